@@ -1,0 +1,48 @@
+// Output range prompt and the T command: a range of document lines written
+// to a DOS text file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/pstring.h"
+
+namespace output {
+
+constexpr std::size_t kSendFileNameCapacity = 80;
+constexpr std::size_t kSendBufferSize = 1024;
+
+struct OutputState {
+  std::uint16_t RangeFirst = 0;
+  std::uint16_t RangeLast = 0;
+  bool OutputIsBlock = false;
+  bool WriteError = false;
+  char AppendDefault = 'A';
+  platform::PString<kSendFileNameCapacity> SendFileName;
+};
+
+// The module state, one instance for the whole run.
+OutputState& State();
+// Start values of every output variable, printing's included (tests, start-up).
+void ResetOutput();
+void SetSendFileName(std::string_view name);
+
+// Asks the range on the status row; sets RangeFirst, RangeLast, OutputIsBlock.
+// DialogKey is 27 afterwards when the output is cancelled.
+void AskOutputRange();
+void ReportNoBlock();
+// WriteError := the last file or printer operation failed; takes the result.
+void NoteIOError();
+// The T command.
+void SendToFile();
+
+// One output line of a sent file: margin + line text, mapped, cut to 255,
+// with CR LF. Empty when the line is left out (a screen-only plain line).
+// PageBreakChar is dropped, form feed becomes a blank, attribute codes < and >.
+std::string SentLineBytes(std::string_view line_text, bool is_cell_line,
+                          std::string_view margin_text, std::uint8_t page_break_char);
+// One mapped byte of a sent line; false when it is not written.
+bool MapSentChar(std::uint8_t ch, std::uint8_t page_break_char, std::uint8_t& mapped);
+
+}  // namespace output
