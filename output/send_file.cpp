@@ -1,10 +1,15 @@
 #include "output/send_file.h"
 
+#include "document/format.h"
 #include "output/print.h"
 
 namespace output {
 
+namespace fmt = document::format;
+
 namespace {
+constexpr std::string_view kScreenOnlyPrefix = "-C-";
+
 OutputState& Storage() {
   static OutputState state;
   return state;
@@ -26,10 +31,33 @@ void NoteIOError() {}
 void SendToFile() {}
 
 bool MapSentChar(std::uint8_t ch, std::uint8_t page_break_char, std::uint8_t& mapped) {
-  mapped = ch;
-  return ch != page_break_char;
+  switch (ch) {
+    case fmt::kAttrBoldOn: case fmt::kAttrItalicOn: case fmt::kAttrUnderlineOn:
+      mapped = '<';
+      break;
+    case fmt::kAttrBoldOff: case fmt::kAttrItalicOff: case fmt::kAttrUnderlineOff:
+      mapped = '>';
+      break;
+    case fmt::kFormFeed:
+      mapped = ' ';
+      break;
+    default:
+      mapped = ch;
+      break;
+  }
+  return mapped != page_break_char;
 }
 
-std::string SentLineBytes(std::string_view, bool, std::string_view, std::uint8_t) { return {}; }
+bool AppendSentLine(std::string_view line_text, bool is_cell_line, std::string_view margin_text,
+                    std::uint8_t page_break_char, std::string& out) {
+  if (!is_cell_line && line_text.starts_with(kScreenOnlyPrefix)) return false;
+  platform::String line(margin_text);
+  line.Append(line_text);
+  for (std::uint8_t ch : line.View()) {
+    std::uint8_t mapped = 0;
+    if (MapSentChar(ch, page_break_char, mapped)) out += static_cast<char>(mapped);
+  }
+  return true;
+}
 
 }  // namespace output

@@ -37,11 +37,11 @@ void NoteIOError();
 // The T command.
 void SendToFile();
 
-// One output line of a sent file: margin + line text, mapped, cut to 255,
-// with CR LF. Empty when the line is left out (a screen-only plain line).
-// PageBreakChar is dropped, form feed becomes a blank, attribute codes < and >.
-std::string SentLineBytes(std::string_view line_text, bool is_cell_line,
-                          std::string_view margin_text, std::uint8_t page_break_char);
+// Appends the bytes of one output line of a sent file, without its line end:
+// margin + line text cut to 255, each byte mapped. False (nothing appended)
+// when the line is left out: a plain line that is shown on screen only.
+bool AppendSentLine(std::string_view line_text, bool is_cell_line, std::string_view margin_text,
+                    std::uint8_t page_break_char, std::string& out);
 // One mapped byte of a sent line; false when it is not written.
 bool MapSentChar(std::uint8_t ch, std::uint8_t page_break_char, std::uint8_t& mapped);
 
