@@ -1,0 +1,116 @@
+#include "document/binding.h"
+
+#include <algorithm>
+
+namespace document {
+namespace {
+
+BindingState& State() {
+  static BindingState state;
+  return state;
+}
+
+// Block reads are formed in the block's segment, so an index outside a table
+// (line 0, a line past the table) wraps there as on the PC instead of leaving
+// the address space.
+std::uint16_t FieldOffset(std::size_t offset) {
+  return static_cast<std::uint16_t>(State().DocBlock.offset + offset);
+}
+
+std::uint8_t BlockByte(std::size_t offset) {
+  return platform::PeekByte(State().DocBlock.segment, FieldOffset(offset));
+}
+
+std::uint16_t BlockWord(std::size_t offset) {
+  return platform::PeekWord(State().DocBlock.segment, FieldOffset(offset));
+}
+
+void PokeBlockByte(std::size_t offset, std::uint8_t value) {
+  platform::PokeByte(State().DocBlock.segment, FieldOffset(offset), value);
+}
+
+template <std::size_t N>
+platform::PString<N> BlockString(std::size_t offset) {
+  platform::PString<N> text;
+  const std::uint8_t length = std::min<std::uint8_t>(BlockByte(offset), N);
+  for (std::size_t i = 1; i <= length; ++i) text.Append(BlockByte(offset + i));
+  return text;
+}
+
+}  // namespace
+
+BindingState& Binding() { return State(); }
+
+void ResetBinding() { State() = BindingState{}; }
+
+bool BindDocument(platform::FarPointer block, std::span<const platform::FarPointer> parts,
+                  platform::FarPointer word_table) {
+  if (parts.empty() || parts.size() > format::kMaxTextParts) return false;
+  if (block.IsNull() || word_table.IsNull()) return false;
+  if (std::any_of(parts.begin(), parts.end(), [](const platform::FarPointer& p) { return p.IsNull(); }))
+    return false;
+  BindingState& state = State();
+  state = BindingState{};
+  state.DocBlock = block;
+  state.block = platform::MemoryAt(block);
+  state.PartsLinked = static_cast<int>(parts.size());
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    state.TextPartTable[k] = parts[k];
+    state.parts[k] = platform::MemoryAt(parts[k]);
+  }
+  state.WordTable = word_table;
+  state.words = platform::MemoryAt(word_table);
+  state.CurrentTextPart = 1;
+  return true;
+}
+
+bool IsDocumentBound() { return State().block != nullptr; }
+
+platform::FarPointer DocBlock() { return State().DocBlock; }
+int PartsLinked() { return State().PartsLinked; }
+int CurrentTextPart() { return State().CurrentTextPart; }
+platform::FarPointer CurrentTextPartPointer() {
+  const BindingState& state = State();
+  return state.CurrentTextPart == 0 ? platform::FarPointer{} : state.TextPartTable[state.CurrentTextPart - 1];
+}
+
+std::uint8_t PartCount() { return BlockByte(format::kPartCount); }
+std::uint8_t LeftMargin() { return BlockByte(format::kLeftMargin); }
+std::uint8_t ColourSetIndex() { return BlockByte(format::kColourSetIndex); }
+void SetColourSetIndex(std::uint8_t value) { PokeBlockByte(format::kColourSetIndex, value); }
+std::uint8_t OwnStatusAttr() { return BlockByte(format::kOwnStatusAttr); }
+std::uint8_t OwnDefaultAttr() { return BlockByte(format::kOwnDefaultAttr); }
+std::uint8_t OwnBoldAttr() { return BlockByte(format::kOwnBoldAttr); }
+std::uint8_t OwnItalicAttr() { return BlockByte(format::kOwnItalicAttr); }
+std::uint8_t OwnUnderlineAttr() { return BlockByte(format::kOwnUnderlineAttr); }
+std::uint8_t MenuPlainAttr() { return BlockByte(format::kMenuPlainAttr); }
+std::uint8_t MenuHighAttr() { return BlockByte(format::kMenuHighAttr); }
+ProductNameString ProductName() { return BlockString<format::kProductNameCapacity>(format::kProductName); }
+std::uint8_t BannerLineCount() { return BlockByte(format::kBannerLineCount); }
+BannerLineString BannerLine(std::size_t k) {
+  return BlockString<format::kBannerLineCapacity>(format::BannerLineOffset(k));
+}
+std::uint8_t MenuStyle() { return BlockByte(format::kMenuStyle); }
+void SetMenuStyle(std::uint8_t value) { PokeBlockByte(format::kMenuStyle, value); }
+std::uint8_t SectionTitleCount() { return BlockByte(format::kSectionTitleCount); }
+SectionTitleString SectionTitle(std::size_t k) {
+  return BlockString<format::kSectionTitleCapacity>(format::SectionTitleOffset(k));
+}
+void SetSectionTitle(std::size_t k, const SectionTitleString& title) {
+  const std::size_t at = format::SectionTitleOffset(k);
+  PokeBlockByte(at, title.Length());
+  for (std::size_t i = 1; i <= title.Length(); ++i) PokeBlockByte(at + i, title.At(i));
+}
+std::uint16_t PartLastLine(std::size_t k) { return BlockWord(format::PartLastLineOffset(k)); }
+std::uint16_t LineCount() { return BlockWord(format::kLineCount); }
+std::uint16_t LineOffset(std::uint16_t line) { return BlockWord(format::LineOffsetOffset(line)); }
+std::uint8_t SectionCount() { return BlockByte(format::kSectionCount); }
+std::uint16_t SectionStart(std::size_t k) { return BlockWord(format::SectionStartOffset(k)); }
+std::uint8_t TextPacked() { return BlockByte(format::kTextPacked); }
+std::uint8_t InfoLineCount() { return BlockByte(format::kInfoLineCount); }
+InfoLineString InfoLine(std::size_t i) { return BlockString<format::kInfoLineCapacity>(format::InfoLineOffset(i)); }
+std::uint8_t PageBreakChar() { return BlockByte(format::kPageBreakChar); }
+std::uint8_t OwnMenuScreen() { return BlockByte(format::kOwnMenuScreen); }
+std::uint8_t OwnMenuLines() { return BlockByte(format::kOwnMenuLines); }
+
+}  // namespace document

@@ -1,0 +1,222 @@
+#include "document/renderer.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "document/binding.h"
+#include "document/display_state.h"
+#include "document/lines.h"
+#include "document/view_state.h"
+#include "toolkit/video.h"
+
+namespace document {
+namespace {
+
+using format::kCR;
+constexpr std::uint16_t kColumns = 80;
+
+// The row is composed here and then written in runs of one attribute: the
+// cells end up as if each element had been written on its own, with far
+// fewer writes. Writes outside columns 1..80 are dropped.
+class RowCells {
+ public:
+  void Put(std::uint16_t col, std::uint8_t ch, std::uint8_t attr) {
+    if (col < 1 || col > kColumns) return;
+    chars_[col - 1] = static_cast<char>(ch);
+    attrs_[col - 1] = attr;
+  }
+  void Fill(std::uint16_t col, std::uint16_t count, std::uint8_t ch, std::uint8_t attr) {
+    for (std::uint16_t i = 0; i < count; ++i) Put(static_cast<std::uint16_t>(col + i), ch, attr);
+  }
+  void Text(std::uint16_t col, std::string_view text, std::uint8_t attr) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+      Put(static_cast<std::uint16_t>(col + i), static_cast<std::uint8_t>(text[i]), attr);
+  }
+  void WriteOut(std::uint8_t row) const {
+    std::uint16_t start = 0;
+    while (start < kColumns) {
+      std::uint16_t end = start + 1;
+      while (end < kColumns && attrs_[end] == attrs_[start]) ++end;
+      toolkit::WriteAttrStr(static_cast<std::uint8_t>(start + 1), row, attrs_[start],
+                            platform::String(std::string_view(chars_ + start, end - start)));
+      start = end;
+    }
+  }
+
+ private:
+  char chars_[kColumns] = {};
+  std::uint8_t attrs_[kColumns] = {};
+};
+
+// The scan through one stored line while it is drawn.
+struct LineScan {
+  const std::uint8_t* part;
+  std::uint16_t pos;
+  std::uint16_t text_col;
+  bool cell_line;
+  bool packed;  // word codes are expanded
+  std::uint8_t page_break;
+};
+
+// Consumes the elements that start at or before text column HOffset; stops on
+// the first one that starts beyond it.
+void SkipHiddenColumns(LineScan& scan, std::uint8_t h_offset) {
+  while (scan.part[scan.pos] != kCR && scan.text_col <= h_offset) {
+    if (scan.cell_line) {
+      ReadCell(scan.pos);
+      scan.text_col = static_cast<std::uint16_t>(scan.text_col + LineAccess().CellCount);
+      continue;
+    }
+    const std::uint8_t b = scan.part[scan.pos];
+    std::uint16_t width = 1;
+    if (b == format::kTab) {
+      width = 8;
+    } else if (scan.packed && IsWordCode(b)) {
+      width = static_cast<std::uint16_t>(WordEntry(b - format::kFirstWordCode).size());
+    } else if (IsAttrCode(b) || b == scan.page_break) {
+      width = 0;
+    }
+    scan.text_col = static_cast<std::uint16_t>(scan.text_col + width);
+    ++scan.pos;
+  }
+}
+
+std::uint8_t AttrForCode(std::uint8_t code, const ColourSet& colours) {
+  switch (code) {
+    case format::kAttrBoldOn: return colours.BoldAttr;
+    case format::kAttrItalicOn: return colours.ItalicAttr;
+    case format::kAttrUnderlineOn: return colours.UnderlineAttr;
+    default: return colours.DefaultAttr;
+  }
+}
+
+}  // namespace
+
+RendererState& Renderer() {
+  static RendererState state;
+  return state;
+}
+
+void ResetRendererState() { Renderer() = RendererState{}; }
+
+void DrawTextLine(std::uint16_t line, std::uint8_t row, bool& cut) {
+  RendererState& renderer = Renderer();
+  const DisplayState& display = Display();
+  const ViewState& view = View();
+  LineAccessState& cells = LineAccess();
+  const ColourSet& colours = display.CurrentColours;
+  RowCells out;
+
+  const bool in_block = view.BlockMarkOn && view.BlockStart <= line && line <= view.BlockEnd;
+  std::uint8_t& attr = renderer.DrawAttr;
+  attr = in_block ? display.BlockAttr : colours.DefaultAttr;
+  cells.CellAttr = attr;
+  cells.CellChar = ' ';
+
+  if (line > display.TotalLines && !renderer.DrawBeyondEnd) {
+    out.Fill(1, kColumns, ' ', attr);
+    out.WriteOut(row);
+    return;
+  }
+
+  SelectTextPart(line);
+  LineScan scan{CurrentPartBytes(), LineOffset(line), 0, false, false, PageBreakChar()};
+  const std::uint8_t* part = scan.part;
+  // The raw mark is taken before the form is classified, so a raw line can
+  // still be drawn as cells.
+  cells.IsRawLine = TextPacked() != 0 && part[scan.pos] == format::kRawMark;
+  if (cells.IsRawLine) ++scan.pos;
+  ClassifyLine(scan.pos);
+  scan.cell_line = cells.IsCellLine;
+  scan.packed = TextPacked() != 0 && !cells.IsRawLine;
+
+  if (scan.cell_line) {
+    ++scan.pos;
+  } else {
+    const std::uint16_t p = scan.pos;
+    if (part[p] == '-' && part[p + 1] == 'C' && part[p + 2] == '-') {
+      scan.pos = static_cast<std::uint16_t>(p + 3);
+    } else if (part[p] == '[' && part[p + 1] == 'X') {
+      scan.pos = static_cast<std::uint16_t>(p + 2);
+      while (part[scan.pos] != ']' && part[scan.pos] != kCR) ++scan.pos;
+      if (part[scan.pos] == ']') ++scan.pos;
+    }
+    scan.text_col = LeftMargin();
+  }
+
+  const std::uint8_t h_offset = view.HOffset;
+  std::uint16_t col = 1;
+  bool stopped = false;
+  bool blank_row = false;
+  if (h_offset == 0) {
+    col = scan.cell_line ? 1 : static_cast<std::uint16_t>(LeftMargin() + 1);
+  } else {
+    SkipHiddenColumns(scan, h_offset);
+    if (part[scan.pos] == kCR && scan.text_col <= h_offset) {
+      col = 1;
+      blank_row = true;
+    } else {
+      col = static_cast<std::uint16_t>(scan.text_col - h_offset + 1);
+      // The visible tail of the element the left edge cut.
+      const std::uint16_t tail = std::min<std::uint16_t>(static_cast<std::uint16_t>(col - 1), kColumns);
+      out.Fill(1, tail, cells.CellChar, in_block ? display.BlockAttr : cells.CellAttr);
+    }
+  }
+
+  if (!blank_row) {
+    if (!scan.cell_line) out.Text(1, display.MarginText.View(), attr);
+    for (std::uint8_t b; (b = part[scan.pos]) != kCR;) {
+      if (scan.cell_line) {
+        ReadCell(scan.pos);
+        if (col <= kColumns) {
+          const std::uint16_t count = std::min<std::uint16_t>(cells.CellCount, kColumns + 1 - col);
+          out.Fill(col, count, cells.CellChar, in_block ? display.BlockAttr : cells.CellAttr);
+          col = static_cast<std::uint16_t>(col + count);
+        }
+        continue;
+      }
+      if (IsAttrCode(b)) {
+        if (!in_block) attr = AttrForCode(b, colours);
+      } else if (b == format::kTab) {
+        if (col <= kColumns) out.Fill(col, std::min<std::uint16_t>(8, kColumns + 1 - col), ' ', attr);
+        col = static_cast<std::uint16_t>(col + 8);
+      } else if (scan.packed && IsWordCode(b)) {
+        const std::string_view word = WordEntry(b - format::kFirstWordCode);
+        if (col <= kColumns) out.Text(col, word.substr(0, kColumns + 1 - col), attr);
+        col = static_cast<std::uint16_t>(col + word.size());
+      } else {
+        if (col > kColumns) {
+          stopped = true;
+          break;
+        }
+        if (b != scan.page_break) {
+          out.Put(col, b == format::kFormFeed ? ' ' : b, attr);
+          ++col;
+        }
+      }
+      ++scan.pos;
+    }
+  }
+
+  if (stopped) {
+    cut = true;
+    out.Put(kColumns, RightCutMark, attr);
+  }
+  col = std::min<std::uint16_t>(col, kColumns + 1);
+  out.Fill(col, static_cast<std::uint16_t>(kColumns + 1 - col), ' ', attr);
+  if (h_offset > 0) out.Put(1, LeftCutMark, attr);
+  out.WriteOut(row);
+}
+
+void RedrawText() {
+  RendererState& renderer = Renderer();
+  renderer.LineCutFlag = false;
+  const ViewState& view = View();
+  const unsigned last = view.TopLine + Display().ScreenRows - 3u;
+  for (unsigned line = view.TopLine; line <= last; ++line) {
+    DrawTextLine(static_cast<std::uint16_t>(line), static_cast<std::uint8_t>(line - view.TopOffset + 1),
+                 renderer.LineCutFlag);
+  }
+}
+
+}  // namespace document
