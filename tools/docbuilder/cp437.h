@@ -1,0 +1,26 @@
+// Code page 437: the character set of the stored document.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace docbuilder {
+
+// The code point that byte b shows as. Bytes 01h..1Fh and 7Fh give their
+// glyphs (smiley, arrows, house), 00h gives U+0000.
+char32_t Cp437ToUnicode(std::uint8_t b);
+
+// The byte for a code point, when code page 437 has it. With glyphs false
+// the control-range glyphs (01h..1Fh, 7Fh) are not accepted: in running text
+// those bytes would be taken as marks and codes.
+std::optional<std::uint8_t> UnicodeToCp437(char32_t code_point, bool glyphs);
+
+// Reads one UTF-8 character at text[pos]; advances pos. Empty on a bad sequence.
+std::optional<char32_t> ReadUtf8(std::string_view text, std::size_t& pos);
+
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string& out, char32_t code_point);
+
+}  // namespace docbuilder
