@@ -23,8 +23,9 @@ struct DriveViewState {
 };
 
 DriveViewState& State() {
-  static DriveViewState state;
-  return state;
+  // Never destroyed: files may still be used while the process ends.
+  static DriveViewState* state = new DriveViewState();
+  return *state;
 }
 
 bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
