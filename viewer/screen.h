@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "document/display_state.h"
 #include "platform/pstring.h"
 
 namespace viewer {
@@ -33,13 +34,9 @@ inline std::uint8_t MessageAttr() { return Screen().MessageAttr; }
 inline std::uint8_t FoundAttr() { return Screen().FoundAttr; }
 inline bool HelpFound() { return Screen().HelpFound; }
 
-// The five attributes of colour set n (0..18, above 18 gives 18), in the order
-// DefaultAttr, BoldAttr, ItalicAttr, UnderlineAttr, StatusAttr. Set 0 takes its
-// colour or monochrome form by the display, set 1 the document's own colours.
-struct ColourSetBytes {
-  std::uint8_t DefaultAttr, BoldAttr, ItalicAttr, UnderlineAttr, StatusAttr;
-};
-ColourSetBytes GetColourSetBytes(std::uint8_t n);
+// Colour set n (0..18, above 18 gives 18). Set 0 takes its colour or
+// monochrome form by the display, set 1 the document's own colours.
+document::ColourSet GetColourSet(std::uint8_t n);
 
 // Text mode when a graphics mode is set, ScreenRows from the console window,
 // the display class, cursor hidden. Takes the terminal for the program.

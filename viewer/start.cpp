@@ -1,0 +1,172 @@
+#include "viewer/start.h"
+
+#include <algorithm>
+
+#include "document/binding.h"
+#include "document/display_state.h"
+#include "document/lines.h"
+#include "document/renderer.h"
+#include "document/view_state.h"
+#include "launcher/launch.h"
+#include "launcher/swap_core.h"
+#include "output/send_file.h"
+#include "platform/console.h"
+#include "platform/path_services.h"
+#include "platform/runtime.h"
+#include "toolkit/keys.h"
+#include "toolkit/regions.h"
+#include "toolkit/strings.h"
+#include "toolkit/video.h"
+#include "viewer/dialogs.h"
+#include "viewer/find.h"
+#include "viewer/keyloop.h"
+#include "viewer/menu.h"
+#include "viewer/screen.h"
+
+namespace viewer {
+
+namespace {
+
+constexpr std::size_t kColourOptionDigits = 6;
+
+// A decimal number with an optional sign and nothing else around it.
+bool ParseDecimal(const platform::String& text, long& value) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.Length() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.Length()) return false;
+  value = 0;
+  for (; i < text.Length(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    value = value * 10 + (text[i] - '0');
+  }
+  if (negative) value = -value;
+  return true;
+}
+
+// The colour option: exactly one parameter, its first six characters a
+// decimal number 0..18. False when there is no usable option at all.
+enum class ColourOption { kNone, kValid, kBad };
+
+ColourOption ReadColourOption(std::uint8_t& number) {
+  if (platform::ParamCount() != 1) return ColourOption::kNone;
+  const platform::String text = platform::ParamStr(1).Copy(1, kColourOptionDigits);
+  long value = 0;
+  if (!ParseDecimal(text, value) || value < 0 || value > kMaxColourSet) return ColourOption::kBad;
+  number = static_cast<std::uint8_t>(value);
+  return ColourOption::kValid;
+}
+
+}  // namespace
+
+void InitViewerUnit() {}
+
+[[noreturn]] void RunMain() {
+  toolkit::InitVideoUnit();
+  toolkit::InitRegionsUnit();
+  toolkit::InitKeysUnit();
+  InitViewerUnit();
+  launcher::InstallSwapExit();
+  launcher::LaunchHooks& hooks = launcher::Hooks();
+  hooks.RunSwappedHook = &launcher::RunSwapped;
+  hooks.InitSwapHook = &launcher::InitSwap;
+  hooks.ShutdownSwapHook = &launcher::ShutdownSwap;
+  launcher::SetUseEms(true);
+  RunViewer();
+  platform::Halt(0);
+}
+
+void RunViewer() {
+  InitViewer();
+  RunKeyLoop();
+  RestoreDosScreen();
+}
+
+void ChooseColourSet() {
+  SetColourSet(toolkit::IsColourDisplay() ? document::ColourSetIndex() : 0);
+  std::uint8_t number = 0;
+  switch (ReadColourOption(number)) {
+    case ColourOption::kNone: break;
+    case ColourOption::kValid: SetColourSet(number); break;
+    case ColourOption::kBad:
+      RestoreDosScreen();
+      platform::ConsoleWriteLine();
+      platform::ConsoleWrite("Valid colours 0..");
+      platform::ConsoleWriteLine(std::to_string(kMaxColourSet));
+      platform::Halt(0);
+  }
+}
+
+void FindHelpFile() {
+  ScreenState& screen = Screen();
+  platform::String list(".;");
+  list += platform::GetEnv("PATH");
+  screen.HelpPath = platform::FSearch("HELP.DOC", list.View());
+  screen.HelpFound = !screen.HelpPath.Empty();
+  if (screen.HelpFound) screen.HelpPath = platform::FExpand(screen.HelpPath.View());
+}
+
+std::uint8_t TrimSectionTitles() {
+  std::uint8_t longest = 0;
+  for (std::uint8_t k = 1; k <= document::SectionTitleCount(); ++k) {
+    document::SectionTitleString title = document::SectionTitle(k);
+    TrimRight(title);
+    document::SetSectionTitle(k, title);
+    longest = std::max(longest, title.Length());
+  }
+  return longest;
+}
+
+void PadSectionTitles() {
+  const std::uint8_t width = TrimSectionTitles();
+  Screen().MenuItemWidth = width;
+  for (std::uint8_t k = 1; k <= document::SectionTitleCount(); ++k) {
+    document::SectionTitleString title = document::SectionTitle(k);
+    title += toolkit::MakeCharString(' ', static_cast<std::uint8_t>(width - title.Length()));
+    document::SetSectionTitle(k, title);
+  }
+}
+
+void InitViewer() {
+  ScreenState& screen = Screen();
+  document::DisplayState& display = document::Display();
+  document::ViewState& view = document::View();
+  screen.StartAttr = platform::ConsoleAttr();
+  SetupTextScreen();
+  Search().GlobalSearch = true;
+  view.BookmarkTopLine = 0;
+  document::SelectTextPart(1);
+  ChooseColourSet();
+  screen.StartAttr = platform::ConsoleAttr();
+  display.TotalLines = document::LineCount();
+  Search().SearchLine = 1;
+  Search().SearchText = "";
+  output::SetSendFileName("");
+  view.HOffset = 0;
+  ResetTextAttr();
+  if (toolkit::IsColourDisplay()) {
+    screen.FoundAttr = toolkit::MakeAttr(0, 3);
+    SetMessageAttr();
+  } else {
+    screen.FoundAttr = toolkit::MakeAttr(0, 7);
+    screen.MessageAttr = toolkit::MakeAttr(15, 0);
+  }
+  if (GetBackground(display.BlockAttr) == GetBackground(display.CurrentColours.DefaultAttr)) {
+    display.BlockAttr = toolkit::MakeAttr(7, 0);
+  }
+  FindHelpFile();
+  toolkit::FillBoxWithChar(1, 1, 80, display.ScreenRows, 7, 0, ' ');
+  toolkit::HideCursor();
+  document::SetTopLine(1);
+  Menu().MenuSelection = 1;
+  display.MarginText = toolkit::MakeCharString(' ', document::LeftMargin());
+  PadSectionTitles();
+  if (document::SectionTitleCount() >= 2) {
+    ShowSectionMenu();
+  } else {
+    DrawFrameRows();
+    document::RedrawText();
+  }
+}
+
+}  // namespace viewer
