@@ -329,14 +329,14 @@ class TextReader {
       return true;
     }
     int number = -1;
-    if (is_count) {
-      if (!ParseNumber(field, 10, 255, number)) {
-        Fail("cell count '" + std::string(field) + "' is not a number 0..255");
-        return false;
-      }
-    } else if (field.size() == 3 && field[0] == '#' && ParseNumber(field.substr(1), 16, 255, number)) {
+    if (field.size() == 3 && field[0] == '#' && ParseNumber(field.substr(1), 16, 255, number)) {
       if (is_char && number == 0x7E) {
         Fail("cell character 7Eh is the page-break character; write {pb} for it");
+        return false;
+      }
+    } else if (is_count) {
+      if (!ParseNumber(field, 10, 255, number)) {
+        Fail("cell count '" + std::string(field) + "' is not a number 0..255");
         return false;
       }
     } else if (is_char && field == "{pb}") {

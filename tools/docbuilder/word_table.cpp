@@ -111,12 +111,17 @@ WordTable ChooseWordTable(const std::vector<const DocumentSource*>& documents) {
     }
     std::erase_if(counts, [](const auto& item) { return item.second <= 0; });
   }
-  // Too little text to fill the table: the rest are single letters, which are
-  // never worse than the literal.
-  for (char ch = 'a'; table.entries.size() < fmt::kWordTableEntries; ++ch) {
-    const std::string word(1, ch);
-    if (std::find(table.entries.begin(), table.entries.end(), word) == table.entries.end()) {
-      table.entries.push_back(word);
+  // Too little text to fill the table: the rest are letters and pairs of
+  // letters, which cost no more than the literal.
+  const std::string letters = "etaoinshrdlucmfwypvbgkjqxzETAOINSHRDLUCMFWYPVBGKJQXZ";
+  std::vector<std::string> spare;
+  for (const char a : letters) spare.emplace_back(1, a);
+  for (const char a : letters) {
+    for (const char b : letters) spare.push_back(std::string{a, b});
+  }
+  for (std::size_t k = 0; table.entries.size() < fmt::kWordTableEntries; ++k) {
+    if (std::find(table.entries.begin(), table.entries.end(), spare[k]) == table.entries.end()) {
+      table.entries.push_back(spare[k]);
     }
   }
   return table;
