@@ -1,12 +1,101 @@
 #include "output/print.h"
 
+#include <charconv>
+
+#include "document/binding.h"
+#include "document/display_state.h"
+#include "document/lines.h"
+#include "output/dialog_keys.h"
+#include "output/page_composer.h"
+#include "output/send_file.h"
+#include "platform/console.h"
+#include "platform/cpu.h"
+#include "platform/printer.h"
+#include "platform/runtime.h"
+#include "toolkit/keys.h"
+#include "toolkit/regions.h"
+#include "toolkit/video.h"
+#include "viewer/dialogs.h"
+#include "viewer/screen.h"
+
 namespace output {
 
 namespace {
+
+constexpr std::string_view kPrinterPrompt =
+    " <H>ewlett Packard laser compatible or <E>pson dot matrix compatible ? E ";
+constexpr std::string_view kPrintingMessage = "  PRINTING (press Esc to cancel)  ";
+static_assert(kPrinterPrompt.size() == 73);
+static_assert(kPrintingMessage.size() == 34);
+constexpr std::int16_t kMinPageLength = 13;
+constexpr std::int16_t kMaxPageLength = 199;
+constexpr std::size_t kPageLengthAnswerCapacity = 8;
+constexpr std::uint8_t kStatusMask = 0xB8;  // busy, paper out, selected, I/O error
+
 PrintState& Storage() {
   static PrintState state;
   return state;
 }
+
+std::uint8_t StatusRow() { return document::Display().ScreenRows; }
+
+void SendToPrinter(std::string_view bytes) {
+  platform::PrinterFile().Write(bytes);
+  NoteIOError();
+}
+
+void ShowPrintingMessage() {
+  toolkit::WriteAttrStr(1, StatusRow(), toolkit::MakeAttr(14, 1), platform::String(kPrintingMessage));
+}
+
+// The whole answer as a decimal integer that fits 16 bits, sign allowed.
+bool ParsePageLength(std::string_view text, std::int16_t& value) {
+  if (text.empty()) return false;
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  if (*first == '+') ++first;
+  std::int16_t parsed = 0;
+  const auto [end, error] = std::from_chars(first, last, parsed);
+  if (error != std::errc() || end != last || first == last) return false;
+  value = parsed;
+  return true;
+}
+
+// Printer type question; false on Esc.
+bool AskPrinterType() {
+  toolkit::MoveCursor(1, StatusRow());
+  platform::SetConsoleAttr(viewer::MessageAttr());
+  viewer::WriteAtCursor(platform::String(kPrinterPrompt));
+  toolkit::MoveCursor(static_cast<std::uint8_t>(toolkit::GetCursorX() - 2), StatusRow());
+  toolkit::ShowCursor();
+  const std::uint8_t answer = ReadAnswerKey("EH");
+  toolkit::HideCursor();
+  viewer::DrawFrameRows();
+  if (answer == kKeyEsc) return false;
+  Storage().PrinterIsHp = answer == 'H';
+  return true;
+}
+
+// Range and page length, until a page length is accepted; false on a cancel.
+bool AskRangeAndPageLength() {
+  PrintState& state = Storage();
+  for (;;) {
+    AskOutputRange();
+    if (viewer::DialogKey() == kKeyEsc) return false;
+    platform::String answer =
+        viewer::InputLine("Printing page length: ", viewer::FormatNumber(static_cast<std::uint16_t>(state.PageLength), 1));
+    if (viewer::DialogKey() == kKeyEsc) return false;
+    answer.SetLength(std::min<std::size_t>(answer.Length(), kPageLengthAnswerCapacity));
+    std::int16_t value = 0;
+    if (!ParsePageLength(answer.View(), value)) {
+      state.PageLength = kDefaultPageLength;
+      continue;
+    }
+    state.PageLength = value;
+    if (value >= kMinPageLength && value <= kMaxPageLength) return true;
+  }
+}
+
 }  // namespace
 
 PrintState& Printing() { return Storage(); }
@@ -25,9 +114,93 @@ const PrinterCodeSet& PrinterCodesEpson() {
   return codes;
 }
 
-bool IsPrinterReady() { return false; }
-void LoadPrinterCodes() {}
-void PrintPageHeader() {}
-void PrintDocument() {}
+bool IsPrinterReady() {
+  platform::Registers regs;
+  regs.SetAh(2);
+  regs.dx = 0;
+  platform::Intr(0x17, regs);
+  return (regs.Ah() & kStatusMask) == 0x90;
+}
+
+void LoadPrinterCodes() {
+  PrintState& state = Storage();
+  state.PageLength = kDefaultPageLength;
+  state.PrinterCodes = state.PrinterIsHp ? PrinterCodesHp() : PrinterCodesEpson();
+}
+
+void PrintPageHeader() {
+  const std::string header = PageHeaderBytes(Storage().PageNo, State().OutputIsBlock);
+  // One result per header line, as the lines are sent.
+  std::size_t start = 0;
+  while (start < header.size()) {
+    const std::size_t end = header.find('\n', start) + 1;
+    SendToPrinter(std::string_view(header).substr(start, end - start));
+    start = end;
+  }
+}
+
+void PrintDocument() {
+  PrintState& state = Storage();
+  OutputState& output = State();
+  bool pause_each_page = false;
+
+  if (!IsPrinterReady()) {
+    platform::ConsoleWrite("\x07");
+    viewer::ShowBottomMessage("Printer not ready");
+    viewer::DrawFrameRows();
+    output.OutputIsBlock = false;
+    return;
+  }
+  if (!AskPrinterType()) return;
+  LoadPrinterCodes();
+  if (!AskRangeAndPageLength()) return;
+  viewer::DrawFrameRows();
+  viewer::AskYesNo("Pause after each page", pause_each_page);
+  viewer::AskYesNo("Use alternative line drawing characters", state.AltLineChars);
+  ShowPrintingMessage();
+
+  PageLayout layout;
+  layout.codes = state.PrinterCodes;
+  layout.page_length = state.PageLength;
+  layout.is_block = output.OutputIsBlock;
+  layout.alt_line_chars = state.AltLineChars;
+  layout.pause_each_page = pause_each_page;
+  layout.page_break_char = document::PageBreakChar();
+  layout.line_before_first_section = static_cast<std::uint16_t>(document::SectionStart(1) - 1);
+
+  PageComposer composer(
+      layout,
+      [](std::string_view bytes) { SendToPrinter(bytes); },
+      [&state]() {
+        viewer::AskYesNo("Continue with next page", state.ContinueNextPage);
+        if (state.ContinueNextPage) ShowPrintingMessage();
+        return state.ContinueNextPage;
+      });
+  composer.Begin();
+  state.PageNo = composer.PageNo();
+
+  const document::DisplayState& display = document::Display();
+  platform::String& line_buf = document::LineBuf();
+  for (std::uint32_t line = output.RangeFirst; line <= output.RangeLast; ++line) {
+    if (platform::ConsoleKeyPressed() && toolkit::WaitKey() == kKeyEsc) {
+      viewer::DrawFrameRows();
+      return;
+    }
+    const bool go_on = composer.BreakIfPageFull();
+    state.PageNo = composer.PageNo();
+    if (!go_on) return;
+    const auto number = static_cast<std::uint16_t>(line);
+    document::GetLine(number, line_buf, true);
+    if (!document::IsCellLine() && line_buf.View().starts_with(document::ScreenOnlyPrefix)) continue;
+    platform::String text(display.MarginText);
+    text.Append(line_buf);
+    const bool printed = composer.PrintLine(text.View(), number);
+    state.PageNo = composer.PageNo();
+    if (!printed) return;
+  }
+  composer.Finish();
+  viewer::DrawFrameRows();
+  output.OutputIsBlock = false;
+}
 
 }  // namespace output

@@ -1,20 +1,62 @@
 #include "output/send_file.h"
 
+#include "document/binding.h"
+#include "document/display_state.h"
 #include "document/format.h"
+#include "document/lines.h"
+#include "document/renderer.h"
+#include "document/view_state.h"
+#include "output/dialog_keys.h"
 #include "output/print.h"
+#include "platform/console.h"
+#include "platform/runtime.h"
+#include "platform/text_file.h"
+#include "toolkit/keys.h"
+#include "toolkit/regions.h"
+#include "toolkit/strings.h"
+#include "toolkit/video.h"
+#include "viewer/dialogs.h"
+#include "viewer/screen.h"
 
 namespace output {
 
 namespace fmt = document::format;
 
 namespace {
-constexpr std::string_view kScreenOnlyPrefix = "-C-";
+
+constexpr std::string_view kRangePrompt =
+    " <W>hole manuscript, <S>ection, s<C>reen, or <M>arked text? (or Esc) ";
+constexpr std::string_view kAppendPrompt = " File already exists, <A>ppend or <O>verwrite ? (or Esc) ";
+static_assert(kRangePrompt.size() == 69);
+static_assert(kAppendPrompt.size() == 57);
 
 OutputState& Storage() {
   static OutputState state;
   return state;
 }
+
+std::uint8_t StatusRow() { return document::Display().ScreenRows; }
+
+// Writes text and the offered letter at the cursor, then puts the cursor on the letter.
+void OfferAnswer(std::string_view text, char offered) {
+  platform::String question(text);
+  question += offered;
+  question += ' ';
+  viewer::WriteAtCursor(question);
+  toolkit::MoveCursor(static_cast<std::uint8_t>(toolkit::GetCursorX() - 2), StatusRow());
+  toolkit::ShowCursor();
+}
+
 }  // namespace
+
+std::uint8_t ReadAnswerKey(std::string_view letters) {
+  for (;;) {
+    const std::uint8_t key = UpperAscii(toolkit::WaitKey());
+    if (toolkit::ExtendedKey()) continue;
+    if (key == kKeyEnter || key == kKeyEsc) return key;
+    if (key != 0 && letters.find(static_cast<char>(key)) != std::string_view::npos) return key;
+  }
+}
 
 OutputState& State() { return Storage(); }
 
@@ -25,10 +67,70 @@ void ResetOutput() {
 
 void SetSendFileName(std::string_view name) { Storage().SendFileName = name; }
 
-void AskOutputRange() {}
-void ReportNoBlock() {}
-void NoteIOError() {}
-void SendToFile() {}
+void ReportNoBlock() {
+  viewer::DrawFrameRows();
+  viewer::ShowBottomMessage("No text has been marked.  Press \"B\" to mark a block");
+  viewer::SetDialogKey(kKeyEsc);
+  viewer::ResetTextAttr();
+  viewer::DrawFrameRows();
+}
+
+void AskOutputRange() {
+  OutputState& state = Storage();
+  document::ViewState& view = document::View();
+  const document::DisplayState& display = document::Display();
+  view.BlockTracking = false;
+  state.OutputIsBlock = false;
+  viewer::SetDialogKey(0);
+
+  toolkit::MoveCursor(1, StatusRow());
+  platform::SetConsoleAttr(viewer::MessageAttr());
+  toolkit::WriteAttrStr(1, StatusRow(), viewer::MessageAttr(), toolkit::MakeCharString(' ', 80));
+  const char offered = view.BlockMarkOn ? 'M' : 'S';
+  OfferAnswer(kRangePrompt, offered);
+
+  std::uint8_t answer = ReadAnswerKey("CMSW");
+  if (answer == kKeyEsc) {
+    viewer::SetDialogKey(kKeyEsc);
+  } else if (answer == kKeyEnter) {
+    answer = static_cast<std::uint8_t>(offered);
+  }
+  toolkit::HideCursor();
+  if (answer == 'S' && document::SectionCount() == 0) answer = 'W';
+  viewer::SetReplyKey(answer);
+
+  switch (answer) {
+    case 'W':
+      state.RangeFirst = 1;
+      state.RangeLast = display.TotalLines;
+      break;
+    case 'S':
+      state.RangeFirst = document::FindSectionStart();
+      state.RangeLast = document::FindSectionEnd();
+      break;
+    case 'C': {
+      state.RangeFirst = view.TopLine;
+      const auto last = static_cast<std::uint16_t>(view.TopLine + display.ScreenRows - 3);
+      state.RangeLast = last > display.TotalLines ? display.TotalLines : last;
+      break;
+    }
+    case 'M':
+      if (view.BlockMarkOn) {
+        state.OutputIsBlock = true;
+        state.RangeFirst = view.BlockStart;
+        state.RangeLast = view.BlockEnd;
+      } else {
+        ReportNoBlock();
+      }
+      break;
+    default:
+      break;
+  }
+  viewer::ResetTextAttr();
+  viewer::DrawFrameRows();
+}
+
+void NoteIOError() { Storage().WriteError = platform::IOResult() != 0; }
 
 bool MapSentChar(std::uint8_t ch, std::uint8_t page_break_char, std::uint8_t& mapped) {
   switch (ch) {
@@ -50,7 +152,7 @@ bool MapSentChar(std::uint8_t ch, std::uint8_t page_break_char, std::uint8_t& ma
 
 bool AppendSentLine(std::string_view line_text, bool is_cell_line, std::string_view margin_text,
                     std::uint8_t page_break_char, std::string& out) {
-  if (!is_cell_line && line_text.starts_with(kScreenOnlyPrefix)) return false;
+  if (!is_cell_line && line_text.starts_with(document::ScreenOnlyPrefix)) return false;
   platform::String line(margin_text);
   line.Append(line_text);
   for (std::uint8_t ch : line.View()) {
@@ -58,6 +160,145 @@ bool AppendSentLine(std::string_view line_text, bool is_cell_line, std::string_v
     if (MapSentChar(ch, page_break_char, mapped)) out += static_cast<char>(mapped);
   }
   return true;
+}
+
+namespace {
+
+// The append/overwrite question for an existing file: 'A', 'O', or Esc.
+std::uint8_t AskAppendOrOverwrite() {
+  OutputState& state = Storage();
+  toolkit::ShowCursor();
+  toolkit::MoveCursor(1, StatusRow());
+  viewer::DrawFrameRows();
+  platform::SetConsoleAttr(viewer::MessageAttr());
+  OfferAnswer(kAppendPrompt, state.AppendDefault);
+  std::uint8_t answer = ReadAnswerKey("AO");
+  toolkit::HideCursor();
+  viewer::DrawFrameRows();
+  if (answer == kKeyEnter) {
+    answer = static_cast<std::uint8_t>(state.AppendDefault);
+  } else if (answer != kKeyEsc) {
+    state.AppendDefault = static_cast<char>(answer);
+  }
+  return answer;
+}
+
+bool FileExists(platform::TextFile& file) {
+  file.Reset();
+  if (platform::IOResult() != 0) return false;
+  file.Close();
+  platform::IOResult();
+  return true;
+}
+
+void ReportWriteError(platform::TextFile& file) {
+  viewer::ShowBottomMessage("File write error");
+  file.Close();
+  NoteIOError();
+  viewer::DrawFrameRows();
+}
+
+// Esc while sending: a file this send created or emptied goes; an appended
+// file is cut back to what it held before, so no half send stays in it.
+void DiscardSend(platform::TextFile& file, bool appending, long length_before) {
+  if (appending && length_before >= 0) {
+    file.Truncate(length_before);
+    NoteIOError();
+    file.Close();
+    NoteIOError();
+  } else {
+    file.Close();
+    NoteIOError();
+    if (!appending) {
+      file.Erase();
+      NoteIOError();
+    }
+  }
+}
+
+}  // namespace
+
+void SendToFile() {
+  OutputState& state = Storage();
+  AskOutputRange();
+  if (viewer::DialogKey() == kKeyEsc) return;
+  state.SendFileName = viewer::InputLine("Filename to send to: ", platform::String(state.SendFileName));
+  if (viewer::DialogKey() == kKeyEsc) {
+    viewer::DrawFrameRows();
+    return;
+  }
+
+  platform::TextFile file;
+  file.Assign(state.SendFileName.View());
+  std::uint8_t answer = 'O';
+  if (FileExists(file)) {
+    answer = AskAppendOrOverwrite();
+    if (answer == kKeyEsc) return;
+  }
+  const bool appending = answer == 'A';
+  if (appending) {
+    file.Append();
+  } else {
+    file.Rewrite();
+  }
+  NoteIOError();
+  if (state.WriteError) {
+    viewer::ShowBottomMessage(platform::String("Cannot create ") + state.SendFileName);
+    viewer::DrawFrameRows();
+    return;
+  }
+  const long length_before = appending ? file.Size() : 0;
+
+  const std::uint8_t row = StatusRow();
+  toolkit::WriteAttrStr(1, row, viewer::MessageAttr(),
+                        platform::String(" . . . sending text to ") +
+                            toolkit::UpperCase(platform::String(state.SendFileName)) + " ");
+  for (int i = 0; i < 2; ++i) {
+    file.WriteLn();
+    NoteIOError();
+    if (state.WriteError) {
+      ReportWriteError(file);
+      return;
+    }
+  }
+
+  const document::DisplayState& display = document::Display();
+  const std::uint8_t page_break_char = document::PageBreakChar();
+  platform::String& line_buf = document::LineBuf();
+  std::string bytes;
+  bytes.reserve(256);
+  for (std::uint32_t line = state.RangeFirst; line <= state.RangeLast; ++line) {
+    document::GetLine(static_cast<std::uint16_t>(line), line_buf, true);
+    bytes.clear();
+    if (!AppendSentLine(line_buf.View(), document::IsCellLine(), display.MarginText.View(), page_break_char,
+                        bytes)) {
+      continue;
+    }
+    state.WriteError = false;
+    file.Write(bytes);
+    NoteIOError();
+    const bool line_failed = state.WriteError;
+    file.WriteLn();
+    NoteIOError();
+    state.WriteError = state.WriteError || line_failed;
+
+    if (platform::ConsoleKeyPressed() && toolkit::WaitKey() == kKeyEsc && !toolkit::ExtendedKey()) {
+      DiscardSend(file, appending, length_before);
+      viewer::DrawFrameRows();
+      document::RedrawText();
+      return;
+    }
+    if (state.WriteError) {
+      ReportWriteError(file);
+      return;
+    }
+  }
+  // The close writes the last buffered block: a failure there lost data too.
+  file.Close();
+  NoteIOError();
+  if (state.WriteError) viewer::ShowBottomMessage("File write error");
+  document::ClearLineForm();
+  viewer::DrawFrameRows();
 }
 
 }  // namespace output

@@ -1,0 +1,20 @@
+// Key reading shared by the output questions.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace output {
+
+inline constexpr std::uint8_t kKeyEnter = 13;
+inline constexpr std::uint8_t kKeyEsc = 27;
+
+inline std::uint8_t UpperAscii(std::uint8_t ch) {
+  return (ch >= 'a' && ch <= 'z') ? static_cast<std::uint8_t>(ch - 'a' + 'A') : ch;
+}
+
+// Waits for Enter, Esc or one of letters, upper-cased; extended keys are
+// passed over even when their scan code equals a letter (Right is 'M').
+std::uint8_t ReadAnswerKey(std::string_view letters);
+
+}  // namespace output

@@ -1,0 +1,391 @@
+// The range prompt and the T command, driven by scripted keys on fixture
+// documents, with the sent file read back from the host.
+#include "output/send_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/view_state.h"
+#include "platform/console.h"
+#include "platform/dos_path.h"
+#include "platform/keyboard.h"
+#include "platform/memory.h"
+#include "platform/runtime.h"
+#include "tests/output/output_fixture.h"
+#include "toolkit/keys.h"
+#include "toolkit/regions.h"
+#include "viewer/dialogs.h"
+
+namespace output_test {
+namespace {
+
+using output::State;
+
+constexpr char kRangeQuestion[] = " <W>hole manuscript, <S>ection, s<C>reen, or <M>arked text? (or Esc) ";
+
+// 40 numbered lines, sections at 5 and 20.
+Doc FortyLines() {
+  Doc doc;
+  for (int i = 1; i <= 40; ++i) doc.lines.push_back("L" + std::to_string(i));
+  doc.sections = {5, 20};
+  return doc;
+}
+
+struct RangeCase {
+  const char* name;
+  bool block;          // lines 7..9 marked
+  bool no_sections;
+  std::uint16_t top_line;
+  std::vector<Key> keys;
+  std::uint8_t dialog_key;
+  std::uint16_t first, last;  // 0, 0: unchanged from the 111..222 set before
+  bool is_block;
+  char reply;
+};
+
+class RangePrompt : public OutputTest {};
+
+TEST_F(RangePrompt, AnswersAndDefaults) {
+  const std::vector<RangeCase> cases = {
+      {"Enter with a marked block sends the block", true, false, 1, {kEnter}, 0, 7, 9, true, 'M'},
+      {"Enter without a block sends the section of TopLine", false, false, 22, {kEnter}, 0, 20, 40, false, 'S'},
+      {"view before the first section gives section 1", false, false, 1, {Ch('s')}, 0, 5, 19, false, 'S'},
+      {"no sections: S gives the whole document", false, true, 22, {kEnter}, 0, 1, 40, false, 'W'},
+      {"W is the whole document", true, false, 22, {Ch('w')}, 0, 1, 40, false, 'W'},
+      {"C is the window", false, false, 3, {Ch('c')}, 0, 3, 25, false, 'C'},
+      {"C on the last screen ends at TotalLines", false, false, 30, {Ch('C')}, 0, 30, 40, false, 'C'},
+      {"Esc leaves the range", true, false, 1, {kEsc}, 27, 0, 0, false, 27},
+      {"Right (scan M) and End (scan O) are ignored", false, false, 22,
+       {Ext(toolkit::ScanRight), Ext(toolkit::ScanEnd), Ext(0x1C), Ch('x'), Ch('w')}, 0, 1, 40, false, 'W'},
+      {"extended Esc scan is ignored too", false, false, 22, {Ext(0x1B), kEnter}, 0, 20, 40, false, 'S'},
+  };
+  for (const auto& c : cases) {
+    Doc doc = FortyLines();
+    if (c.no_sections) doc.sections.clear();
+    Load(doc);
+    document::ViewState& view = document::View();
+    document::SetTopLine(c.top_line);
+    view.BlockMarkOn = c.block;
+    view.BlockTracking = true;
+    view.BlockStart = 7;
+    view.BlockEnd = 9;
+    State().RangeFirst = 111;
+    State().RangeLast = 222;
+    State().OutputIsBlock = true;
+    Keys(c.keys);
+    output::AskOutputRange();
+    EXPECT_EQ(viewer::DialogKey(), c.dialog_key) << c.name;
+    EXPECT_EQ(State().RangeFirst, c.first ? c.first : 111) << c.name;
+    EXPECT_EQ(State().RangeLast, c.last ? c.last : 222) << c.name;
+    EXPECT_EQ(State().OutputIsBlock, c.is_block) << c.name;
+    EXPECT_EQ(viewer::ReplyKey(), c.reply) << c.name;
+    EXPECT_FALSE(view.BlockTracking) << c.name;
+    EXPECT_TRUE(AllKeysUsed()) << c.name;
+    EXPECT_EQ(platform::ConsoleAttr(), 0x07) << c.name;
+    EXPECT_EQ(StatusRow().substr(0, 4), " L: ") << c.name;
+  }
+}
+
+TEST_F(RangePrompt, QuestionShowsTheDefaultUnderTheCursor) {
+  Load(FortyLines());
+  // The question is on screen while the key is read: look from the key wait.
+  static std::string seen;
+  static std::uint8_t cursor_x;
+  seen.clear();
+  platform::SetKeyStarvedHandler([]() {
+    if (!seen.empty()) return false;
+    const std::uint8_t* cells = platform::MemoryAt(platform::kColourVideoSegment, 24 * 160);
+    for (int col = 0; col < 80; ++col) seen.push_back(static_cast<char>(cells[2 * col]));
+    cursor_x = toolkit::GetCursorX();
+    platform::ScriptKey(27, 1);
+    return true;
+  });
+  output::AskOutputRange();
+  EXPECT_EQ(seen, std::string(kRangeQuestion) + "S " + std::string(9, ' '));
+  EXPECT_EQ(cursor_x, 70);
+  EXPECT_EQ(viewer::DialogKey(), 27);
+}
+
+TEST_F(RangePrompt, MarkedTextWithoutABlockCancels) {
+  Load(FortyLines());
+  State().RangeFirst = 3;
+  State().RangeLast = 4;
+  Keys({Ch('m')});
+  output::AskOutputRange();
+  EXPECT_EQ(viewer::DialogKey(), 27);
+  EXPECT_EQ(State().RangeFirst, 3);
+  EXPECT_EQ(State().RangeLast, 4);
+  ASSERT_EQ(Messages().size(), 1u);
+  const std::string message = "  No text has been marked.  Press \"B\" to mark a block.  Press any key.  ";
+  EXPECT_EQ(Messages()[0].substr(0, message.size()), message);
+}
+
+// A document with a line for every row of the mapping.
+Doc MappingDoc() {
+  Doc doc;
+  doc.lines = {
+      "plain \xB3\xC4\xDA",
+      Bytes({0x06, 'b', 0x05, ' ', 0x10, 'i', 0x11, ' ', 0x03, 'u', 0x04}),
+      "a\fb",
+      "~",
+      "page~break",
+      "-C-screen only",
+      Bytes({0x1B, 0x1E, '-', 1, 0x1E, 'C', 1, 0x1E, '-', 1, 0x07, 'x', 3}),
+      "[X -P:PROG a]run it",
+      "\tTAB",
+      "last",
+  };
+  return doc;
+}
+
+const std::string kMappedLines =
+    "plain \xB3\xC4\xDA\r\n"
+    "<b> <i> <u>\r\n"
+    "a b\r\n"
+    "\r\n"
+    "pagebreak\r\n"
+    "-C-xxx\r\n"
+    "[X -P:PROG a]run it\r\n"
+    "        TAB\r\n"
+    "last\r\n";
+
+std::string WithMargin(const std::string& lines, const std::string& margin) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < lines.size()) {
+    const std::size_t end = lines.find("\r\n", start) + 2;
+    out += margin + lines.substr(start, end - start);
+    start = end;
+  }
+  return out;
+}
+
+class SendToFileTest : public OutputTest {
+ protected:
+  // T with range key `range` to `name`, typed into an empty field.
+  void Send(Key range, const std::string& name, std::vector<Key> more = {}) {
+    output::SetSendFileName("");
+    Keys({range});
+    Type(name);
+    Keys({kEnter});
+    Keys(more);
+    output::SendToFile();
+  }
+};
+
+TEST_F(SendToFileTest, WholeDocumentBytes) {
+  for (std::uint8_t margin : {0, 4}) {
+    Doc doc = MappingDoc();
+    doc.left_margin = margin;
+    Load(doc);
+    const std::string path = Path("whole" + std::to_string(margin) + ".txt");
+    Send(Ch('w'), path);
+    EXPECT_EQ(ReadFile(path), "\r\n\r\n" + WithMargin(kMappedLines, std::string(margin, ' ')))
+        << "margin " << int(margin);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(AllKeysUsed());
+    EXPECT_FALSE(State().WriteError);
+    EXPECT_EQ(State().SendFileName, path);
+  }
+}
+
+TEST_F(SendToFileTest, EmptyRangeWritesOnlyTheTwoLeadingLines) {
+  Load(FortyLines());
+  document::SetTopLine(30);
+  State().RangeFirst = 9;
+  // The section of line 30 is 20..40; make the block an empty range instead.
+  document::View().BlockMarkOn = true;
+  document::View().BlockStart = 12;
+  document::View().BlockEnd = 11;
+  const std::string path = Path("empty.txt");
+  Send(Ch('m'), path);
+  EXPECT_EQ(ReadFile(path), "\r\n\r\n");
+}
+
+TEST_F(SendToFileTest, AppendAndOverwriteWithRememberedDefault) {
+  Load(Lines({"new"}));
+  const std::string path = Path("Notes.txt");
+  WriteFile(path, "old\r\n");
+  // First send: Enter takes the default A.
+  output::SetSendFileName(path);
+  Keys({Ch('w'), kEnter, Ext(toolkit::ScanEnd), kEnter});
+  output::SendToFile();
+  EXPECT_EQ(ReadFile(path), "old\r\n\r\n\r\nnew\r\n");
+  EXPECT_EQ(State().AppendDefault, 'A');
+  // O overwrites and becomes the default.
+  Keys({Ch('w'), kEnter, Ch('o')});
+  output::SendToFile();
+  EXPECT_EQ(ReadFile(path), "\r\n\r\nnew\r\n");
+  EXPECT_EQ(State().AppendDefault, 'O');
+  // Enter now overwrites again.
+  WriteFile(path, "other\r\n");
+  Keys({Ch('w'), kEnter, kEnter});
+  output::SendToFile();
+  EXPECT_EQ(ReadFile(path), "\r\n\r\nnew\r\n");
+  // A appends and is remembered.
+  Keys({Ch('w'), kEnter, Ch('a')});
+  output::SendToFile();
+  EXPECT_EQ(ReadFile(path), "\r\n\r\nnew\r\n\r\n\r\nnew\r\n");
+  EXPECT_EQ(State().AppendDefault, 'A');
+  EXPECT_TRUE(AllKeysUsed());
+}
+
+TEST_F(SendToFileTest, EscAtTheQuestionsTouchesNothing) {
+  Load(Lines({"new"}));
+  const std::string path = Path("keep.txt");
+  WriteFile(path, "old");
+  output::SetSendFileName(path);
+  Keys({Ch('w'), kEnter, kEsc});  // Esc at the append question
+  output::SendToFile();
+  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(State().AppendDefault, 'A');
+
+  Keys({Ch('w'), Ch('x'), kEsc});  // Esc in the name field gives the old name back
+  output::SendToFile();
+  EXPECT_EQ(State().SendFileName, path);
+  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_FALSE(Exists(path + "x"));
+
+  Keys({kEsc});  // Esc at the range prompt
+  output::SendToFile();
+  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_TRUE(AllKeysUsed());
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SendToFileTest, NameEndsOnUpAndDownToo) {
+  Load(Lines({"x"}));
+  for (std::uint8_t scan : {toolkit::ScanUp, toolkit::ScanDown}) {
+    const std::string path = Path("updown" + std::to_string(scan));
+    output::SetSendFileName("");
+    Keys({Ch('w')});
+    Type(path);
+    Keys({Ext(scan)});
+    output::SendToFile();
+    EXPECT_EQ(ReadFile(path), "\r\n\r\nx\r\n") << int(scan);
+  }
+}
+
+TEST_F(SendToFileTest, DosNamesThroughTheDriveView) {
+  Load(Lines({"x"}));
+  std::filesystem::create_directory(Path("out"));
+  std::filesystem::create_directory(Path("work"));
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(Path("work"));
+  platform::ResetDriveView();
+  struct NameCase {
+    std::string typed;
+    std::string host;
+  };
+  // The temporary directory as C:\ sees it, upper-cased: found case-insensitively.
+  std::string dos_dir = dir_;
+  for (char& c : dos_dir) c = c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::vector<NameCase> cases = {
+      {"notes.txt", Path("work/notes.txt")},
+      {"../out/Notes.TXT", Path("out/Notes.TXT")},
+      {dir_ + "/abs.txt", Path("abs.txt")},
+      {"C:" + dos_dir + "\\OUT\\DOS.TXT", Path("out/DOS.TXT")},
+  };
+  for (const auto& c : cases) {
+    Send(Ch('w'), c.typed);
+    EXPECT_EQ(ReadFile(c.host), "\r\n\r\nx\r\n") << c.typed;
+    EXPECT_TRUE(Messages().empty()) << c.typed;
+  }
+  std::filesystem::current_path(cwd);
+}
+
+TEST_F(SendToFileTest, FileSystemFaults) {
+  struct FaultCase {
+    const char* name;
+    std::string typed;
+    std::vector<Key> more;
+    std::string message;
+  };
+  Load(Lines({"x"}));
+  const std::string read_only = Path("ReadOnly.txt");
+  WriteFile(read_only, "kept");
+  std::filesystem::permissions(read_only, std::filesystem::perms::owner_read);
+  const bool root = ::geteuid() == 0;
+  std::vector<FaultCase> cases = {
+      {"directory that does not exist", Path("nodir/Out.txt"), {}, "  Cannot create " + Path("nodir/Out.txt")},
+      {"a name that is a directory", dir_, {}, "  Cannot create " + dir_},
+      {"empty name", "", {}, "  Cannot create .  Press any key.  "},
+      {"full disk", "/dev/full", {Ch('o')}, "  File write error.  Press any key.  "},
+  };
+  if (!root) {
+    cases.push_back({"read-only file overwritten", read_only, {Ch('o')}, "  Cannot create " + read_only});
+    cases.push_back({"read-only file appended", read_only, {Ch('a')}, "  Cannot create " + read_only});
+  }
+  for (const auto& c : cases) {
+    ClearMessages();
+    Send(Ch('w'), c.typed, c.more);
+    ASSERT_EQ(Messages().size(), 1u) << c.name;
+    EXPECT_EQ(Messages()[0].substr(0, c.message.size()), c.message) << c.name;
+    EXPECT_TRUE(State().WriteError) << c.name;
+    EXPECT_TRUE(AllKeysUsed()) << c.name;
+    EXPECT_EQ(platform::PendingIOResult(), 0) << c.name;
+    EXPECT_EQ(StatusRow().substr(0, 4), " L: ") << c.name;
+  }
+  EXPECT_EQ(ReadFile(read_only), "kept");
+  EXPECT_FALSE(Exists(Path("nodir")));
+}
+
+TEST_F(SendToFileTest, WriteErrorInTheMiddleOfALongSend) {
+  // More than one buffer: the failure shows while lines are still coming.
+  Doc doc;
+  for (int i = 0; i < 200; ++i) doc.lines.push_back(std::string(60, 'a' + i % 26));
+  Load(doc);
+  Send(Ch('w'), "/dev/full", {Ch('o')});
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].substr(0, 37), "  File write error.  Press any key.  ");
+  EXPECT_EQ(platform::PendingIOResult(), 0);
+}
+
+TEST_F(SendToFileTest, EscWhileSending) {
+  Doc doc;
+  for (int i = 1; i <= 30; ++i) doc.lines.push_back("line " + std::to_string(i));
+  Load(doc);
+  // A new file: gone.
+  const std::string fresh = Path("fresh.txt");
+  Send(Ch('w'), fresh, {kEsc});
+  EXPECT_FALSE(Exists(fresh));
+  EXPECT_TRUE(AllKeysUsed());
+  // An emptied file: gone as well.
+  const std::string emptied = Path("emptied.txt");
+  WriteFile(emptied, "old\r\n");
+  Send(Ch('w'), emptied, {Ch('o'), kEsc});
+  EXPECT_FALSE(Exists(emptied));
+  // An appended file: its earlier content stays whole, nothing of this send.
+  const std::string appended = Path("appended.txt");
+  WriteFile(appended, "old content\r\n");
+  Send(Ch('w'), appended, {Ch('a'), kEsc});
+  EXPECT_EQ(ReadFile(appended), "old content\r\n");
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(platform::PendingIOResult(), 0);
+  // An extended key with the Esc scan is dropped like any other key.
+  const std::string goes_on = Path("goes_on.txt");
+  Send(Ch('w'), goes_on, {Ext(0x1B), Ch('q')});
+  std::string expected = "\r\n\r\n";
+  for (int i = 1; i <= 30; ++i) expected += "line " + std::to_string(i) + "\r\n";
+  EXPECT_EQ(ReadFile(goes_on), expected);
+  EXPECT_TRUE(AllKeysUsed());
+}
+
+TEST_F(SendToFileTest, BlockSendLeavesPrintingANormalRange) {
+  Load(FortyLines());
+  document::View().BlockMarkOn = true;
+  document::View().BlockStart = 2;
+  document::View().BlockEnd = 3;
+  Send(Ch('m'), Path("block.txt"));
+  EXPECT_EQ(ReadFile(Path("block.txt")), "\r\n\r\nL2\r\nL3\r\n");
+  EXPECT_TRUE(State().OutputIsBlock);
+  Keys({Ch('w')});
+  output::AskOutputRange();
+  EXPECT_FALSE(State().OutputIsBlock);
+}
+
+}  // namespace
+}  // namespace output_test
