@@ -21,7 +21,11 @@ KeysState& State() {
 }
 
 void WriteBlanks(int count) {
-  for (int i = 0; i < count; ++i) platform::ConsoleWrite(std::string_view(" ", 1));
+  static constexpr char kBlanks[] = "                                ";
+  constexpr int kChunk = static_cast<int>(sizeof kBlanks - 1);
+  for (; count > 0; count -= kChunk) {
+    platform::ConsoleWrite(std::string_view(kBlanks, static_cast<std::size_t>(count < kChunk ? count : kChunk)));
+  }
 }
 
 void GotoColumn(int column) {
