@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -48,6 +49,16 @@ std::vector<std::string>& CapturedMessages() {
   return messages;
 }
 
+std::vector<std::string>& CapturedQuestions() {
+  static std::vector<std::string> questions;
+  return questions;
+}
+
+std::deque<Key>& OnDemand() {
+  static std::deque<Key> keys;
+  return keys;
+}
+
 std::string ReadStatusRow() {
   const std::uint8_t* cells =
       platform::MemoryAt(platform::kColourVideoSegment, static_cast<std::uint16_t>(24 * 160));
@@ -60,6 +71,12 @@ std::string ReadStatusRow() {
 // waiting here means the test scripted too few keys.
 bool AnswerMessage() {
   const std::string row = ReadStatusRow();
+  if (!OnDemand().empty()) {
+    CapturedQuestions().push_back(row);
+    platform::ScriptKey(OnDemand().front().character, OnDemand().front().scan);
+    OnDemand().pop_front();
+    return true;
+  }
   if (row.find(".  Press any key.  ") == std::string::npos || CapturedMessages().size() > 20) {
     ADD_FAILURE() << "a prompt waits for a key the test did not script: [" << row << "]";
     return false;
@@ -113,6 +130,8 @@ void OutputTest::Load(const Doc& doc) {
   viewer::ResetDialogState();
   output::ResetOutput();
   CapturedMessages().clear();
+  CapturedQuestions().clear();
+  OnDemand().clear();
   platform::SetKeyStarvedHandler(AnswerMessage);
 
   // One text part, unpacked, so bytes 127..254 are characters.
@@ -168,7 +187,9 @@ void OutputTest::Keys(const std::vector<Key>& keys) {
 void OutputTest::Type(const std::string& text) {
   for (char c : text) platform::ScriptKey(static_cast<std::uint8_t>(c), 0);
 }
-bool OutputTest::AllKeysUsed() const { return platform::KeysWaiting() == 0; }
+void OutputTest::KeysOnDemand(std::initializer_list<Key> keys) { OnDemand().insert(OnDemand().end(), keys); }
+const std::vector<std::string>& OutputTest::Questions() const { return CapturedQuestions(); }
+bool OutputTest::AllKeysUsed() const { return platform::KeysWaiting() == 0 && OnDemand().empty(); }
 
 std::string OutputTest::StatusRow() const { return ReadStatusRow(); }
 const std::vector<std::string>& OutputTest::Messages() const { return CapturedMessages(); }
@@ -198,6 +219,7 @@ void OutputTest::BindPrinter(const std::string& binding) {
 
 void OutputTest::BindPrinterToFile() {
   printer_path_ = Path("lpt1.out");
+  std::filesystem::remove(printer_path_);
   BindPrinter("file:" + printer_path_);
 }
 

@@ -44,6 +44,11 @@ class OutputTest : public ::testing::Test {
   void Keys(std::initializer_list<Key> keys);
   void Keys(const std::vector<Key>& keys);
   void Type(const std::string& text);  // plain characters
+  // Keys given one at a time, only when the program waits for a key and
+  // none is scripted: answers to questions asked between key tests.
+  void KeysOnDemand(std::initializer_list<Key> keys);
+  // Status rows seen at each key given on demand.
+  const std::vector<std::string>& Questions() const;
   bool AllKeysUsed() const;
 
   std::string StatusRow() const;  // text of the status row (row 25)
