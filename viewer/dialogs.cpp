@@ -7,6 +7,7 @@
 #include "document/lines.h"
 #include "document/view_state.h"
 #include "platform/console.h"
+#include "platform/real48.h"
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
 #include "toolkit/strings.h"
@@ -39,63 +40,6 @@ platform::String Blanks(int count) {
                    : platform::String();
 }
 
-// The run time's 6-byte real: a 40-bit significand, every result rounded to
-// the nearest, halves away from zero. Values are kept as significand x 2^exp.
-constexpr int kSignificandBits = 40;
-
-struct Real {
-  unsigned __int128 significand = 0;
-  int exponent = 0;
-};
-
-unsigned __int128 ShiftRounded(unsigned __int128 value, int shift) {
-  if (shift <= 0) return value << -shift;
-  const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-  return (value + half) >> shift;
-}
-
-int BitLength(unsigned __int128 value) {
-  int bits = 0;
-  while (value != 0) {
-    value >>= 1;
-    ++bits;
-  }
-  return bits;
-}
-
-Real Normalised(unsigned __int128 significand, int exponent) {
-  Real r{significand, exponent};
-  const int excess = BitLength(significand) - kSignificandBits;
-  if (excess > 0) {
-    r.significand = ShiftRounded(significand, excess);
-    r.exponent += excess;
-    if (BitLength(r.significand) > kSignificandBits) {
-      r.significand >>= 1;
-      ++r.exponent;
-    }
-  }
-  return r;
-}
-
-Real Divide(std::uint32_t numerator, std::uint32_t denominator) {
-  if (numerator == 0) return {};
-  // Enough quotient bits that the rounding below sees the exact remainder.
-  const int scale = kSignificandBits + 2 + BitLength(denominator);
-  const unsigned __int128 scaled = static_cast<unsigned __int128>(numerator) << scale;
-  unsigned __int128 quotient = scaled / denominator;
-  const bool inexact = scaled % denominator != 0;
-  // The quotient carries more bits than kept: a sticky bit breaks false halves.
-  quotient = (quotient << 1) | (inexact ? 1 : 0);
-  return Normalised(quotient, -scale - 1);
-}
-
-std::uint16_t RealPercentage(std::uint16_t part, std::uint16_t whole) {
-  const Real quotient = Divide(part, whole);
-  const Real product = Normalised(quotient.significand * 100, quotient.exponent);
-  if (product.exponent >= 0) return static_cast<std::uint16_t>(product.significand << product.exponent);
-  return static_cast<std::uint16_t>(ShiftRounded(product.significand, -product.exponent));
-}
-
 }  // namespace
 
 DialogState& Dialogs() { return State(); }
@@ -120,7 +64,9 @@ void DrawFrameRows() {
 }
 
 std::uint16_t GetPercentage(std::uint16_t part, std::uint16_t whole) {
-  return RealPercentage(part, whole);
+  if (whole == 0) return 0;  // a document without lines: nothing to divide by
+  const platform::Real48 quotient = platform::Real48::FromInteger(part) / platform::Real48::FromInteger(whole);
+  return static_cast<std::uint16_t>((quotient * platform::Real48::FromInteger(100)).Round());
 }
 
 void ShowStatus() {

@@ -11,6 +11,7 @@
 #include "launcher/swap_core.h"
 #include "output/send_file.h"
 #include "platform/console.h"
+#include "platform/decimal.h"
 #include "platform/path_services.h"
 #include "platform/runtime.h"
 #include "toolkit/keys.h"
@@ -29,21 +30,6 @@ namespace {
 
 constexpr std::size_t kColourOptionDigits = 6;
 
-// A decimal number with an optional sign and nothing else around it.
-bool ParseDecimal(const platform::String& text, long& value) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < text.Length() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.Length()) return false;
-  value = 0;
-  for (; i < text.Length(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    value = value * 10 + (text[i] - '0');
-  }
-  if (negative) value = -value;
-  return true;
-}
-
 // The colour option: exactly one parameter, its first six characters a
 // decimal number 0..18. False when there is no usable option at all.
 enum class ColourOption { kNone, kValid, kBad };
@@ -51,8 +37,10 @@ enum class ColourOption { kNone, kValid, kBad };
 ColourOption ReadColourOption(std::uint8_t& number) {
   if (platform::ParamCount() != 1) return ColourOption::kNone;
   const platform::String text = platform::ParamStr(1).Copy(1, kColourOptionDigits);
-  long value = 0;
-  if (!ParseDecimal(text, value) || value < 0 || value > kMaxColourSet) return ColourOption::kBad;
+  std::int32_t value = 0;
+  if (platform::ValInteger(text.View(), value) != 0 || value < 0 || value > kMaxColourSet) {
+    return ColourOption::kBad;
+  }
   number = static_cast<std::uint8_t>(value);
   return ColourOption::kValid;
 }

@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document/display_state.h"
+#include "document/lines.h"
+#include "document/view_state.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/memory.h"
+#include "tests/viewer/fixture.h"
+#include "toolkit/keys.h"
+#include "viewer/dialogs.h"
+#include "viewer/screen.h"
+#include "viewer/start.h"
+
+namespace viewer {
+namespace {
+
+using testing::CellAttr;
+using testing::CellChar;
+using testing::RowSpan;
+using testing::RowText;
+using testing::ViewerDocument;
+
+struct PercentCase {
+  std::uint16_t part, whole, percent;
+};
+
+class PercentageTest : public ::testing::TestWithParam<PercentCase> {};
+
+TEST_P(PercentageTest, RoundsAsTheRunTime) {
+  const PercentCase c = GetParam();
+  EXPECT_EQ(GetPercentage(c.part, c.whole), c.percent) << c.part << "/" << c.whole;
+}
+
+INSTANTIATE_TEST_SUITE_P(Halves, PercentageTest,
+                         ::testing::Values(PercentCase{61, 200, 30}, PercentCase{105, 200, 52},
+                                           PercentCase{113, 200, 56}, PercentCase{121, 200, 60},
+                                           PercentCase{1, 200, 1}, PercentCase{63, 200, 32},
+                                           PercentCase{121, 240, 50}, PercentCase{23, 7773, 0},
+                                           PercentCase{7773, 7773, 100}, PercentCase{0, 1, 0}));
+
+// Away from the four exact halves that come out low, the percentage is 100 x L / T rounded half up.
+TEST(Percentage, AgreesWithIntegerRoundingElsewhere) {
+  for (std::uint16_t total : {1, 7, 200, 240, 1590, 1746, 7773, 16800}) {
+    for (std::uint32_t part = 0; part <= total; ++part) {
+      const std::uint32_t twice = 200 * part;
+      const bool low_half = twice % (2 * total) == total && (twice / (2 * total) == 30 || twice / (2 * total) == 52 ||
+                                                            twice / (2 * total) == 56 || twice / (2 * total) == 60);
+      const std::uint32_t expected = (twice + total) / (2 * total) - (low_half ? 1 : 0);
+      ASSERT_EQ(GetPercentage(static_cast<std::uint16_t>(part), total), expected) << part << "/" << total;
+    }
+  }
+}
+
+ViewerDocument Titled(const std::string& product, std::vector<std::string> titles, int lines = 100) {
+  ViewerDocument doc;
+  doc.product = product;
+  doc.lines = testing::NumberedLines(lines);
+  doc.titles = std::move(titles);
+  return doc;
+}
+
+// Starts on the text with the menu left by C, the frame rows drawn.
+void StartOnText(const ViewerDocument& doc, bool help_found) {
+  testing::LoadDocument(doc);
+  Screen().HelpFound = help_found;
+  if (doc.titles.size() >= 2) testing::Script({testing::Plain('c')});
+  InitViewer();
+  Screen().HelpFound = help_found;
+  DrawFrameRows();
+}
+
+struct TitleRowCase {
+  std::size_t titles;
+  bool help;
+  std::string hints;
+};
+
+class TitleRowTest : public ::testing::TestWithParam<TitleRowCase> {};
+
+TEST_P(TitleRowTest, ProductNameLeftHintWordsRight) {
+  const TitleRowCase c = GetParam();
+  std::vector<std::string> titles;
+  for (std::size_t k = 1; k <= c.titles; ++k) titles.push_back("Part " + std::to_string(k));
+  StartOnText(Titled("Thirteen Char", titles), c.help);
+  const std::string row = RowText(1);
+  EXPECT_EQ(row.substr(0, 13), "Thirteen Char");
+  EXPECT_EQ(row.substr(80 - c.hints.size()), c.hints);
+  for (int col = 1; col <= 80; ++col) EXPECT_EQ(CellAttr(col, 1), document::Display().CurrentColours.StatusAttr);
+  if (c.titles == 0) {
+    EXPECT_EQ(row.substr(13, 80 - 13 - c.hints.size()), std::string(80 - 13 - c.hints.size(), ' '));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hints, TitleRowTest,
+                         ::testing::Values(TitleRowCase{2, true, " F1, <M>enu, <I>nfo "},
+                                           TitleRowCase{2, false, "<M>enu, <I>nfo "},
+                                           TitleRowCase{0, true, " <H>elp, <I>nfo "},
+                                           TitleRowCase{0, false, " <H>elp, <I>nfo "}));
+
+TEST(StatusRow, KeySummaryLineNumberAndPercentage) {
+  ViewerDocument doc;
+  doc.lines = std::vector<std::string>(7773, "x");
+  StartOnText(doc, false);
+  const std::string row = RowText(25);
+  EXPECT_EQ(row.substr(0, 3), " L:");
+  EXPECT_EQ(row.substr(3, 10), "   23   0%");
+  EXPECT_EQ(CellChar(15, 25), 0x18);
+  EXPECT_EQ(CellChar(17, 25), 0x19);
+  EXPECT_EQ(row.substr(19), "PgUp/Dn,Hm,End, <F>ind, <R>epeat, <P>rint, <T>o file, <Q>uit ");
+
+  document::SetTopLine(7773 - 22);
+  ShowStatus();
+  EXPECT_EQ(RowSpan(25, 4, 13), " 7773 100%");
+}
+
+struct SectionNameCase {
+  std::uint16_t top_line;
+  std::string title;
+};
+
+class SectionNameTest : public ::testing::TestWithParam<SectionNameCase> {};
+
+TEST_P(SectionNameTest, NamesTheSectionThatHoldsTheTopLine) {
+  ViewerDocument doc = Titled("Index", {"First", "Second", "Third"});
+  doc.sections = {5, 20, 40};
+  StartOnText(doc, true);
+  document::SetTopLine(GetParam().top_line);
+  ShowStatus();
+  const std::string row = RowText(1);
+  EXPECT_NE(row.find("\x15-" + GetParam().title), std::string::npos) << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lookup, SectionNameTest,
+                         ::testing::Values(SectionNameCase{1, "First"}, SectionNameCase{19, "First"},
+                                           SectionNameCase{40, "Third"}, SectionNameCase{90, "Third"},
+                                           SectionNameCase{20, "Second"}));
+
+struct ShrinkCase {
+  std::size_t product, title;
+  int sign_column;
+};
+
+class SectionNameShrinkTest : public ::testing::TestWithParam<ShrinkCase> {};
+
+// The name starts at Left + (Right - Left + 1 - width) div 2, or at Left when too wide.
+TEST_P(SectionNameShrinkTest, LongTitleMovesLeftEdgeOnlyForLongProductNames) {
+  const ShrinkCase c = GetParam();
+  const std::string title(c.title, 'T');
+  StartOnText(Titled(std::string(c.product, 'P'), {title, title}), true);
+  EXPECT_EQ(CellChar(c.sign_column, 1), 0x15) << RowText(1);
+  EXPECT_EQ(CellChar(c.sign_column + 1, 1), '-');
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, SectionNameShrinkTest,
+                         ::testing::Values(ShrinkCase{10, 40, 16},  // fits: Left 13
+                                           ShrinkCase{9, 40, 15},   // Left 12
+                                           ShrinkCase{20, 40, 22},  // Left 23 -> 22, too wide: from Left
+                                           ShrinkCase{30, 40, 32},  // Left 33 -> 32
+                                           ShrinkCase{10, 10, 31}));
+
+TEST(SectionName, TooWideTitleRunsFromLeftOverTheHintWords) {
+  const std::string title(40, 'T');
+  StartOnText(Titled(std::string(30, 'P'), {title, title}), true);
+  EXPECT_EQ(RowSpan(1, 34, 73), title);
+  EXPECT_EQ(RowSpan(1, 74, 80), "<I>nfo ");
+}
+
+TEST(SectionName, ShorterTitleClearsWhatALongerOneLeft) {
+  ViewerDocument doc = Titled("Index", {std::string(40, 'L'), "Short"});
+  doc.sections = {2, 50};
+  StartOnText(doc, true);
+  document::SetTopLine(50);
+  ShowStatus();
+  const std::string row = RowText(1);
+  EXPECT_EQ(row.find('L'), std::string::npos) << row;
+  EXPECT_NE(row.find("\x15-Short"), std::string::npos);
+}
+
+// Screen contents at the moment a dialog waits for its key.
+std::string g_row_while_waiting;
+std::uint8_t g_first_attr_while_waiting = 0;
+bool CaptureStatusRowAndPressKey() {
+  g_row_while_waiting = RowText(document::Display().ScreenRows);
+  g_first_attr_while_waiting = CellAttr(1, document::Display().ScreenRows);
+  platform::ScriptKey('x', 0);
+  return true;
+}
+
+class BottomMessageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ViewerDocument doc;
+    doc.lines = testing::NumberedLines(50);
+    StartOnText(doc, false);
+    g_row_while_waiting.clear();
+    platform::SetKeyStarvedHandler(&CaptureStatusRowAndPressKey);
+  }
+  void TearDown() override { platform::SetKeyStarvedHandler(nullptr); }
+};
+
+TEST_F(BottomMessageTest, FiftyNineCharactersFillTheRowExactly) {
+  const std::string message(59, 'm');
+  const std::string summary = RowText(25);
+  ShowBottomMessage(platform::String(message));
+  EXPECT_EQ(g_row_while_waiting, "  " + message + ".  Press any key.  ");
+  EXPECT_EQ(RowText(25), summary) << "the rows are repainted after the key";
+}
+
+TEST_F(BottomMessageTest, ShortMessageLeavesTheRestOfTheRow) {
+  const std::string summary = RowText(25);
+  ShowBottomMessage("0123456789");
+  EXPECT_EQ(g_row_while_waiting.substr(0, 31), "  0123456789.  Press any key.  ");
+  EXPECT_EQ(g_row_while_waiting.substr(31), summary.substr(31));
+  EXPECT_EQ(g_first_attr_while_waiting, MessageAttr());
+}
+
+TEST_F(BottomMessageTest, LongMessageStaysOnItsRow) {
+  platform::PokeByte(0xB800, 25 * 160, 0);
+  ShowBottomMessage(platform::String(std::string(70, 'm')));
+  EXPECT_EQ(g_row_while_waiting, "  " + std::string(70, 'm') + ".  Press");
+  EXPECT_EQ(CellChar(1, 26), 0) << "nothing written below the last row";
+}
+
+struct YesNoCase {
+  bool offered;
+  std::vector<testing::Key> keys;
+  bool answer;
+};
+
+class AskYesNoTest : public ::testing::TestWithParam<YesNoCase> {};
+
+TEST_P(AskYesNoTest, AnswersOnlyToEnterYAndN) {
+  const YesNoCase c = GetParam();
+  ViewerDocument doc;
+  doc.lines = testing::NumberedLines(50);
+  StartOnText(doc, false);
+  testing::Script(c.keys);
+  bool answer = c.offered;
+  AskYesNo("Pause after each page", answer);
+  EXPECT_EQ(answer, c.answer);
+  EXPECT_EQ(platform::KeysWaiting(), 0u);
+  EXPECT_EQ(platform::ConsoleAttr(), document::Display().CurrentColours.DefaultAttr);
+  EXPECT_EQ(RowSpan(25, 1, 3), " L:") << "frame rows repainted";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, AskYesNoTest,
+    ::testing::Values(YesNoCase{true, {testing::kEnter}, true}, YesNoCase{true, {testing::Plain('n')}, false},
+                      YesNoCase{true, {testing::Plain('y')}, true}, YesNoCase{false, {testing::kEnter}, false},
+                      YesNoCase{false, {testing::Plain('Y')}, true},
+                      YesNoCase{false, {testing::kEsc, testing::kUp, testing::Extended(0x59), testing::Plain('q'),
+                                        testing::Plain('y')},
+                                true}));
+
+TEST(AskYesNo, ShowsTheQuestionWithTheOfferedLetter) {
+  ViewerDocument doc;
+  doc.lines = testing::NumberedLines(50);
+  StartOnText(doc, false);
+  g_row_while_waiting.clear();
+  platform::SetKeyStarvedHandler([] {
+    g_row_while_waiting = RowText(25);
+    g_first_attr_while_waiting = CellAttr(1, 25);
+    platform::ScriptKey(13, 0x1C);
+    return true;
+  });
+  bool answer = false;
+  AskYesNo("Continue with next page", answer);
+  platform::SetKeyStarvedHandler(nullptr);
+  EXPECT_EQ(g_row_while_waiting.substr(0, 36), " Continue with next page ? (Y/N) N <") << "the row beyond is kept";
+  EXPECT_EQ(g_first_attr_while_waiting, MessageAttr());
+}
+
+TEST(InputLine, ReturnsEditedTextOrTheDefaultOnEsc) {
+  ViewerDocument doc;
+  doc.lines = testing::NumberedLines(50);
+  StartOnText(doc, false);
+
+  testing::ScriptString("needle");
+  testing::Script({testing::kEnter});
+  EXPECT_EQ(InputLine("Text to find: ", "old").Str(), "needle");
+  EXPECT_EQ(DialogKey(), 13);
+
+  testing::ScriptString("zzz");
+  testing::Script({testing::kEsc});
+  EXPECT_EQ(InputLine("Text to find: ", "old").Str(), "old");
+  EXPECT_EQ(DialogKey(), 27);
+
+  testing::ScriptString("up");
+  testing::Script({testing::kUp});
+  EXPECT_EQ(InputLine("Text to find: ", "").Str(), "up");
+  EXPECT_EQ(DialogKey(), 72);
+
+  EXPECT_EQ(platform::ConsoleAttr(), document::Display().CurrentColours.DefaultAttr);
+  EXPECT_EQ(RowSpan(25, 1, 3), " L:");
+}
+
+struct CentredCase {
+  std::size_t length;
+  int column;
+};
+
+class WriteCentredTest : public ::testing::TestWithParam<CentredCase> {};
+
+TEST_P(WriteCentredTest, StartsWhereTheSpanCentresIt) {
+  testing::LoadDocument(ViewerDocument{});
+  const std::string text(GetParam().length, 'c');
+  WriteCentredAttr(1, 80, 5, 0x1F, platform::String(text));
+  const std::string row = RowText(5);
+  EXPECT_EQ(static_cast<int>(row.find('c')) + 1, GetParam().column);
+  EXPECT_EQ(CellAttr(GetParam().column, 5), 0x1F);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, WriteCentredTest,
+                         ::testing::Values(CentredCase{80, 1}, CentredCase{78, 2}, CentredCase{79, 1},
+                                           CentredCase{40, 21}, CentredCase{1, 40}));
+
+TEST(FormatNumber, RightAlignsAndNeverCuts) {
+  EXPECT_EQ(FormatNumber(23, 5).Str(), "   23");
+  EXPECT_EQ(FormatNumber(12345, 3).Str(), "12345");
+  EXPECT_EQ(FormatNumber(0, 4).Str(), "   0");
+  EXPECT_EQ(FormatNumber(7, 0).Str(), "7");
+  EXPECT_EQ(FormatNumber(7, -3).Str(), "7");
+  EXPECT_EQ(FormatNumber(65535, 5).Str(), "65535");
+}
+
+}  // namespace
+}  // namespace viewer

@@ -1,0 +1,69 @@
+// Small documents for the viewer's tests: a DocumentBlock and one TextPart
+// laid out in DOS memory, bound, with the machine started as the programs do.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <string>
+#include <vector>
+
+namespace viewer::testing {
+
+struct ViewerDocument {
+  std::string product = "Fixture Reader";
+  std::vector<std::string> lines;  // stored bytes, without the CR; plain lines are not packed
+  std::vector<std::string> titles;
+  std::vector<std::uint16_t> sections;  // SectionStart; titles.size() entries when empty
+  std::vector<std::string> info;
+  std::vector<std::string> banner;
+  std::uint8_t colour_set_index = 17;
+  std::uint8_t own_attrs[5] = {0x07, 0x0C, 0x0A, 0x0E, 0x80};  // default, bold, italic, underline, status
+  std::uint8_t menu_style = 7;
+  std::uint8_t menu_plain = 0x1F;
+  std::uint8_t menu_high = 0x30;
+  std::uint8_t left_margin = 0;
+  std::vector<std::string> parameters;  // the command line
+};
+
+// n lines "Line 1" .. "Line n".
+std::vector<std::string> NumberedLines(int n);
+
+// Fresh machine (VGA colour, 25 rows, no terminal) with every module reset,
+// then the document bound and the toolkit started as RunMain starts it.
+void LoadDocument(const ViewerDocument& document);
+// The same with the real document linked into the test program.
+void LoadLinkedDocument();
+
+// Screen read back from video memory.
+std::string RowText(int row);
+std::uint8_t CellAttr(int column, int row);
+std::uint8_t CellChar(int column, int row);
+// Columns first..last of row (1-based, inclusive).
+std::string RowSpan(int row, int first, int last);
+
+}  // namespace viewer::testing
+
+namespace viewer::testing {
+
+// Starts the viewer on the document as the program does (InitViewer); keys
+// are scripted first, for the section menu of a document with titles.
+void StartViewer(const ViewerDocument& document, const std::vector<std::pair<std::uint8_t, std::uint8_t>>& keys = {});
+
+// Keys as (character, scan code); an extended key has character 0.
+using Key = std::pair<std::uint8_t, std::uint8_t>;
+inline constexpr Key Plain(char ch) { return {static_cast<std::uint8_t>(ch), 0}; }
+inline constexpr Key Extended(std::uint8_t scan) { return {0, scan}; }
+inline constexpr Key kEnter{13, 0x1C};
+inline constexpr Key kEsc{27, 0x01};
+inline constexpr Key kUp{0, 0x48};
+inline constexpr Key kDown{0, 0x50};
+inline constexpr Key kLeft{0, 0x4B};
+inline constexpr Key kRight{0, 0x4D};
+inline constexpr Key kPgUp{0, 0x49};
+inline constexpr Key kPgDn{0, 0x51};
+inline constexpr Key kHome{0, 0x47};
+inline constexpr Key kEnd{0, 0x4F};
+void Script(const std::vector<Key>& keys);
+void ScriptString(const std::string& text);
+
+}  // namespace viewer::testing
