@@ -496,8 +496,7 @@ int DosFindFirst(std::string_view pattern, std::uint8_t attributes, DosFindData&
   }
   const std::string_view name_pattern = pattern.substr(cut);
   if (name_pattern.empty()) return dos_error::kNoMoreFiles;
-  std::string directory(pattern.substr(0, cut));
-  if (directory.empty()) directory = ".";
+  const std::string directory = cut == 0 ? std::string(".") : std::string(pattern.substr(0, cut));
   ResolvedName dir = ResolveDosName(directory);
   if (dir.error != 0) return dir.error == dos_error::kInvalidDrive ? dos_error::kInvalidDrive : dos_error::kPathNotFound;
   if (dir.device != DosDevice::kNone) return dos_error::kPathNotFound;
