@@ -8,6 +8,7 @@
 #include "platform/cpu.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
+#include "platform/runtime_control.h"
 #include "platform/terminal/terminal.h"
 #include "platform/video_bios.h"
 
@@ -222,15 +223,19 @@ void ConsoleDeleteLine() {
 
 void ConsoleWrite(std::string_view text) {
   ConsoleState& s = State();
-  if (!s.screen_owned) LineModeText(text);
+  if (!s.screen_owned) {
+    // The terminal's normal screen shows it where the user's cursor is; kept
+    // out of video memory, or the next frame would draw it a second time.
+    LineModeText(text);
+    return;
+  }
   std::uint8_t column = 0, row = 0;
   CursorFromBios(column, row);
   for (char ch : text) {
     const auto byte = static_cast<std::uint8_t>(ch);
     switch (byte) {
       case 0x07:
-        if (s.screen_owned && Settings().use_terminal) terminal::WriteLineMode("\a");
-        continue;
+        continue;  // the terminal shows only video memory while the program owns it
       case 0x08:
         if (column > s.left) --column;
         continue;
@@ -291,6 +296,7 @@ void ConsoleDelay(unsigned milliseconds) {
   if (!Settings().use_terminal) return;
   FlushScreen();
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  EndOnPendingSignal();
 }
 
 void SetScreenOwnedByProgram(bool owned) {
@@ -305,6 +311,7 @@ void SetScreenOwnedByProgram(bool owned) {
   } else {
     FlushScreen();
     terminal::Close();
+    FlushScreen();  // what video memory holds now is what later changes are drawn against
   }
 }
 

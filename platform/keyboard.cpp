@@ -8,6 +8,7 @@
 
 #include "platform/cpu.h"
 #include "platform/machine.h"
+#include "platform/runtime_control.h"
 #include "platform/video_bios.h"
 
 namespace platform {
@@ -63,6 +64,7 @@ void WaitOnTerminal(int timeout_ms) {
   std::vector<terminal::PcKey> keys;
   terminal::WaitForKeys(timeout_ms, keys);
   ++s.terminal_waits;
+  EndOnPendingSignal();
   s.script.insert(s.script.end(), keys.begin(), keys.end());
   Refill();
 }

@@ -1,5 +1,6 @@
 #include "platform/runtime.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/machine.h"
 #include "platform/runtime_control.h"
 #include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_detail.h"
 
 extern char** environ;
 
@@ -30,6 +32,11 @@ struct RunTimeState {
   std::vector<std::string> parameters;  // [0] as the process was started
   std::string program_path;             // the program file in DOS form
 };
+
+// Set from the signal handler; read between two key waits.
+volatile std::sig_atomic_t pending_signal = 0;
+
+void NoteTermination(int signal_number) { pending_signal = signal_number; }
 
 RunTimeState& State() {
   static RunTimeState state;
@@ -92,6 +99,7 @@ void StartRunTime(int argc, char** argv) {
   }
   const ProgramMemory& memory = GetProgramMemory();
   ResetHeap(memory.heap, kHeapBytes);
+  if (Settings().use_terminal) InstallTerminationHandler();
 }
 
 ExitProcedure GetExitProc() { return State().exit_procedure; }
@@ -166,6 +174,15 @@ String GetEnv(std::string_view name) {
   return String();
 }
 
-void ResetRunTime() { State() = RunTimeState{}; }
+void InstallTerminationHandler() { terminal::SetSignalHandler(NoteTermination); }
+
+void EndOnPendingSignal() {
+  if (pending_signal != 0) Halt(128 + pending_signal);
+}
+
+void ResetRunTime() {
+  State() = RunTimeState{};
+  pending_signal = 0;
+}
 
 }  // namespace platform

@@ -9,4 +9,9 @@ int RunErrorCode();
 // Runs the exit chain as an orderly end does, without ending the process.
 void RunExitChain();
 
+// SIGTERM, SIGHUP and SIGINT are noted and end the program in order (exit
+// chain, terminal restored, exit code 128 + signal) at the next key wait.
+void InstallTerminationHandler();
+void EndOnPendingSignal();
+
 }  // namespace platform

@@ -290,7 +290,8 @@ terminal::ScreenState CurrentScreenState() {
 }
 
 void FlushScreen() {
-  if (Settings().use_terminal && terminal::IsOpen()) terminal::Present(CurrentScreenState());
+  // While the screen is handed back the terminal draws changed rows on its normal screen.
+  if (Settings().use_terminal) terminal::Present(CurrentScreenState());
 }
 
 }  // namespace platform

@@ -43,7 +43,7 @@ std::uint16_t EquipmentWord();
 
 // The screen as the presenter sees it, read from video memory and the BIOS state.
 terminal::ScreenState CurrentScreenState();
-// Shows the screen on the terminal when it is open.
+// Shows the screen on the terminal (when the machine has one).
 void FlushScreen();
 
 }  // namespace platform
