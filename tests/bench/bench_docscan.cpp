@@ -1,0 +1,86 @@
+// Find reads every line as plain text, upper-cases it and searches it; the
+// goal is to stay within 3x of searching text that is already expanded.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/binding.h"
+#include "document/display_state.h"
+#include "document/lines.h"
+#include "document/linked_binding.h"
+#include "document/renderer.h"
+#include "document/view_state.h"
+#include "platform/dos_memory.h"
+#include "platform/machine.h"
+#include "toolkit/keys.h"
+#include "toolkit/video.h"
+
+namespace {
+
+constexpr std::string_view kKey = "ZQXJW";  // in no line: every line is searched
+
+bool LoadVardrel() {
+  static bool loaded = [] {
+    platform::ResetMachine();
+    toolkit::InitVideoUnit();
+    document::PlaceLinkedDocument();
+    if (!platform::SetUpProgramMemory("C:\\VARDREL.EXE", "", {})) return false;
+    if (!document::BindLinkedDocument()) return false;
+    document::Display().TotalLines = document::LineCount();
+    document::Display().CurrentColours = {0x07, 0x0E, 0x0A, 0x0F, 0x70};
+    return true;
+  }();
+  return loaded;
+}
+
+void BM_FindScan(benchmark::State& state) {
+  if (!LoadVardrel()) return state.SkipWithError("document not loaded");
+  const std::uint16_t total = document::Display().TotalLines;
+  const platform::String key(kKey);
+  for (auto _ : state) {
+    int found = 0;
+    for (std::uint16_t line = 1; line <= total; ++line) {
+      document::GetLine(line, document::LineBuf(), false);
+      const platform::String upper = toolkit::UpperCase(document::LineBuf());
+      found += upper.View().find(key.View()) != std::string_view::npos;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["lines"] = total;
+}
+BENCHMARK(BM_FindScan);
+
+void BM_PlainSearchOfExpandedText(benchmark::State& state) {
+  if (!LoadVardrel()) return state.SkipWithError("document not loaded");
+  const std::uint16_t total = document::Display().TotalLines;
+  std::vector<std::string> texts;
+  for (std::uint16_t line = 1; line <= total; ++line) {
+    document::GetLine(line, document::LineBuf(), false);
+    texts.push_back(toolkit::UpperCase(document::LineBuf()).Str());
+  }
+  for (auto _ : state) {
+    int found = 0;
+    for (const std::string& text : texts) found += text.find(kKey) != std::string::npos;
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["lines"] = total;
+}
+BENCHMARK(BM_PlainSearchOfExpandedText);
+
+void BM_RedrawText48Rows(benchmark::State& state) {
+  if (!LoadVardrel()) return state.SkipWithError("document not loaded");
+  document::Display().ScreenRows = 50;
+  const std::uint16_t top = document::Display().TotalLines > 100 ? 50 : 1;
+  document::SetTopLine(top);
+  for (auto _ : state) {
+    document::RedrawText();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RedrawText48Rows)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

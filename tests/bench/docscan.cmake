@@ -1,0 +1,6 @@
+# The find scan over the main index against a plain search of its expanded
+# text, and a full redraw of a 48-row window.
+if(TARGET document_vardrel)
+  add_executable(bench_docscan ${CMAKE_CURRENT_LIST_DIR}/bench_docscan.cpp)
+  target_link_libraries(bench_docscan PRIVATE document_linked document_vardrel benchmark::benchmark)
+endif()
