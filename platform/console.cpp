@@ -9,6 +9,7 @@
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/runtime_control.h"
+#include "platform/terminal/cp437.h"
 #include "platform/terminal/terminal.h"
 #include "platform/video_bios.h"
 
@@ -116,9 +117,13 @@ void LineModeText(std::string_view text) {
   std::string utf8;
   utf8.reserve(text.size());
   for (char ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    // Console messages are ASCII; anything else shows as a placeholder.
-    utf8 += byte < 0x80 ? ch : '?';
+    const auto byte = static_cast<std::uint8_t>(ch);
+    // Control characters act on the line screen; the rest are code page 437 glyphs.
+    if (byte == 0x07 || byte == 0x08 || byte == 0x09 || byte == 0x0A || byte == 0x0D) {
+      utf8 += ch;
+    } else {
+      utf8 += terminal::Cp437ToUtf8(byte).View();
+    }
   }
   if (s.line_output.size() + utf8.size() <= kLineOutputLimit) s.line_output += utf8;
   if (Settings().use_terminal) terminal::WriteLineMode(utf8);

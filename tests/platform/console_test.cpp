@@ -265,9 +265,12 @@ TEST_F(ConsoleTest, OutputAfterTheScreenIsHandedBackGoesToTheLineScreen) {
   SetScreenOwnedByProgram(false);
   ConsoleWriteLine("Executing PELLUNE");
   EXPECT_EQ(ConsoleLineOutput(), "Executing PELLUNE\r\n");
+  EXPECT_EQ(RowText(1, 1, 9), "kept on s");  // video memory does not show it twice
+  ConsoleWrite("\xB3\x15");  // box line and section sign in code page 437
+  EXPECT_EQ(ConsoleLineOutput(), "Executing PELLUNE\r\n\u2502\u00A7");
   SetScreenOwnedByProgram(true);
   ConsoleWrite("again");
-  EXPECT_EQ(ConsoleLineOutput(), "Executing PELLUNE\r\n");
+  EXPECT_EQ(ConsoleLineOutput(), "Executing PELLUNE\r\n\u2502\u00A7");
 }
 
 TEST_F(ConsoleTest, DelayWithoutTerminalDoesNotSleep) {
