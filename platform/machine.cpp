@@ -75,7 +75,7 @@ void LoadSettingsFromEnvironment() {
       if (kilobytes > 0) s.ems_kilobytes = kilobytes;
     }
   }
-  if (const char* printer = Variable("DOCREADER_PRINTER")) s.printer = printer;
+  if (const char* printer = Variable("DOCREADER_LPT1")) s.printer = printer;
 }
 
 bool IsMonochromeDisplay(Adapter adapter) {

@@ -3,10 +3,11 @@
 // Settings are read once from the environment by LoadSettingsFromEnvironment
 // (the programs) or set directly by tests before StartMachine:
 //   DOCREADER_ADAPTER  vga (default), vga-mono, mcga, mcga-mono, ega, ega-mono,
-//                      cga, mono; NO_COLOR set (and no DOCREADER_ADAPTER) -> mono
+//                      cga, mono (or mda); NO_COLOR set and not empty -> mono,
+//                      unless DOCREADER_ADAPTER names an adapter
 //   DOCREADER_ROWS     25, 43 or 50 (default: the largest the terminal holds)
 //   DOCREADER_EMS      off, on, or the size in KB (default on, 1024 KB)
-//   DOCREADER_PRINTER  the LPT1 binding (read by the printer port)
+//   DOCREADER_LPT1     the LPT1 binding (see platform/printer.h)
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,51 @@
+// A small program on the real machine and terminal: console output, keys
+// with the 0 prefix, the screen handed back, and an orderly end.
+#include <cstdio>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/console_control.h"
+#include "platform/machine.h"
+#include "platform/runtime.h"
+#include "platform/terminal/terminal.h"
+
+namespace {
+
+void SayExitChainRan() { std::fputs("exit chain ran\n", stdout); }
+
+std::string Hex(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02X", value);
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace platform;
+  LoadSettingsFromEnvironment();
+  StartMachine();
+  StartRunTime(argc, argv);
+  StartConsole();
+  if (!terminal::IsOpen()) {
+    std::fputs("no terminal\n", stderr);
+    return 2;
+  }
+  SetExitProc(SayExitChainRan);
+  SetConsoleAttr(0x1F);
+  ConsoleGotoXY(1, 1);
+  ConsoleWrite("Console in full screen");
+  ConsoleGotoXY(1, 3);
+  for (int i = 0; i < 2; ++i) {
+    std::string line = "Got " + Hex(ConsoleReadKey());
+    if (line == "Got 00") line += " " + Hex(ConsoleReadKey());
+    ConsoleWriteLine(line);
+  }
+  ConsoleReadKey();
+  SetConsoleAttr(0x07);
+  ConsoleClearScreen();
+  SetScreenOwnedByProgram(false);
+  ConsoleWriteLine("Executing PELLUNE");
+  ConsoleReadKey();
+  Halt(7);
+}
