@@ -14,6 +14,7 @@ constexpr char kFormFeed = '\f';
 constexpr std::size_t kPageNumberWidth = 73;
 constexpr int kHeaderLines = 6;
 constexpr int kHeaderAndFooterLines = 12;
+constexpr std::size_t kBatchBytes = 4096;
 }  // namespace
 
 std::string PageHeaderBytes(std::uint16_t page_no, bool is_block) {
@@ -43,7 +44,7 @@ std::uint8_t MapAltLineChar(std::uint8_t ch) {
 
 PageComposer::PageComposer(const PageLayout& layout, Sink sink, ContinueQuestion ask_continue)
     : layout_(layout), sink_(std::move(sink)), ask_continue_(std::move(ask_continue)) {
-  pending_.reserve(512);
+  pending_.reserve(kBatchBytes + 512);
 }
 
 void PageComposer::Flush() {
@@ -57,21 +58,20 @@ void PageComposer::Begin() {
     pending_ += layout_.codes.StartSeq.View();
     // Epson takes the page length as one byte after ESC C.
     pending_ += static_cast<char>(layout_.page_length & 0xFF);
-    Flush();
   }
   lines_on_page_ = 0;
   page_no_ = 1;
   pending_ += PageHeaderBytes(page_no_, layout_.is_block);
-  Flush();
 }
 
 bool PageComposer::PageBreak() {
   pending_ += kFormFeed;
-  Flush();
   ++page_no_;
-  if (layout_.pause_each_page && !ask_continue_()) return false;
+  if (layout_.pause_each_page) {
+    Flush();
+    if (!ask_continue_()) return false;
+  }
   pending_ += PageHeaderBytes(page_no_, layout_.is_block);
-  Flush();
   lines_on_page_ = 0;
   return true;
 }
@@ -113,14 +113,15 @@ bool PageComposer::PrintLine(std::string_view text, std::uint16_t line) {
     if (!PrintChar(static_cast<std::uint8_t>(c), line)) return false;
   }
   PrintChar(fmt::kCR, line);
-  Flush();
+  if (pending_.size() >= kBatchBytes) Flush();
   ++lines_on_page_;
   return true;
 }
 
 void PageComposer::Finish() {
-  if (layout_.is_block) return;
-  for (int i = 0; i < layout_.page_length - kHeaderLines - lines_on_page_; ++i) pending_ += kLineEnd;
+  if (!layout_.is_block) {
+    for (int i = 0; i < layout_.page_length - kHeaderLines - lines_on_page_; ++i) pending_ += kLineEnd;
+  }
   Flush();
 }
 

@@ -32,7 +32,8 @@ std::uint8_t MapAltLineChar(std::uint8_t ch);
 
 class PageComposer {
  public:
-  // Receives the bytes, a line or a header at a time.
+  // Receives the bytes in batches of a few kilobytes: the channel costs
+  // several system calls a write. Everything is sent before a question.
   using Sink = std::function<void(std::string_view bytes)>;
   // Asked at a page break while pausing; false ends the print.
   using ContinueQuestion = std::function<bool()>;
@@ -47,8 +48,10 @@ class PageComposer {
   // One text line, margin included, then CR LF; counts it. False when the
   // print was ended at a page break inside the line.
   bool PrintLine(std::string_view text, std::uint16_t line);
-  // Empty lines up to the page's end (normal print only).
+  // Empty lines up to the page's end (normal print only); everything sent.
   void Finish();
+  // Sends what is composed so far (at a cancel).
+  void Flush();
 
   std::uint16_t PageNo() const { return page_no_; }
   std::uint16_t LinesOnPage() const { return lines_on_page_; }
@@ -56,7 +59,6 @@ class PageComposer {
  private:
   bool PrintChar(std::uint8_t ch, std::uint16_t line);
   bool PageBreak();
-  void Flush();
 
   PageLayout layout_;
   Sink sink_;

@@ -183,12 +183,16 @@ void PrintDocument() {
   platform::String& line_buf = document::LineBuf();
   for (std::uint32_t line = output.RangeFirst; line <= output.RangeLast; ++line) {
     if (platform::ConsoleKeyPressed() && toolkit::WaitKey() == kKeyEsc) {
+      composer.Flush();
       viewer::DrawFrameRows();
       return;
     }
     const bool go_on = composer.BreakIfPageFull();
     state.PageNo = composer.PageNo();
-    if (!go_on) return;
+    if (!go_on) {
+      composer.Flush();
+      return;
+    }
     const auto number = static_cast<std::uint16_t>(line);
     document::GetLine(number, line_buf, true);
     if (!document::IsCellLine() && line_buf.View().starts_with(document::ScreenOnlyPrefix)) continue;
@@ -196,7 +200,10 @@ void PrintDocument() {
     text.Append(line_buf);
     const bool printed = composer.PrintLine(text.View(), number);
     state.PageNo = composer.PageNo();
-    if (!printed) return;
+    if (!printed) {
+      composer.Flush();
+      return;
+    }
   }
   composer.Finish();
   viewer::DrawFrameRows();

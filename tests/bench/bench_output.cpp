@@ -89,7 +89,7 @@ void BM_PrintWholeDocumentToFileBoundLpt1(benchmark::State& state) {
   if (!LoadVardrel()) return state.SkipWithError("document not loaded");
   std::uintmax_t bytes = 0;
   for (auto _ : state) {
-    std::filesystem::resize_file(PrinterPath(), 0);
+    if (std::filesystem::exists(PrinterPath())) std::filesystem::resize_file(PrinterPath(), 0);
     for (char ch : {'h', 'w', '\r', '\r', '\r'}) Key(ch);
     output::PrintDocument();
     bytes = std::filesystem::file_size(PrinterPath());

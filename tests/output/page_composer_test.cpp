@@ -24,6 +24,7 @@ const std::string kBlockHeader = "\r\n\r\n";
 
 struct PrintRun {
   std::string bytes;
+  std::string sent_at_question;  // what the printer had when the last question came
   int questions = 0;
   bool completed = true;
 };
@@ -35,6 +36,7 @@ PrintRun Compose(const PageLayout& layout, const std::vector<std::string>& texts
   PageComposer composer(
       layout, [&](std::string_view bytes) { run.bytes += bytes; },
       [&]() {
+        run.sent_at_question = run.bytes;
         const bool answer = run.questions < static_cast<int>(answers.size()) ? answers[run.questions] : true;
         ++run.questions;
         return answer;
@@ -188,6 +190,7 @@ TEST(PrintedPage, NoAtThePauseQuestionEndsAtTheFormFeed) {
   EXPECT_FALSE(run.completed);
   EXPECT_EQ(run.questions, 1);
   EXPECT_EQ(run.bytes, NormalHeader(1) + TextLines(1, 1) + "\f");
+  EXPECT_EQ(run.sent_at_question, run.bytes);
   // By a form feed in the text: the rest of the line is not sent.
   layout.page_length = 66;
   run = Compose(layout, {"x", "ab\fcd", "y"}, {false});
@@ -195,6 +198,7 @@ TEST(PrintedPage, NoAtThePauseQuestionEndsAtTheFormFeed) {
   EXPECT_EQ(run.bytes, NormalHeader(1) + "x\r\nab\f");
   // Yes goes on with the next header.
   run = Compose(layout, {"x", "ab\fcd"}, {true});
+  EXPECT_EQ(run.sent_at_question, NormalHeader(1) + "x\r\nab\f");
   EXPECT_TRUE(run.completed);
   EXPECT_EQ(run.bytes, NormalHeader(1) + "x\r\nab\f" + NormalHeader(2) + "cd\r\n" + Lines(59));
 }
