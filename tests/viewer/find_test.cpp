@@ -1,1 +1,228 @@
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/display_state.h"
+#include "document/view_state.h"
+#include "platform/console.h"
+#include "platform/console_control.h"
+#include "platform/keyboard.h"
+#include "tests/viewer/fixture.h"
+#include "viewer/dialogs.h"
+#include "viewer/find.h"
+#include "viewer/keyloop.h"
+#include "viewer/screen.h"
+#include "viewer/start.h"
+
+namespace viewer {
+namespace {
+
+using testing::CellAttr;
+using testing::Key;
+using testing::Plain;
+using testing::RowText;
+
+testing::ViewerDocument SearchDocument() {
+  testing::ViewerDocument doc;
+  doc.lines = testing::NumberedLines(600);
+  doc.lines[5 - 1] = "x abc y";
+  doc.lines[11 - 1] = "find eleven";
+  doc.lines[250 - 1] = "-C-hidden word";
+  doc.lines[260 - 1] = "[X:PROG]marker text";
+  doc.lines[270 - 1] = "\x8E upper";
+  doc.lines[280 - 1] = "\x84 lower";
+  doc.lines[300 - 1] = "two abc and abc";
+  doc.lines[500 - 1] = "Text aBC end";
+  return doc;
+}
+
+// The q that ends the loop is given only when the keys are used up: a scan
+// drops keys typed ahead.
+void RunKeys(const std::vector<Key>& keys) {
+  testing::Script(keys);
+  platform::SetKeyStarvedHandler([] {
+    platform::ScriptKey('q', 0);
+    return true;
+  });
+  RunKeyLoop();
+  platform::SetKeyStarvedHandler(nullptr);
+}
+
+// F, the text, Enter, then the answer to the global or local question.
+std::vector<Key> Find(const std::string& text, Key range = testing::kEnter) {
+  std::vector<Key> keys{Plain('f')};
+  for (char ch : text) keys.push_back(Plain(ch));
+  keys.push_back(testing::kEnter);
+  keys.push_back(range);
+  return keys;
+}
+
+class FindTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::StartViewer(SearchDocument()); }
+  const SearchState& search = Search();
+  const document::ViewState& view = document::View();
+};
+
+TEST_F(FindTest, MatchStandsOnRow12AndIsRecoloured) {
+  RunKeys(Find("eleven"));
+  EXPECT_EQ(view.TopLine, 1);
+  EXPECT_EQ(RowText(12).substr(0, 11), "find eleven");
+  for (int col = 6; col <= 11; ++col) EXPECT_EQ(CellAttr(col, 12), FoundAttr()) << col;
+  EXPECT_EQ(CellAttr(5, 12), document::Display().CurrentColours.DefaultAttr);
+  EXPECT_EQ(search.ResumeLine, 12);
+}
+
+TEST_F(FindTest, RepeatGoesOnAfterTheLastMatchThenFailsForGood) {
+  RunKeys(Find("abc"));
+  EXPECT_EQ(view.TopLine, 1);
+  EXPECT_EQ(CellAttr(3, 6), FoundAttr()) << "line 5 on row 6";
+  RunKeys({Plain('r')});
+  EXPECT_EQ(view.TopLine, 290);
+  EXPECT_EQ(CellAttr(5, 12), FoundAttr());
+  EXPECT_EQ(CellAttr(13, 12), document::Display().CurrentColours.DefaultAttr) << "only the first in a line";
+  RunKeys({testing::kEnter});
+  EXPECT_EQ(view.TopLine, 490) << "Enter repeats; case is ignored";
+  RunKeys({Plain('\x0C')});
+  EXPECT_EQ(view.TopLine, 490);
+  EXPECT_EQ(platform::ConsoleDelayedMilliseconds(), 1500u);
+  RunKeys({Plain('r')});
+  EXPECT_EQ(view.TopLine, 490);
+  EXPECT_EQ(search.ResumeLine, 501);
+  EXPECT_EQ(RowText(25).substr(0, 3), " L:");
+}
+
+TEST_F(FindTest, EscAtTheTextPromptChangesNothing) {
+  RunKeys(Find("abc"));
+  RunKeys({Plain('f'), Plain('z'), testing::kEsc, testing::kPgDn});
+  EXPECT_EQ(search.SearchText.Str(), "abc");
+  EXPECT_EQ(view.TopLine, 1 + 22);
+}
+
+TEST_F(FindTest, EscAtTheRangeQuestionKeepsTheNewTextForRepeat) {
+  RunKeys(Find("abc"));  // ResumeLine 6
+  RunKeys(Find("eleven", testing::kEsc));
+  EXPECT_EQ(search.SearchText.Str(), "eleven");
+  EXPECT_EQ(search.SearchKey.Str(), "ELEVEN");
+  EXPECT_EQ(view.TopLine, 1);
+  RunKeys({Plain('r')});
+  EXPECT_EQ(search.ResumeLine, 12) << "repeat found the new text from line 6";
+}
+
+TEST_F(FindTest, EmptyTextScansAndFails) {
+  RunKeys(Find(""));
+  EXPECT_EQ(view.TopLine, 1);
+  EXPECT_EQ(platform::ConsoleDelayedMilliseconds(), 1500u);
+  RunKeys({Plain('r')});
+  EXPECT_EQ(platform::ConsoleDelayedMilliseconds(), 1500u) << "no repeat without a text";
+}
+
+// The line editor takes no such characters, so the text is set as a repeat finds it.
+TEST_F(FindTest, AccentedCapitalAndSmallLetterDoNotMatch) {
+  SearchState& state = Search();
+  state.SearchText = "\x84";
+  state.SearchKey = "\x84";
+  state.SearchFirst = 1;
+  state.SearchLast = 600;
+  state.RepeatSearch = true;
+  FindText();
+  EXPECT_EQ(view.TopLine, 270);
+  EXPECT_EQ(state.ResumeLine, 281);
+}
+
+struct HiddenCase {
+  const char* text;
+  std::uint16_t top_line;
+  int first_column;
+};
+
+class HiddenPrefixTest : public FindTest, public ::testing::WithParamInterface<HiddenCase> {};
+
+TEST_P(HiddenPrefixTest, MatchBehindAHiddenPrefixIsRecolouredWhereItIsShown) {
+  RunKeys(Find(GetParam().text));
+  EXPECT_EQ(view.TopLine, GetParam().top_line);
+  const std::size_t length = std::string(GetParam().text).size();
+  for (std::size_t i = 0; i < length; ++i) {
+    EXPECT_EQ(CellAttr(GetParam().first_column + static_cast<int>(i), 12), FoundAttr());
+  }
+  EXPECT_EQ(CellAttr(GetParam().first_column + static_cast<int>(length), 12),
+            document::Display().CurrentColours.DefaultAttr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefixes, HiddenPrefixTest,
+                         ::testing::Values(HiddenCase{"hidden", 240, 1}, HiddenCase{"marker", 250, 1},
+                                           HiddenCase{"word", 240, 8}));
+
+// Cells the rule puts left of the screen, for text inside the hidden prefix itself.
+TEST_F(FindTest, MatchInsideTheHiddenPrefixRecoloursNothingOffTheRow) {
+  RunKeys(Find("[x:p"));
+  EXPECT_EQ(view.TopLine, 250);
+  EXPECT_EQ(RowText(12).substr(0, 11), "marker text");
+  EXPECT_EQ(CellAttr(1, 12), document::Display().CurrentColours.DefaultAttr);
+  EXPECT_EQ(CellAttr(80, 11), document::Display().CurrentColours.DefaultAttr);
+}
+
+TEST(LocalFind, SearchesTheSectionThatHoldsTheView) {
+  testing::ViewerDocument doc = SearchDocument();
+  doc.titles = {"One"};
+  doc.sections = {2, 100, 400};
+  testing::StartViewer(doc);
+  RunKeys(Find("abc", Plain('l')));
+  EXPECT_EQ(document::View().TopLine, 1) << "line 1 lies before section 1: section 1 is searched";
+  EXPECT_EQ(Search().SearchFirst, 2);
+  EXPECT_EQ(Search().SearchLast, 99);
+  RunKeys({Plain('r')});
+  EXPECT_EQ(document::View().TopLine, 1) << "line 300 lies outside the range";
+  RunKeys({Plain('+'), Plain('+')});
+  RunKeys(Find("abc", Plain('L')));
+  EXPECT_EQ(document::View().TopLine, 290);
+  EXPECT_FALSE(Search().GlobalSearch);
+  RunKeys(Find("abc", testing::kEnter));
+  EXPECT_EQ(Search().SearchFirst, 100) << "Enter keeps local";
+}
+
+TEST(FindCancel, EscDuringTheScanLeavesTheView) {
+  testing::StartViewer(SearchDocument());
+  RunKeys(Find("abc"));  // line 5
+  testing::Script(Find("eleven-never"));
+  testing::Script({testing::kEsc});  // waiting when line 80 is reached
+  RunKeys({});
+  EXPECT_EQ(document::View().TopLine, 1);
+  EXPECT_EQ(Search().ResumeLine, 6);
+  EXPECT_EQ(platform::ConsoleDelayedMilliseconds(), 0u);
+}
+
+struct FailureCase {
+  bool repeat, global;
+  std::string message;
+};
+
+class SearchFailedTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(SearchFailedTest, CentredInYellowOnBlack) {
+  testing::StartViewer(SearchDocument());
+  Search().RepeatSearch = GetParam().repeat;
+  Search().GlobalSearch = GetParam().global;
+  ClearBottomRow();
+  ShowSearchFailed();
+  const std::string& message = GetParam().message;
+  const int column = 1 + (80 - static_cast<int>(message.size())) / 2;
+  EXPECT_EQ(RowText(25).substr(static_cast<std::size_t>(column - 1), message.size()), message);
+  EXPECT_EQ(CellAttr(column, 25), 0x0E);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, SearchFailedTest,
+                         ::testing::Values(FailureCase{false, true, "- Global search unsuccessful -"},
+                                           FailureCase{false, false, "- Local search unsuccessful -"},
+                                           FailureCase{true, true, "- Repeat (global) search unsuccessful -"},
+                                           FailureCase{true, false, "- Repeat (local) search unsuccessful -"}));
+
+TEST(SearchFailed, GlobalMessageStartsAtColumn26) {
+  testing::StartViewer(SearchDocument());
+  ShowSearchFailed();
+  EXPECT_EQ(RowText(25).substr(25, 30), "- Global search unsuccessful -");
+}
+
+}  // namespace
+}  // namespace viewer

@@ -96,6 +96,11 @@ std::vector<std::string> NumberedLines(int n) {
 
 void LoadDocument(const ViewerDocument& doc) {
   ResetModules();
+  if (doc.adapter != platform::Adapter::kVgaColour || doc.rows != 25) {
+    platform::Settings().adapter = doc.adapter;
+    platform::Settings().rows = doc.rows;
+    platform::StartMachine();
+  }
   StartRunTime(doc.parameters);
   std::uint8_t* block = platform::MemoryAt(kBlockSegment, 0);
   std::memset(block, format::kFiller, format::kBlockSize);

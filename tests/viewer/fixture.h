@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine.h"
+
 namespace viewer::testing {
 
 struct ViewerDocument {
@@ -23,6 +25,8 @@ struct ViewerDocument {
   std::uint8_t menu_high = 0x30;
   std::uint8_t left_margin = 0;
   std::vector<std::string> parameters;  // the command line
+  platform::Adapter adapter = platform::Adapter::kVgaColour;
+  int rows = 25;
 };
 
 // n lines "Line 1" .. "Line n".

@@ -1,1 +1,270 @@
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/binding.h"
+#include "document/display_state.h"
+#include "document/view_state.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/runtime.h"
+#include "tests/viewer/fixture.h"
+#include "viewer/dialogs.h"
+#include "viewer/keyloop.h"
+#include "viewer/screen.h"
+#include "viewer/start.h"
+
+namespace viewer {
+namespace {
+
+using testing::Extended;
+using testing::Key;
+using testing::Plain;
+using testing::RowText;
+
+testing::ViewerDocument Lines(int count) {
+  testing::ViewerDocument doc;
+  doc.lines = testing::NumberedLines(count);
+  return doc;
+}
+
+// Runs the key loop over keys, then a plain q.
+void RunKeys(const std::vector<Key>& keys) {
+  testing::Script(keys);
+  testing::Script({Plain('q')});
+  RunKeyLoop();
+}
+
+std::string TextRow(int row) {
+  std::string text = RowText(row);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+struct MoveCase {
+  const char* name;
+  int lines;
+  std::vector<Key> keys;
+  std::uint16_t top_line;
+  std::uint8_t h_offset;
+};
+
+class ViewMoveTest : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(ViewMoveTest, MovesTheView) {
+  const MoveCase& c = GetParam();
+  testing::StartViewer(Lines(c.lines));
+  RunKeys(c.keys);
+  const document::ViewState& view = document::View();
+  EXPECT_EQ(view.TopLine, c.top_line);
+  EXPECT_EQ(view.TopOffset, c.top_line - 1);
+  EXPECT_EQ(view.HOffset, c.h_offset);
+  if (c.h_offset == 0) {
+    EXPECT_EQ(TextRow(2), "Line " + std::to_string(c.top_line));
+  }
+}
+
+const Key kAltF1 = Extended(0x68), kCtrlRight = Extended(0x74), kCtrlLeft = Extended(0x73),
+          kCtrlPgDn = Extended(0x76), kCtrlHome = Extended(0x77), kShiftTab = Extended(0x0F), kTab = Plain('\t'),
+          kCtrlPgUp = Extended(0x84), kAltF10 = Extended(0x71);
+
+std::vector<Key> Repeat(Key key, int times) { return std::vector<Key>(static_cast<std::size_t>(times), key); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ViewMoveTest,
+    ::testing::Values(
+        MoveCase{"PageDown", 100, {testing::kPgDn}, 23, 0},
+        MoveCase{"PageDownThenUp", 100, {testing::kPgDn, testing::kPgUp}, 1, 0},
+        MoveCase{"PageUpBelow23GoesToTop", 100, {testing::kDown, testing::kDown, testing::kPgUp}, 1, 0},
+        MoveCase{"PageUpFrom25", 100, {testing::kDown, testing::kDown, testing::kPgDn, testing::kPgUp}, 3, 0},
+        MoveCase{"PageDownFrom67", 100, Repeat(testing::kPgDn, 4), 89, 0},
+        MoveCase{"PageDownStopsAtLastPage", 100, Repeat(testing::kPgDn, 9), 89, 0},
+        MoveCase{"End", 100, {testing::kEnd}, 78, 0},
+        MoveCase{"CtrlPgDnActsAsEnd", 100, {kCtrlPgDn}, 78, 0},
+        MoveCase{"HomeAfterEnd", 100, {testing::kEnd, testing::kHome}, 1, 0},
+        MoveCase{"CtrlPgUpActsAsHome", 100, {testing::kEnd, kCtrlPgUp}, 1, 0},
+        MoveCase{"AltF10ActsAsPgDn", 100, {kAltF10}, 23, 0},
+        MoveCase{"DownAndSpace", 100, {testing::kDown, Plain(' '), testing::kDown}, 4, 0},
+        MoveCase{"UpAfterDown", 100, {testing::kDown, testing::kDown, testing::kUp}, 2, 0},
+        MoveCase{"AltF1ActsAsUp", 100, {testing::kDown, testing::kDown, kAltF1}, 2, 0},
+        MoveCase{"UpAtTopDoesNothing", 100, {testing::kUp, testing::kPgUp}, 1, 0},
+        MoveCase{"ShortDocumentDoesNotMove", 10, {testing::kDown, Plain(' '), testing::kPgDn, testing::kEnd}, 1, 0},
+        MoveCase{"DownStopsWhenLastLineShows", 25, Repeat(testing::kDown, 5), 3, 0},
+        MoveCase{"RightStopsAt186", 100, Repeat(testing::kRight, 200), 1, 186},
+        MoveCase{"TabFrom185", 100, [] { auto k = Repeat(testing::kRight, 185); k.push_back(kTab); return k; }(), 1, 193},
+        MoveCase{"TabAt186DoesNothing", 100, [] { auto k = Repeat(testing::kRight, 186); k.push_back(kTab); return k; }(), 1, 186},
+        MoveCase{"CtrlRightActsAsTab", 100, {kCtrlRight, kCtrlRight}, 1, 16},
+        MoveCase{"ShiftTabFrom5", 100, [] { auto k = Repeat(testing::kRight, 5); k.push_back(kShiftTab); return k; }(), 1, 0},
+        MoveCase{"CtrlLeftActsAsShiftTab", 100, {kTab, kTab, kCtrlLeft}, 1, 8},
+        MoveCase{"LeftAtZero", 100, {testing::kLeft}, 1, 0},
+        MoveCase{"CtrlHomeDoesNothing", 100, {testing::kPgDn, kCtrlHome}, 23, 0},
+        MoveCase{"UnknownPlainKeys", 100, {Plain('z'), Plain('1'), Plain('K'), Plain('W')}, 1, 0}),
+    [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+
+TEST(KeyLoop, LineDownScrollsAndDrawsTheNewBottomRow) {
+  testing::StartViewer(Lines(100));
+  RunKeys({testing::kDown});
+  EXPECT_EQ(TextRow(2), "Line 2");
+  EXPECT_EQ(TextRow(23), "Line 23");
+  EXPECT_EQ(TextRow(24), "Line 24");
+  RunKeys({testing::kUp});
+  EXPECT_EQ(TextRow(2), "Line 1");
+  EXPECT_EQ(TextRow(24), "Line 23");
+}
+
+TEST(KeyLoop, LastPageShowsBlankRowsAfterTheLastLine) {
+  testing::StartViewer(Lines(100));
+  RunKeys(Repeat(testing::kPgDn, 4));
+  EXPECT_EQ(TextRow(13), "Line 100");
+  EXPECT_EQ(TextRow(14), "");
+  EXPECT_EQ(RowText(25).substr(3, 10), "  100 100%");
+}
+
+struct SectionCase {
+  const char* name;
+  std::vector<std::uint16_t> sections;
+  std::vector<Key> keys;
+  std::uint16_t top_line;
+};
+
+class SectionMoveTest : public ::testing::TestWithParam<SectionCase> {};
+
+TEST_P(SectionMoveTest, PlusAndMinus) {
+  const SectionCase& c = GetParam();
+  testing::ViewerDocument doc = Lines(100);
+  doc.titles = {"Only"};  // one title: no menu
+  doc.sections = c.sections;
+  if (c.sections.empty()) doc.titles.clear();
+  testing::StartViewer(doc);
+  RunKeys(c.keys);
+  EXPECT_EQ(document::View().TopLine, c.top_line);
+}
+
+std::vector<Key> GoTo70() { return {testing::kPgDn, testing::kPgDn, testing::kPgDn, testing::kUp, testing::kUp}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SectionMoveTest,
+    ::testing::Values(
+        SectionCase{"PlusFromBeforeTheFirstSection", {2, 25, 60}, {Plain('+')}, 2},
+        SectionCase{"MinusBeforeTheFirstSection", {2, 25, 60}, {Plain('-')}, 1},
+        SectionCase{"PlusTwice", {2, 25, 60}, {Plain('+'), Plain('+')}, 25},
+        SectionCase{"PlusInTheLastSection", {2, 25, 60}, {Plain('+'), Plain('+'), Plain('+'), Plain('+')}, 60},
+        SectionCase{"PlusAgainAfterHome", {2, 25, 60}, {Plain('+'), Plain('+'), testing::kHome, Plain('+')}, 2},
+        SectionCase{"MinusInsideSection3", {2, 25, 60}, [] { auto k = GoTo70(); k.push_back(Plain('-')); return k; }(), 60},
+        SectionCase{"MinusTwiceFromInsideSection3", {2, 25, 60},
+                    [] { auto k = GoTo70(); k.push_back(Plain('-')); k.push_back(Plain('-')); return k; }(), 25},
+        SectionCase{"MinusAtTheFirstLineOfSection1", {2, 25, 60}, {Plain('+'), Plain('-')}, 2},
+        SectionCase{"MinusWithOneSection", {30}, {testing::kPgDn, Plain('-')}, 1},
+        SectionCase{"PlusWithoutSections", {}, {Plain('+')}, 1},
+        SectionCase{"MinusWithoutSections", {}, {testing::kPgDn, Plain('-')}, 1}),
+    [](const ::testing::TestParamInfo<SectionCase>& info) { return std::string(info.param.name); });
+
+TEST(MarkedBlock, TracksTheBottomLineAndFreezesNothingUntilUnmarked) {
+  testing::StartViewer(Lines(100));
+  const document::ViewState& view = document::View();
+  RunKeys({Plain('b'), testing::kPgDn, testing::kPgDn});
+  EXPECT_TRUE(view.BlockMarkOn);
+  EXPECT_EQ(view.BlockStart, 23);
+  EXPECT_EQ(view.BlockEnd, 67);
+  EXPECT_EQ(testing::CellAttr(1, 24), document::Display().BlockAttr);
+  RunKeys({testing::kUp});
+  EXPECT_EQ(view.BlockEnd, 66);
+  EXPECT_EQ(testing::CellAttr(1, 2), document::Display().BlockAttr) << "tracking Up redraws the whole window";
+  RunKeys({Plain('B')});
+  EXPECT_FALSE(view.BlockMarkOn);
+  EXPECT_EQ(testing::CellAttr(1, 2), document::Display().CurrentColours.DefaultAttr);
+}
+
+TEST(Bookmark, CtrlSReturnsAndLeavesTheBlockUntilTheNextMove) {
+  testing::StartViewer(Lines(200));
+  const document::ViewState& view = document::View();
+  RunKeys({testing::kPgDn, testing::kRight, Plain('s'), testing::kHome, testing::kLeft, Plain('b'), Plain('\x13')});
+  EXPECT_EQ(view.TopLine, 23);
+  EXPECT_EQ(view.HOffset, 1);
+  EXPECT_EQ(view.BlockEnd, 23) << "the block keeps its bounds until the next move";
+  RunKeys({testing::kDown});
+  EXPECT_EQ(view.BlockEnd, 46);
+}
+
+TEST(Bookmark, CtrlSWithoutBookmarkDoesNothing) {
+  testing::StartViewer(Lines(100));
+  RunKeys({testing::kPgDn, Plain('\x13')});
+  EXPECT_EQ(document::View().TopLine, 23);
+}
+
+TEST(ColourSets, AltCAdvancesAndWraps) {
+  testing::ViewerDocument doc = Lines(50);
+  doc.colour_set_index = 17;
+  testing::StartViewer(doc);
+  RunKeys({Extended(0x2E)});
+  EXPECT_EQ(document::ColourSetIndex(), 18);
+  EXPECT_EQ(document::Display().CurrentColours.DefaultAttr, 0xF0);
+  EXPECT_EQ(testing::CellAttr(1, 1), 0x70);
+  RunKeys({Extended(0x2E)});
+  EXPECT_EQ(document::ColourSetIndex(), 0);
+  EXPECT_EQ(document::Display().CurrentColours.StatusAttr, 0x70);
+  RunKeys({Extended(0x2E), Extended(0x2E), Extended(0x2E), Extended(0x2E)});
+  EXPECT_EQ(document::ColourSetIndex(), 4);
+  EXPECT_EQ(MessageAttr(), 0x0F);
+  EXPECT_EQ(testing::CellAttr(1, 2), 0x07);
+}
+
+TEST(ColourSets, AltCDoesNothingOnAMonochromeDisplay) {
+  testing::ViewerDocument doc = Lines(50);
+  doc.adapter = platform::Adapter::kMono;
+  testing::StartViewer(doc);
+  RunKeys({Extended(0x2E)});
+  EXPECT_EQ(document::ColourSetIndex(), 17);
+}
+
+TEST(KeyLoop, EnterRepeatsOnlyWithASearchText) {
+  testing::StartViewer(Lines(100));
+  RunKeys({testing::kEnter, Plain('\x0C'), Plain('r')});
+  EXPECT_EQ(document::View().TopLine, 1);
+  EXPECT_EQ(platform::KeysWaiting(), 0u) << "no prompt was opened";
+}
+
+TEST(QuitQuestion, NoAndEscKeepTheViewerRunning) {
+  testing::StartViewer(Lines(100));
+  RunKeys({testing::kEsc, Plain('n'), testing::kEsc, testing::Extended(0x3B), testing::kUp, testing::kEsc,
+           testing::kPgDn});
+  EXPECT_EQ(document::View().TopLine, 23);
+  EXPECT_EQ(RowText(25).substr(0, 3), " L:");
+}
+
+TEST(QuitQuestionDeathTest, YesEndsTheProgramWithCodeZero) {
+  const std::vector<Key> answers[] = {{Plain('y')}, {testing::kEnter}, {Extended(0x59)}, {Extended(0x79)}};
+  for (const auto& answer : answers) {
+    EXPECT_EXIT(
+        {
+          testing::StartViewer(Lines(100));
+          testing::Script({testing::kEsc});
+          testing::Script(answer);
+          RunKeyLoop();
+          std::exit(5);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+}
+
+TEST(QuitQuestion, ShowsTheQuestionInGreyOnBlack) {
+  testing::StartViewer(Lines(100));
+  static std::string row;
+  static std::uint8_t attr = 0;
+  platform::SetKeyStarvedHandler([] {
+    row = RowText(25);
+    attr = testing::CellAttr(1, 25);
+    platform::ScriptKey('n', 0);
+    platform::ScriptKey('q', 0);
+    return true;
+  });
+  testing::Script({testing::kEsc});
+  RunKeyLoop();  // q follows the handler's n
+  platform::SetKeyStarvedHandler(nullptr);
+  EXPECT_EQ(row.substr(0, 17), "  Quit? (Y/N) Y  ");
+  EXPECT_EQ(attr, 0x07);
+}
+
+}  // namespace
+}  // namespace viewer
