@@ -5,6 +5,8 @@
 #include "platform/console_control.h"
 #include "platform/cpu.h"
 #include "platform/dos_dispatch.h"
+#include "platform/dos_files.h"
+#include "platform/dos_int21.h"
 #include "platform/dos_memory.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
@@ -92,6 +94,7 @@ void StartMachine() {
   InstallKeyboard();
   InstallDosDispatcher();
   InstallDosMemoryFunctions();
+  InstallDosFileFunctions();
   InstallPrinterBios();
 }
 
@@ -106,6 +109,9 @@ void ResetMachine() {
   ResetConsole();
   ResetRunTime();
   ClearDosFunctions();
+  ResetDosFileFunctions();
+  ResetDosFiles();
+  ResetPrinter();
   SetLoadImage({});
   ResetDosMemory();
   ResetHeap(0, 0);
