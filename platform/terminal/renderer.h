@@ -1,0 +1,75 @@
+// The presenter's renderer: turns a screen of PC cells into the bytes that
+// bring the terminal from the last frame sent to the new one. No I/O here.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/terminal.h"
+
+namespace platform::terminal {
+
+constexpr int kScreenColumns = 80;
+
+struct ScrollNote {
+  int top = 0;     // first row, from 0
+  int bottom = 0;  // last row, from 0
+  int count = 0;   // positive: rows move up; negative: down
+};
+
+enum class CursorStyle : std::uint8_t { kUnknown, kHidden, kUnderline, kBlock };
+
+struct RenderOptions {
+  int terminal_columns = 80;
+  int terminal_rows = 25;
+  // The Linux console: no bright backgrounds (bit 7 shown as blink), its own
+  // cursor-shape sequence, no DECSCUSR.
+  bool linux_console = false;
+  // Normal screen while the program does not own it: cells go to their rows,
+  // the user's cursor is kept, nothing is cleared.
+  bool line_mode = false;
+};
+
+// What the terminal shows, as far as the renderer knows.
+struct Frame {
+  static constexpr std::uint32_t kUnknownCell = 0xFFFFFFFFu;
+
+  bool valid = false;                // false: the next frame is a full repaint
+  int rows = 0;
+  std::vector<std::uint32_t> cells;  // character | attribute << 8, kUnknownCell: must be sent
+  bool blink_enabled = true;
+  bool monochrome = false;
+  std::string sgr;                   // SGR parameters in effect; empty: unknown
+  int cursor_row = -1;               // where the terminal's cursor stands; -1 unknown
+  int cursor_column = -1;
+  CursorStyle cursor = CursorStyle::kUnknown;        // as shown now (kHidden while hidden)
+  CursorStyle cursor_shape = CursorStyle::kUnknown;  // the last shape sent
+  bool notice_shown = false;         // the too-small notice is on screen
+  int notice_columns = 0;
+  int notice_rows = 0;
+};
+
+// Brings `frame` up to `screen` and returns the bytes to send. Scrolls are
+// those made in video memory since the last frame, in order; they go out as
+// terminal scrolls of their regions before the changed cells.
+std::string RenderFrame(Frame& frame, const ScreenState& screen, std::span<const ScrollNote> scrolls,
+                        const RenderOptions& options);
+
+// The SGR parameters for one attribute (without CSI and 'm').
+std::string AttributeSgr(std::uint8_t attribute, bool blink_enabled, bool monochrome, bool linux_console);
+
+// The cursor style that a BIOS shape asks for.
+CursorStyle CursorStyleOf(const ScreenState& screen);
+
+// The notice shown while the terminal is smaller than the screen.
+std::string TooSmallNotice(int screen_rows);
+
+// Bytes that end a session: attributes, margins, cursor and wrap back to the
+// terminal's defaults (alternate screen left when `leave_alternate`).
+std::string RestoreSequence(bool linux_console, bool leave_alternate);
+// Bytes that start a session on the alternate screen.
+std::string EnterSequence();
+
+}  // namespace platform::terminal

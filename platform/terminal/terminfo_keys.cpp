@@ -1,0 +1,70 @@
+#include "platform/terminal/terminfo_keys.h"
+
+#include <string>
+
+#include <curses.h>
+#include <term.h>
+#include <unistd.h>
+
+namespace platform::terminal {
+namespace {
+
+struct NamedCapability {
+  const char* name;  // the short name; extended names take suffixes 3..7
+  NamedKey key;
+  const char* shifted;  // the name of the shifted form, or nullptr
+};
+
+constexpr NamedCapability kCursorKeys[] = {
+    {"kcuu1", NamedKey::kUp, "kUP"},      {"kcud1", NamedKey::kDown, "kDN"},
+    {"kcub1", NamedKey::kLeft, "kLFT"},   {"kcuf1", NamedKey::kRight, "kRIT"},
+    {"khome", NamedKey::kHome, "kHOM"},   {"kend", NamedKey::kEnd, "kEND"},
+    {"kpp", NamedKey::kPageUp, "kPRV"},   {"knp", NamedKey::kPageDown, "kNXT"},
+    {"kich1", NamedKey::kInsert, "kIC"},  {"kdch1", NamedKey::kDelete, "kDC"},
+};
+
+// The extended names' suffix is the xterm modifier parameter; the base names
+// of the modified forms are the shifted names above.
+constexpr int kFirstModifiedSuffix = 3;
+constexpr int kLastModifiedSuffix = 7;
+
+bool Capability(const char* name, std::string& value) {
+  char* text = tigetstr(const_cast<char*>(name));
+  if (text == nullptr || text == reinterpret_cast<char*>(-1)) return false;
+  value = text;
+  return !value.empty();
+}
+
+}  // namespace
+
+int SeedFromTerminfo(KeyDecoder& decoder, const char* term) {
+  if (term == nullptr || *term == '\0') return 0;
+  int error = 0;
+  if (setupterm(const_cast<char*>(term), STDOUT_FILENO, &error) != OK) return 0;
+  int found = 0;
+  std::string value;
+  const auto add = [&](const char* name, PcKey key) {
+    if (!Capability(name, value)) return;
+    decoder.AddSequence(value, key);
+    ++found;
+  };
+  for (const NamedCapability& cap : kCursorKeys) {
+    add(cap.name, PcKeyOf(cap.key, 0));
+    add(cap.shifted, PcKeyOf(cap.key, kModShift));
+    for (int suffix = kFirstModifiedSuffix; suffix <= kLastModifiedSuffix; ++suffix) {
+      const std::string name = std::string(cap.shifted) + std::to_string(suffix);
+      add(name.c_str(), PcKeyOf(cap.key, suffix - 1));
+    }
+  }
+  // kf13 and up mean different keys on different terminals; only kf1..kf12
+  // are taken, the built-in reading covers the modified forms.
+  for (int number = 1; number <= 12; ++number) {
+    const std::string name = "kf" + std::to_string(number);
+    add(name.c_str(), PcKeyOf(static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + number - 1), 0));
+  }
+  add("kcbt", PcKey{0, 0x0F});
+  del_curterm(cur_term);
+  return found;
+}
+
+}  // namespace platform::terminal

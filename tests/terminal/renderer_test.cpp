@@ -1,0 +1,435 @@
+#include "platform/terminal/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/cp437.h"
+#include "tests/terminal/vt_model.h"
+
+namespace platform::terminal {
+namespace {
+
+using terminal_test::VtModel;
+
+// Video memory of one text page and the state the presenter reads with it.
+class Screen {
+ public:
+  explicit Screen(int rows = 25) : cells_(static_cast<std::size_t>(rows) * 160) {
+    state_.rows = rows;
+    for (int i = 0; i < rows * 80; ++i) {
+      cells_[i * 2] = ' ';
+      cells_[i * 2 + 1] = 0x07;
+    }
+    state_.cells = cells_.data();
+    state_.cursor_hidden = true;
+  }
+  void Put(int row, int column, std::string_view text, std::uint8_t attr) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const std::size_t at = (static_cast<std::size_t>(row) * 80 + column + i) * 2;
+      cells_[at] = static_cast<std::uint8_t>(text[i]);
+      cells_[at + 1] = attr;
+    }
+  }
+  // What a console scroll of the rows does to video memory.
+  void ScrollUp(int top, int bottom) {
+    std::memmove(&cells_[top * 160], &cells_[(top + 1) * 160], static_cast<std::size_t>(bottom - top) * 160);
+    Put(bottom, 0, std::string(80, ' '), 0x07);
+  }
+  void ScrollDown(int top, int bottom) {
+    std::memmove(&cells_[(top + 1) * 160], &cells_[top * 160], static_cast<std::size_t>(bottom - top) * 160);
+    Put(top, 0, std::string(80, ' '), 0x07);
+  }
+  std::uint8_t Char(int row, int column) const { return cells_[(row * 80 + column) * 2]; }
+  std::uint8_t Attr(int row, int column) const { return cells_[(row * 80 + column) * 2 + 1]; }
+  ScreenState& state() { return state_; }
+  int rows() const { return state_.rows; }
+
+ private:
+  std::vector<std::uint8_t> cells_;
+  ScreenState state_;
+};
+
+// Renders and applies the bytes to a modelled terminal.
+class Presenter {
+ public:
+  explicit Presenter(int columns = 80, int rows = 25, bool linux_console = false) : vt_(columns, rows) {
+    options_.terminal_columns = columns;
+    options_.terminal_rows = rows;
+    options_.linux_console = linux_console;
+  }
+  std::string Show(Screen& screen, std::vector<ScrollNote> scrolls = {}) {
+    const std::string bytes = RenderFrame(frame_, screen.state(), scrolls, options_);
+    EXPECT_TRUE(vt_.Apply(bytes)) << vt_.error();
+    return bytes;
+  }
+  // The modelled terminal shows what video memory holds, in the right colours.
+  void ExpectShows(Screen& screen) {
+    const ScreenState& s = screen.state();
+    for (int r = 0; r < screen.rows(); ++r) {
+      for (int c = 0; c < 80; ++c) {
+        const std::uint8_t attr = screen.Attr(r, c);
+        std::uint8_t ch = screen.Char(r, c);
+        if (s.monochrome && (attr & 0x77) == 0) ch = ' ';
+        const auto& cell = vt_.At(r, c);
+        ASSERT_EQ(cell.glyph, std::string(Cp437ToUtf8(ch).View())) << "row " << r << " column " << c;
+        ASSERT_EQ(cell.sgr, AttributeSgr(attr, s.blink_enabled, s.monochrome, options_.linux_console))
+            << "row " << r << " column " << c;
+      }
+    }
+  }
+  Frame& frame() { return frame_; }
+  VtModel& vt() { return vt_; }
+  RenderOptions& options() { return options_; }
+
+ private:
+  Frame frame_;
+  RenderOptions options_;
+  VtModel vt_;
+};
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// --- glyphs -----------------------------------------------------------------
+
+struct GlyphCase {
+  std::uint8_t code;
+  const char* utf8;
+};
+
+TEST(Cp437Glyphs, ShowsThePcGlyphs) {
+  const GlyphCase cases[] = {
+      {0xC9, "╔"}, {0xCD, "═"}, {0xBB, "╗"}, {0xB3, "│"}, {0xC4, "─"}, {0xDA, "┌"}, {0xD9, "┘"},
+      {0xC5, "┼"}, {0xB0, "░"}, {0xB1, "▒"}, {0xB2, "▓"}, {0xDB, "█"}, {0xDF, "▀"}, {0x15, "§"},
+      {0x18, "↑"}, {0x19, "↓"}, {0x1A, "→"}, {0x1B, "←"}, {0x10, "►"}, {0x11, "◄"}, {0xAE, "«"},
+      {0xAF, "»"}, {0x81, "ü"}, {0x84, "ä"}, {0xE1, "ß"}, {0xFA, "·"}, {0x7F, "⌂"}, {0x01, "☺"},
+      {0x00, " "}, {'A', "A"},  {' ', " "},
+  };
+  for (const auto& c : cases) {
+    Screen screen;
+    screen.Put(3, 10, std::string(1, static_cast<char>(c.code)), 0x07);
+    Presenter presenter;
+    presenter.Show(screen);
+    EXPECT_EQ(presenter.vt().At(3, 10).glyph, c.utf8) << "code " << int(c.code);
+  }
+}
+
+TEST(Cp437Glyphs, EveryGlyphMapsBackToItsCode) {
+  for (int code = 1; code < 256; ++code) {
+    std::uint8_t back = 0;
+    ASSERT_TRUE(UnicodeToCp437(Cp437ToUnicode(static_cast<std::uint8_t>(code)), back)) << code;
+    EXPECT_EQ(back, code) << "code " << code;
+  }
+  std::uint8_t none = 0;
+  EXPECT_FALSE(UnicodeToCp437(U'€', none));
+  EXPECT_FALSE(UnicodeToCp437(U'ő', none));
+}
+
+// --- attributes -------------------------------------------------------------
+
+struct SgrCase {
+  std::uint8_t attr;
+  bool blink;
+  bool mono;
+  bool linux_console;
+  const char* sgr;
+};
+
+TEST(AttributeSgr, PcColoursBlinkAndMonochrome) {
+  const SgrCase cases[] = {
+      {0x07, true, false, false, "0;37;40"},    // light grey on black
+      {0x1F, false, false, false, "0;97;44"},   // white on blue
+      {0x4E, false, false, false, "0;93;41"},   // yellow on red
+      {0x60, false, false, false, "0;30;43"},   // black on brown
+      {0x35, false, false, false, "0;35;46"},   // magenta on cyan
+      {0x08, false, false, false, "0;90;40"},   // dark grey
+      {0xF0, false, false, false, "0;30;107"},  // blinking off: bright white background
+      {0xF0, true, false, false, "0;5;30;47"},  // blinking on
+      {0x8C, false, false, false, "0;91;100"},
+      {0xF0, false, false, true, "0;5;30;47"},  // Linux console: bit 7 always blinks
+      {0x0E, false, false, true, "0;1;33;40"},  // and bright is bold there
+      {0x07, true, true, false, "0"},           // mono: normal
+      {0x0F, true, true, false, "0;1"},         // bright
+      {0x01, true, true, false, "0;4"},         // underline
+      {0x09, true, true, false, "0;1;4"},       // bright underline
+      {0x70, true, true, false, "0;7"},         // reverse
+      {0xF0, true, true, false, "0;5;7"},       // blinking reverse
+      {0x87, true, true, false, "0;5"},
+      {0x87, false, true, false, "0"},
+      {0x00, true, true, false, "0"},           // invisible (the glyph is blanked)
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AttributeSgr(c.attr, c.blink, c.mono, c.linux_console), c.sgr)
+        << std::hex << "attr " << int(c.attr) << " blink " << c.blink << " mono " << c.mono;
+  }
+}
+
+TEST(RenderFrame, SendsSgrOnlyWhenTheAttributeChanges) {
+  Screen screen;
+  screen.Put(0, 0, std::string(80, '='), 0x1F);
+  screen.Put(1, 0, std::string(80, 'x'), 0x1F);
+  Presenter presenter;
+  const std::string bytes = presenter.Show(screen);
+  EXPECT_EQ(Count(bytes, "\x1b[0;97;44m"), 1u);
+  presenter.ExpectShows(screen);
+}
+
+TEST(RenderFrame, MonochromeBlanksInvisibleCells) {
+  Screen screen;
+  screen.state().monochrome = true;
+  screen.Put(2, 0, "secret", 0x00);
+  screen.Put(3, 0, "under", 0x01);
+  Presenter presenter;
+  presenter.Show(screen);
+  presenter.ExpectShows(screen);
+  EXPECT_EQ(presenter.vt().RowText(2).substr(0, 6), "      ");
+}
+
+TEST(RenderFrame, ChangingTheBlinkSwitchRepaintsEverything) {
+  Screen screen;
+  screen.Put(5, 0, "bright", 0xF0);
+  Presenter presenter;
+  presenter.Show(screen);
+  screen.state().blink_enabled = false;
+  presenter.Show(screen);
+  presenter.ExpectShows(screen);
+  EXPECT_EQ(presenter.vt().At(5, 0).sgr, "0;30;107");
+}
+
+// --- diff -------------------------------------------------------------------
+
+TEST(RenderFrame, UnchangedScreenSendsNothing) {
+  Screen screen;
+  screen.Put(0, 0, "title", 0x70);
+  Presenter presenter;
+  presenter.Show(screen);
+  EXPECT_EQ(presenter.Show(screen), "");
+}
+
+TEST(RenderFrame, OneChangedCellCostsAMoveAndTheCell) {
+  Screen screen;
+  Presenter presenter;
+  presenter.Show(screen);
+  screen.Put(5, 10, "X", 0x07);
+  EXPECT_EQ(presenter.Show(screen), "\x1b[6;11HX");
+}
+
+TEST(RenderFrame, BridgesShortGapsAndJumpsLongOnes) {
+  Screen screen;
+  screen.Put(4, 0, std::string(80, 'a'), 0x07);
+  Presenter presenter;
+  presenter.Show(screen);
+
+  screen.Put(4, 10, "B", 0x07);
+  screen.Put(4, 14, "C", 0x07);  // gap of 3: rewritten
+  EXPECT_EQ(presenter.Show(screen), "\x1b[5;11HBaaaC");
+
+  screen.Put(4, 20, "D", 0x07);
+  screen.Put(4, 40, "E", 0x07);  // gap of 19: a column move
+  EXPECT_EQ(presenter.Show(screen), "\x1b[21GD\x1b[41GE") << "the cursor is still on the row";
+  presenter.ExpectShows(screen);
+}
+
+TEST(RenderFrame, RandomChangesAlwaysEndInTheRightScreen) {
+  std::mt19937 random(7);
+  Screen screen;
+  Presenter presenter;
+  presenter.Show(screen);
+  for (int frame = 0; frame < 200; ++frame) {
+    const int edits = static_cast<int>(random() % 30);
+    for (int e = 0; e < edits; ++e) {
+      const int row = static_cast<int>(random() % 25);
+      const int column = static_cast<int>(random() % 80);
+      const int length = 1 + static_cast<int>(random() % std::min(12, 80 - column));
+      std::string text;
+      for (int i = 0; i < length; ++i) text.push_back(static_cast<char>(random() % 256));
+      screen.Put(row, column, text, static_cast<std::uint8_t>(random() % 256));
+    }
+    screen.state().blink_enabled = random() % 50 != 0;
+    if (random() % 5 == 0) {
+      const int top = static_cast<int>(random() % 20);
+      const int bottom = top + 1 + static_cast<int>(random() % (24 - top));
+      const bool up = random() % 2 == 0;
+      up ? screen.ScrollUp(top, bottom) : screen.ScrollDown(top, bottom);
+      presenter.Show(screen, {ScrollNote{top, bottom, up ? 1 : -1}});
+    } else {
+      presenter.Show(screen);
+    }
+    presenter.ExpectShows(screen);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// --- scrolls ----------------------------------------------------------------
+
+TEST(RenderFrame, ScrollOfTheTextWindowIsATerminalScroll) {
+  Screen screen;
+  for (int r = 1; r <= 23; ++r) screen.Put(r, 0, "line " + std::to_string(r) + std::string(60, '.'), 0x1E);
+  screen.Put(0, 0, std::string(80, ' '), 0x70);
+  screen.Put(24, 0, std::string(80, ' '), 0x70);
+  Presenter presenter;
+  presenter.Show(screen);
+
+  screen.ScrollUp(1, 23);
+  screen.Put(23, 0, "line 24", 0x1E);
+  const std::string up = presenter.Show(screen, {ScrollNote{1, 23, 1}});
+  EXPECT_NE(up.find("\x1b[2;24r"), std::string::npos);
+  EXPECT_EQ(presenter.vt().scroll_operations(), 1);
+  EXPECT_EQ(up.find("line 5"), std::string::npos) << "rows that moved are not sent again";
+  presenter.ExpectShows(screen);
+
+  screen.ScrollDown(1, 23);
+  screen.Put(1, 0, "line 1" + std::string(60, '.'), 0x1E);
+  presenter.Show(screen, {ScrollNote{1, 23, -1}});
+  EXPECT_EQ(presenter.vt().scroll_operations(), 2);
+  presenter.ExpectShows(screen);
+}
+
+TEST(RenderFrame, ScrollsThatCannotBeMadeAreRedrawn) {
+  Screen screen;
+  for (int r = 0; r < 25; ++r) screen.Put(r, 0, "row " + std::to_string(r), 0x07);
+  Presenter presenter;
+  presenter.Show(screen);
+  // Two scrolls in one frame, then ones outside the screen and of the whole region.
+  screen.ScrollUp(2, 10);
+  screen.ScrollUp(2, 10);
+  presenter.Show(screen, {ScrollNote{2, 10, 1}, ScrollNote{2, 10, 1}});
+  presenter.ExpectShows(screen);
+  screen.Put(3, 0, "changed", 0x07);
+  presenter.Show(screen, {ScrollNote{20, 30, 1}, ScrollNote{5, 4, 1}, ScrollNote{0, 3, 4}});
+  presenter.ExpectShows(screen);
+}
+
+// --- cursor -----------------------------------------------------------------
+
+struct CursorCase {
+  std::uint8_t start;
+  std::uint8_t end;
+  bool hidden;
+  bool mono;
+  int row;
+  CursorStyle style;
+};
+
+TEST(CursorStyleOf, FollowsTheBiosShape) {
+  const CursorCase cases[] = {
+      {6, 7, false, false, 0, CursorStyle::kUnderline},
+      {0, 7, false, false, 0, CursorStyle::kBlock},
+      {12, 13, false, true, 0, CursorStyle::kUnderline},
+      {0, 13, false, true, 0, CursorStyle::kBlock},
+      {0x20, 0, false, false, 0, CursorStyle::kHidden},  // CH bit 5
+      {6, 7, true, false, 0, CursorStyle::kHidden},
+      {7, 6, false, false, 0, CursorStyle::kHidden},
+      {6, 7, false, false, 25, CursorStyle::kHidden},    // moved off the screen
+  };
+  for (const auto& c : cases) {
+    ScreenState state;
+    state.cursor_start = c.start;
+    state.cursor_end = c.end;
+    state.cursor_hidden = c.hidden;
+    state.monochrome = c.mono;
+    state.cursor_row = c.row;
+    EXPECT_EQ(CursorStyleOf(state), c.style) << int(c.start) << "-" << int(c.end);
+  }
+}
+
+TEST(RenderFrame, CursorIsShapedPlacedAndHidden) {
+  Screen screen;
+  Presenter presenter;
+  presenter.Show(screen);
+  EXPECT_FALSE(presenter.vt().cursor_visible());
+
+  screen.state().cursor_hidden = false;
+  screen.state().cursor_row = 24;
+  screen.state().cursor_column = 38;
+  presenter.Show(screen);
+  EXPECT_TRUE(presenter.vt().cursor_visible());
+  EXPECT_EQ(presenter.vt().cursor_shape(), "3 ");  // blinking underline
+  EXPECT_EQ(presenter.vt().cursor_row(), 24);
+  EXPECT_EQ(presenter.vt().cursor_column(), 38);
+  EXPECT_EQ(presenter.Show(screen), "");
+
+  // Typing moves the cursor: the cell goes out, the cursor comes back.
+  screen.Put(24, 38, "a", 0x1F);
+  screen.state().cursor_column = 39;
+  presenter.Show(screen);
+  EXPECT_TRUE(presenter.vt().cursor_visible());
+  EXPECT_EQ(presenter.vt().cursor_column(), 39);
+
+  screen.state().cursor_start = 0;
+  presenter.Show(screen);
+  EXPECT_EQ(presenter.vt().cursor_shape(), "1 ");  // block
+
+  screen.state().cursor_hidden = true;
+  EXPECT_EQ(presenter.Show(screen), "\x1b[?25l");
+}
+
+// --- terminal size ----------------------------------------------------------
+
+TEST(RenderFrame, TooSmallShowsANoticeUntilItFits) {
+  Screen screen;
+  screen.Put(0, 0, "content", 0x07);
+  Presenter presenter(100, 30);
+  presenter.Show(screen);
+
+  presenter.options().terminal_columns = 79;
+  const std::string notice = presenter.Show(screen);
+  EXPECT_NE(notice.find("Terminal too small: need 80x25"), std::string::npos);
+  EXPECT_EQ(notice.find("content"), std::string::npos);
+  EXPECT_EQ(presenter.Show(screen), "") << "the notice is sent once";
+
+  presenter.options().terminal_columns = 80;
+  presenter.Show(screen);
+  presenter.ExpectShows(screen);
+}
+
+TEST(RenderFrame, TallScreenOnAShorterTerminalAsksForItsRows) {
+  Screen screen(50);
+  Presenter presenter(80, 40);
+  EXPECT_NE(presenter.Show(screen).find("Terminal too small: need 80x50"), std::string::npos);
+}
+
+TEST(RenderFrame, ShowsOnALargerTerminalFromTheTopLeft) {
+  Screen screen(43);
+  screen.Put(42, 79, "Z", 0x4F);
+  Presenter presenter(132, 60);
+  presenter.Show(screen);
+  presenter.ExpectShows(screen);
+}
+
+// --- the normal screen ------------------------------------------------------
+
+TEST(RenderFrame, LineModeWritesChangedRowsAndKeepsTheUsersCursor) {
+  Screen screen;
+  Presenter presenter;
+  presenter.options().line_mode = true;
+  EXPECT_EQ(presenter.Show(screen), "") << "the first frame is only the base";
+  screen.Put(24, 20, "Press any key", 0x0E);
+  const std::string bytes = presenter.Show(screen);
+  EXPECT_EQ(bytes.rfind("\x1b" "7", 0), 0u);
+  EXPECT_NE(bytes.find("Press any key"), std::string::npos);
+  EXPECT_EQ(bytes.substr(bytes.size() - 6), "\x1b[0m\x1b" "8");
+  EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(bytes.find("?25"), std::string::npos);
+  EXPECT_EQ(presenter.Show(screen), "");
+}
+
+TEST(RestoreSequence, GivesTheTerminalItsDefaultsBack) {
+  const std::string xterm = RestoreSequence(false, true);
+  for (const char* part : {"\x1b[0m", "\x1b[r", "\x1b[0 q", "\x1b[?25h", "\x1b[?7h", "\x1b[?1049l"}) {
+    EXPECT_NE(xterm.find(part), std::string::npos) << part;
+  }
+  const std::string linux_console = RestoreSequence(true, true);
+  EXPECT_NE(linux_console.find("\x1b[?0c"), std::string::npos);
+  EXPECT_EQ(linux_console.find(" q"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace platform::terminal

@@ -1,0 +1,98 @@
+// A tiny program over the terminal layer alone, driven by the tmux tests:
+//   terminal_demo show KEYFILE     draws a known screen, waits for a key,
+//                                  writes the keys to KEYFILE and ends
+//   terminal_demo wait SECONDS OUT waits for keys for SECONDS and writes the
+//                                  CPU time used (ms) to OUT
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_detail.h"
+
+namespace term = platform::terminal;
+
+namespace {
+
+std::vector<std::uint8_t> cells(25 * 160);
+
+void Put(int row, int column, const std::vector<std::uint8_t>& text, std::uint8_t attr) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    cells[(row * 80 + column + i) * 2] = text[i];
+    cells[(row * 80 + column + i) * 2 + 1] = attr;
+  }
+}
+
+term::ScreenState KnownScreen() {
+  for (int i = 0; i < 25 * 80; ++i) {
+    cells[i * 2] = ' ';
+    cells[i * 2 + 1] = 0x07;
+  }
+  Put(0, 0, {0xC9, 0xCD, 0xCD, 0xCD, 0xBB}, 0x1F);
+  Put(1, 0, {'H', 'e', 'l', 'l', 'o', ' ', 0x81, 0x15, 0xAE, 0xAF, 0xB0, 0xB1, 0xB2, 0x18, 0x19}, 0x4E);
+  Put(2, 0, {'B', 'R', 'I', 'G', 'H', 'T'}, 0xF0);
+  Put(3, 0, {'g', 'r', 'e', 'e', 'n'}, 0x0A);
+  term::ScreenState screen;
+  screen.cells = cells.data();
+  screen.rows = 25;
+  screen.blink_enabled = false;
+  screen.cursor_hidden = true;
+  return screen;
+}
+
+double CpuMilliseconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: terminal_demo show KEYFILE | wait SECONDS OUT\n");
+    return 64;
+  }
+  if (!term::Open()) {
+    std::fprintf(stderr, "terminal_demo: %s\n", term::LastOpenError());
+    return 2;
+  }
+  const term::ScreenState screen = KnownScreen();
+  if (std::strcmp(argv[1], "show") == 0) {
+    std::vector<term::PcKey> keys;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (keys.empty() && std::chrono::steady_clock::now() < deadline) {
+      term::Present(screen);
+      term::WaitForKeys(500, keys);
+    }
+    term::Close();
+    if (FILE* out = std::fopen(argv[2], "w")) {
+      for (const auto& key : keys) std::fprintf(out, "%02x:%02x\n", key.character, key.scan);
+      std::fclose(out);
+    }
+    return 0;
+  }
+  if (std::strcmp(argv[1], "wait") == 0 && argc >= 4) {
+    const double start = CpuMilliseconds();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(argv[2]));
+    std::vector<term::PcKey> keys;
+    while (std::chrono::steady_clock::now() < deadline) {
+      term::Present(screen);
+      keys.clear();
+      term::WaitForKeys(30, keys);  // as the idle call does
+    }
+    term::Close();
+    if (FILE* out = std::fopen(argv[3], "w")) {
+      std::fprintf(out, "%.1f\n", CpuMilliseconds() - start);
+      std::fclose(out);
+    }
+    return 0;
+  }
+  term::Close();
+  return 64;
+}
