@@ -13,6 +13,12 @@ inline std::uint8_t UpperAscii(std::uint8_t ch) {
   return (ch >= 'a' && ch <= 'z') ? static_cast<std::uint8_t>(ch - 'a' + 'A') : ch;
 }
 
+// Between the lines of an output run: is a key waiting? Keys already in
+// the buffer are seen at once; the terminal is asked at most every few
+// milliseconds, because its key test starts to wait for input after many
+// empty tests in a row, which would stall a long run.
+bool IsKeyWaitingBetweenLines();
+
 // Waits for Enter, Esc or one of letters, upper-cased; extended keys are
 // passed over even when their scan code equals a letter (Right is 'M').
 std::uint8_t ReadAnswerKey(std::string_view letters);

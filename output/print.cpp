@@ -182,7 +182,7 @@ void PrintDocument() {
   const document::DisplayState& display = document::Display();
   platform::String& line_buf = document::LineBuf();
   for (std::uint32_t line = output.RangeFirst; line <= output.RangeLast; ++line) {
-    if (platform::ConsoleKeyPressed() && toolkit::WaitKey() == kKeyEsc) {
+    if (IsKeyWaitingBetweenLines() && toolkit::WaitKey() == kKeyEsc) {
       composer.Flush();
       viewer::DrawFrameRows();
       return;

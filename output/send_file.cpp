@@ -1,5 +1,7 @@
 #include "output/send_file.h"
 
+#include <chrono>
+
 #include "document/binding.h"
 #include "document/display_state.h"
 #include "document/format.h"
@@ -9,6 +11,7 @@
 #include "output/dialog_keys.h"
 #include "output/print.h"
 #include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/text_file.h"
 #include "toolkit/keys.h"
@@ -56,6 +59,17 @@ std::uint8_t ReadAnswerKey(std::string_view letters) {
     if (key == kKeyEnter || key == kKeyEsc) return key;
     if (key != 0 && letters.find(static_cast<char>(key)) != std::string_view::npos) return key;
   }
+}
+
+bool IsKeyWaitingBetweenLines() {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kTerminalPollInterval = std::chrono::milliseconds(10);
+  static Clock::time_point last_poll;
+  if (platform::KeysWaiting() > 0) return platform::ConsoleKeyPressed();
+  const Clock::time_point now = Clock::now();
+  if (now - last_poll < kTerminalPollInterval) return false;
+  last_poll = now;
+  return platform::ConsoleKeyPressed();
 }
 
 OutputState& State() { return Storage(); }
@@ -282,7 +296,7 @@ void SendToFile() {
     NoteIOError();
     state.WriteError = state.WriteError || line_failed;
 
-    if (platform::ConsoleKeyPressed() && toolkit::WaitKey() == kKeyEsc && !toolkit::ExtendedKey()) {
+    if (IsKeyWaitingBetweenLines() && toolkit::WaitKey() == kKeyEsc && !toolkit::ExtendedKey()) {
       DiscardSend(file, appending, length_before);
       viewer::DrawFrameRows();
       document::RedrawText();
