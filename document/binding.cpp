@@ -5,10 +5,7 @@
 namespace document {
 namespace {
 
-BindingState& State() {
-  static BindingState state;
-  return state;
-}
+BindingState& State() { return Binding(); }
 
 // Block reads are formed in the block's segment, so an index outside a table
 // (line 0, a line past the table) wraps there as on the PC instead of leaving
@@ -39,8 +36,6 @@ platform::PString<N> BlockString(std::size_t offset) {
 
 }  // namespace
 
-BindingState& Binding() { return State(); }
-
 void ResetBinding() { State() = BindingState{}; }
 
 bool BindDocument(platform::FarPointer block, std::span<const platform::FarPointer> parts,
@@ -60,14 +55,20 @@ bool BindDocument(platform::FarPointer block, std::span<const platform::FarPoint
   }
   state.WordTable = word_table;
   state.words = platform::MemoryAt(word_table);
+  for (std::size_t n = 0; n < format::kWordTableEntries; ++n) {
+    const std::uint8_t* entry = state.words + n * (format::kWordEntryCapacity + 1);
+    state.word_lengths[n] = std::min<std::uint8_t>(entry[0], format::kWordEntryCapacity);
+    std::copy_n(entry + 1, state.word_lengths[n], state.padded_words[n]);
+  }
   state.CurrentTextPart = 1;
+  static std::uint32_t binds = 0;
+  state.bind_number = ++binds;
   return true;
 }
 
 bool IsDocumentBound() { return State().block != nullptr; }
 
 platform::FarPointer DocBlock() { return State().DocBlock; }
-int PartsLinked() { return State().PartsLinked; }
 int CurrentTextPart() { return State().CurrentTextPart; }
 platform::FarPointer CurrentTextPartPointer() {
   const BindingState& state = State();
@@ -101,12 +102,10 @@ void SetSectionTitle(std::size_t k, const SectionTitleString& title) {
   PokeBlockByte(at, title.Length());
   for (std::size_t i = 1; i <= title.Length(); ++i) PokeBlockByte(at + i, title.At(i));
 }
-std::uint16_t PartLastLine(std::size_t k) { return BlockWord(format::PartLastLineOffset(k)); }
 std::uint16_t LineCount() { return BlockWord(format::kLineCount); }
-std::uint16_t LineOffset(std::uint16_t line) { return BlockWord(format::LineOffsetOffset(line)); }
+std::uint16_t LineOffsetOutsideTable(std::uint16_t line) { return BlockWord(format::LineOffsetOffset(line)); }
 std::uint8_t SectionCount() { return BlockByte(format::kSectionCount); }
 std::uint16_t SectionStart(std::size_t k) { return BlockWord(format::SectionStartOffset(k)); }
-std::uint8_t TextPacked() { return BlockByte(format::kTextPacked); }
 std::uint8_t InfoLineCount() { return BlockByte(format::kInfoLineCount); }
 InfoLineString InfoLine(std::size_t i) { return BlockString<format::kInfoLineCapacity>(format::InfoLineOffset(i)); }
 std::uint8_t PageBreakChar() { return BlockByte(format::kPageBreakChar); }

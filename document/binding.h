@@ -29,9 +29,16 @@ struct BindingState {
   const std::uint8_t* block = nullptr;
   const std::uint8_t* parts[format::kMaxTextParts] = {};
   const std::uint8_t* words = nullptr;
+  // The word table padded to 8 bytes an entry, so a word is one fixed-size copy.
+  char padded_words[format::kWordTableEntries][8] = {};
+  std::uint32_t bind_number = 0;  // tells one binding from the next, across resets
+  std::uint8_t word_lengths[format::kWordTableEntries] = {};
 };
 
-BindingState& Binding();
+inline BindingState& Binding() {
+  static BindingState state;
+  return state;
+}
 void ResetBinding();
 
 // Binds the block, the parts (1..7, in part order) and the word table
@@ -42,7 +49,7 @@ bool BindDocument(platform::FarPointer block, std::span<const platform::FarPoint
 bool IsDocumentBound();
 
 platform::FarPointer DocBlock();
-int PartsLinked();
+inline int PartsLinked() { return Binding().PartsLinked; }
 int CurrentTextPart();
 platform::FarPointer CurrentTextPartPointer();
 // Bytes of the current part; a 16-bit scan position cannot leave its segment.
@@ -70,22 +77,29 @@ SectionTitleString SectionTitle(std::size_t k);
 // Stores the length byte and the characters of title; the slot's bytes after
 // them keep what they held, as when only a length byte is cut.
 void SetSectionTitle(std::size_t k, const SectionTitleString& title);
-std::uint16_t PartLastLine(std::size_t k);
+inline std::uint16_t PartLastLine(std::size_t k) {
+  const std::uint8_t* at = Binding().block + format::PartLastLineOffset(k);
+  return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+}
 std::uint16_t LineCount();
-std::uint16_t LineOffset(std::uint16_t line);
+std::uint16_t LineOffsetOutsideTable(std::uint16_t line);
+inline std::uint16_t LineOffset(std::uint16_t line) {
+  if (line == 0 || line > format::kMaxDocLines) return LineOffsetOutsideTable(line);
+  const std::uint8_t* at = Binding().block + format::LineOffsetOffset(line);
+  return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+}
 std::uint8_t SectionCount();
 std::uint16_t SectionStart(std::size_t k);
-std::uint8_t TextPacked();
+inline std::uint8_t TextPacked() { return Binding().block[format::kTextPacked]; }
 std::uint8_t InfoLineCount();
 InfoLineString InfoLine(std::size_t i);
 std::uint8_t PageBreakChar();
 std::uint8_t OwnMenuScreen();
 std::uint8_t OwnMenuLines();
 
-// WordTable entry number (0..127) as stored.
+// WordTable entry number (0..127).
 inline std::string_view WordEntry(std::size_t number) {
-  const std::uint8_t* entry = Binding().words + number * (format::kWordEntryCapacity + 1);
-  return std::string_view(reinterpret_cast<const char*>(entry + 1), entry[0]);
+  return std::string_view(Binding().padded_words[number], Binding().word_lengths[number]);
 }
 
 }  // namespace document

@@ -37,6 +37,50 @@ void ReadCellField(std::uint16_t& pos, std::uint8_t& field) {
   ++LineAccess().CellBytes;
 }
 
+// What each stored byte of a plain line adds to its text, as one fixed 8-byte
+// copy and a length, so the scan needs no branch per byte. One table for each
+// of: packed or not, codes kept or not.
+struct ExpansionTable {
+  char text[256][8];
+  std::uint8_t length[256];
+};
+
+struct ExpansionTables {
+  std::uint32_t bind_number = 0;
+  ExpansionTable table[2][2];
+};
+
+const ExpansionTable& GetExpansion(bool packed, bool keep_codes) {
+  static ExpansionTables tables;
+  const BindingState& binding = Binding();
+  if (tables.bind_number != binding.bind_number) {
+    for (int packed_index = 0; packed_index < 2; ++packed_index) {
+      for (int keep_index = 0; keep_index < 2; ++keep_index) {
+        ExpansionTable& table = tables.table[packed_index][keep_index];
+        for (int b = 0; b < 256; ++b) {
+          const auto byte = static_cast<std::uint8_t>(b);
+          char* text = table.text[b];
+          std::memset(text, 0, 8);
+          if (byte == format::kTab) {
+            std::memset(text, ' ', 8);
+            table.length[b] = 8;
+          } else if (packed_index != 0 && IsWordCode(byte)) {
+            std::memcpy(text, binding.padded_words[byte - format::kFirstWordCode], 8);
+            table.length[b] = binding.word_lengths[byte - format::kFirstWordCode];
+          } else if (keep_index == 0 && IsAttrCode(byte)) {
+            table.length[b] = 0;
+          } else {
+            text[0] = static_cast<char>(byte);
+            table.length[b] = 1;
+          }
+        }
+      }
+    }
+    tables.bind_number = binding.bind_number;
+  }
+  return tables.table[packed][keep_codes];
+}
+
 }  // namespace
 
 LineAccessState& LineAccess() {
@@ -129,18 +173,19 @@ void GetLine(std::uint16_t line, platform::String& text, bool keep_codes) {
   state.IsRawLine = TextPacked() != 0 && part[pos] == format::kRawMark;
   if (state.IsRawLine) ++pos;
   const bool packed = TextPacked() != 0 && !state.IsRawLine;
-  // Past 255 characters the text is full, but the scan still runs to the CR.
-  for (std::uint8_t b; (b = part[pos]) != kCR; ++pos) {
-    if (b == format::kTab) {
-      append_copies(' ', 8);
-    } else if (packed && IsWordCode(b)) {
-      const std::string_view word = WordEntry(b - format::kFirstWordCode);
-      const std::size_t count = std::min(word.size(), kCapacity - length);
-      std::memcpy(out + length, word.data(), count);
-      length += count;
-    } else if (keep_codes || !IsAttrCode(b)) {
-      if (length < kCapacity) out[length++] = static_cast<char>(b);
-    }
+  const ExpansionTable& expansion = GetExpansion(packed, keep_codes);
+  length = 0;
+  std::uint8_t b;
+  // While 8 bytes fit, every byte is one fixed copy straight into the text.
+  for (; (b = part[pos]) != kCR && length <= kCapacity - 8; ++pos) {
+    std::memcpy(out + length, expansion.text[b], 8);
+    length += expansion.length[b];
+  }
+  // Near the end the copies are cut to what is left; the rest is dropped.
+  for (; (b = part[pos]) != kCR && length < kCapacity; ++pos) {
+    const std::size_t count = std::min<std::size_t>(expansion.length[b], kCapacity - length);
+    std::memcpy(out + length, expansion.text[b], count);
+    length += count;
   }
   text.SetLength(length);
 }

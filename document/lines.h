@@ -35,8 +35,8 @@ inline bool IsCellLine() { return LineAccess().IsCellLine; }
 inline bool NoSwap() { return LineAccess().NoSwap; }
 inline bool NoPause() { return LineAccess().NoPause; }
 
-inline bool IsWordCode(std::uint8_t b) { return b >= 127 && b <= 254; }
-inline bool IsAttrCode(std::uint8_t b) { return (b >= 0x03 && b <= 0x06) || b == 0x10 || b == 0x11; }
+constexpr bool IsWordCode(std::uint8_t b) { return b >= 127 && b <= 254; }
+constexpr bool IsAttrCode(std::uint8_t b) { return (b >= 0x03 && b <= 0x06) || b == 0x10 || b == 0x11; }
 
 // Points CurrentTextPart at the part that holds line; returns line.
 std::uint16_t SelectTextPart(std::uint16_t line);

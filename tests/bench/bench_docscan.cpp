@@ -52,6 +52,19 @@ void BM_FindScan(benchmark::State& state) {
 }
 BENCHMARK(BM_FindScan);
 
+// The line reading alone, to tell its share of the scan from the upper-casing.
+void BM_GetLineOnly(benchmark::State& state) {
+  if (!LoadVardrel()) return state.SkipWithError("document not loaded");
+  const std::uint16_t total = document::Display().TotalLines;
+  for (auto _ : state) {
+    for (std::uint16_t line = 1; line <= total; ++line) {
+      document::GetLine(line, document::LineBuf(), false);
+      benchmark::DoNotOptimize(document::LineBuf().Data());
+    }
+  }
+}
+BENCHMARK(BM_GetLineOnly);
+
 void BM_PlainSearchOfExpandedText(benchmark::State& state) {
   if (!LoadVardrel()) return state.SkipWithError("document not loaded");
   const std::uint16_t total = document::Display().TotalLines;

@@ -120,6 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         GetLineCase{"RawMarkBeforeCellMarkIsPlainText", Bytes({0x01, 0x1B, 0x1E, 'a', 2}), 1, false,
                     Bytes({0x1B, 0x1E, 'a', 2}), false},
         GetLineCase{"CutAt255", kLong, 1, false, kLongText, false},
+        GetLineCase{"CutAt255InsideAWord", std::string(250, 'a') + Word(0) + Bytes({6}) + "bcd", 1, false,
+                    std::string(250, 'a') + "thebc", false},
         GetLineCase{"CellLineCutAt255", Bytes({0x00, 'a', 200, 'b', 200}), 1, false,
                     std::string(200, 'a') + std::string(55, 'b'), true}),
     [](const auto& info) { return std::string(info.param.name); });
