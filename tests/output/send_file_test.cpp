@@ -344,6 +344,24 @@ TEST_F(SendToFileTest, WriteErrorInTheMiddleOfALongSend) {
   EXPECT_EQ(platform::PendingIOResult(), 0);
 }
 
+TEST_F(SendToFileTest, SendingNoticeShowsTheNameInUpperCase) {
+  // A long name for a full device: the error message covers only the start
+  // of the notice, so the rest of it is still on the row at the message.
+  Load(Lines({"x"}));
+  const std::string name = Path("device-that-is-always-full");
+  std::filesystem::create_symlink("/dev/full", name);
+  output::SetSendFileName(name);
+  Keys({Ch('w'), kEnter, Ch('o')});
+  output::SendToFile();
+  ASSERT_EQ(Messages().size(), 1u);
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string notice = " . . . sending text to " + upper + " ";
+  const std::string message = "  File write error.  Press any key.  ";
+  ASSERT_GT(notice.size(), message.size());
+  EXPECT_EQ(Messages()[0].substr(0, notice.size()), message + notice.substr(message.size()));
+}
+
 TEST_F(SendToFileTest, EscWhileSending) {
   Doc doc;
   for (int i = 1; i <= 30; ++i) doc.lines.push_back("line " + std::to_string(i));
