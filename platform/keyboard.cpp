@@ -14,18 +14,12 @@
 namespace platform {
 namespace {
 
-// Empty key tests in a row after which a test blocks like the idle call:
-// a loop that polls the key alone then sleeps, while a scan that tests
-// for Esc now and then is not slowed down.
-constexpr int kPollsBeforeBlocking = 1000;
-
 struct KeyboardState {
   std::array<terminal::PcKey, kKeyBufferSize> buffer{};
   std::size_t head = 0;
   std::size_t count = 0;
   std::deque<terminal::PcKey> script;
   KeyStarvedHandler starved_handler = nullptr;
-  int empty_polls = 0;
   int idle_calls = 0;
   int terminal_waits = 0;
 };
@@ -95,7 +89,6 @@ void KeyboardInterrupt(Registers& regs) {
     case 0x00:
     case 0x10: {
       WaitForKey();
-      s.empty_polls = 0;
       terminal::PcKey key = PopKey();
       // The old service hands the grey keys' E0h prefix out as an extended key.
       if (regs.Ah() == 0x00 && key.character == 0xE0 && key.scan != 0) key.character = 0;
@@ -105,11 +98,10 @@ void KeyboardInterrupt(Registers& regs) {
     }
     case 0x01:
     case 0x11: {
-      if (!HasKey() && Settings().use_terminal) {
-        WaitOnTerminal(++s.empty_polls > kPollsBeforeBlocking ? Settings().idle_wait_ms : 0);
-      }
+      // The test only looks: long scans test for Esc after every line, and
+      // a wait for a key makes the idle call, which is where the time is spent.
+      if (!HasKey() && Settings().use_terminal) WaitOnTerminal(0);
       if (HasKey()) {
-        s.empty_polls = 0;
         const terminal::PcKey& key = s.buffer[s.head];
         std::uint8_t character = key.character;
         if (regs.Ah() == 0x01 && character == 0xE0 && key.scan != 0) character = 0;
@@ -137,7 +129,6 @@ void KeyboardInterrupt(Registers& regs) {
 void IdleInterrupt(Registers&) {
   KeyboardState& s = State();
   ++s.idle_calls;
-  s.empty_polls = 0;
   if (HasKey()) return;
   if (Settings().use_terminal) {
     WaitOnTerminal(Settings().idle_wait_ms);
