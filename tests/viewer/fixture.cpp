@@ -13,6 +13,7 @@
 #include "launcher/swap_core.h"
 #include "output/print.h"
 #include "output/send_file.h"
+#include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/runtime.h"
@@ -102,6 +103,7 @@ void LoadDocument(const ViewerDocument& doc) {
     platform::StartMachine();
   }
   StartRunTime(doc.parameters);
+  platform::StartConsole();
   std::uint8_t* block = platform::MemoryAt(kBlockSegment, 0);
   std::memset(block, format::kFiller, format::kBlockSize);
   const auto line_count = static_cast<std::uint16_t>(doc.lines.size());

@@ -1,1 +1,304 @@
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "document/display_state.h"
+#include "platform/dos_path.h"
+#include "platform/keyboard.h"
+#include "tests/viewer/fixture.h"
+#include "toolkit/regions.h"
+#include "viewer/dialogs.h"
+#include "viewer/info.h"
+#include "viewer/screen.h"
+#include "viewer/start.h"
+
+namespace viewer {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CellAttr;
+using testing::RowText;
+
+std::vector<std::string> g_screen;
+std::vector<std::vector<std::uint8_t>> g_attrs;
+
+// Captures the screen when the help page or info window waits for its key.
+void CaptureOnKeyWait() {
+  platform::SetKeyStarvedHandler([] {
+    g_screen.clear();
+    g_attrs.clear();
+    const int rows = document::Display().ScreenRows;
+    for (int row = 1; row <= rows; ++row) {
+      g_screen.push_back(RowText(row));
+      std::vector<std::uint8_t> attrs;
+      for (int col = 1; col <= 80; ++col) attrs.push_back(CellAttr(col, row));
+      g_attrs.push_back(attrs);
+    }
+    platform::ScriptKey('x', 0);
+    return true;
+  });
+}
+
+class HelpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("viewer_help_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    platform::SetKeyStarvedHandler(nullptr);
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir_);
+  }
+  void WriteHelp(const std::string& bytes) {
+    std::ofstream(dir_ / "HELP.DOC", std::ios::binary) << bytes;
+  }
+  void Start(int rows = 25, platform::Adapter adapter = platform::Adapter::kVgaColour) {
+    testing::ViewerDocument doc;
+    doc.lines = testing::NumberedLines(60);
+    doc.rows = rows;
+    doc.adapter = adapter;
+    testing::StartViewer(doc);
+    Screen().HelpPath = platform::HostToDosPath((dir_ / "HELP.DOC").string());
+    Screen().HelpFound = true;
+  }
+  void Show() {
+    CaptureOnKeyWait();
+    g_screen.clear();
+    ShowHelp();
+  }
+  fs::path dir_;
+};
+
+TEST_F(HelpTest, ShowsOnePageWithKeyPartsInYellow) {
+  std::string text;
+  for (int i = 1; i <= 30; ++i) text += "K" + std::to_string(i) + ": text " + std::to_string(i) + "\r\n";
+  WriteHelp(text);
+  Start();
+  Show();
+  ASSERT_EQ(g_screen.size(), 25u);
+  EXPECT_EQ(g_screen[0].substr(37, 6), " Help ");
+  EXPECT_EQ(g_screen[24].substr(32, 15), " Press any key ");
+  EXPECT_EQ(g_screen[2].substr(1, 11), "K1: text 1 ");
+  EXPECT_EQ(g_screen[22].substr(1, 12), "K21: text 21");
+  EXPECT_EQ(g_screen[23].substr(1, 78), std::string(78, ' ')) << "row 24 stays blank";
+  EXPECT_EQ(g_attrs[2][1], 0x1E);
+  EXPECT_EQ(g_attrs[2][3], 0x1E) << "the ':' belongs to the key part";
+  EXPECT_EQ(g_attrs[2][4], 0x1F);
+  EXPECT_EQ(g_attrs[0][37], 0x1E);
+  EXPECT_EQ(RowText(2).substr(0, 6), "Line 1") << "the text screen is rebuilt after the key";
+}
+
+TEST_F(HelpTest, FiftyRowsShowFortySixLines) {
+  std::string text;
+  for (int i = 1; i <= 60; ++i) text += "L" + std::to_string(i) + "\r\n";
+  WriteHelp(text);
+  Start(50);
+  Show();
+  ASSERT_EQ(g_screen.size(), 50u);
+  EXPECT_EQ(g_screen[47].substr(1, 3), "L46");
+  EXPECT_EQ(g_screen[48].substr(1, 3), "   ");
+}
+
+struct ColonCase {
+  std::string line;
+  int yellow_columns;  // from column 2
+};
+
+class HelpColonTest : public HelpTest, public ::testing::WithParamInterface<ColonCase> {};
+
+TEST_P(HelpColonTest, KeyPartEndsAtTheFirstColon) {
+  WriteHelp(GetParam().line + "\r\n");
+  Start();
+  Show();
+  for (int col = 2; col < 2 + GetParam().yellow_columns; ++col) EXPECT_EQ(g_attrs[2][col - 1], 0x1E) << col;
+  EXPECT_EQ(g_attrs[2][static_cast<std::size_t>(GetParam().yellow_columns + 1)], 0x1F);
+  EXPECT_EQ(g_screen[2].substr(1, GetParam().line.size()), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, HelpColonTest,
+                         ::testing::Values(ColonCase{"ab:cd", 3}, ColonCase{":x", 1}, ColonCase{"a:b:c", 2},
+                                           ColonCase{"no colon", 0}));
+
+TEST_F(HelpTest, LongLinesStayInsideTheFrame) {
+  WriteHelp(std::string(300, 'w') + "\r\nnext\r\n");
+  Start();
+  Show();
+  EXPECT_EQ(g_screen[2].substr(1, 78), std::string(78, 'w'));
+  EXPECT_EQ(g_screen[2][79], '\xB3') << "the frame's right side";
+  EXPECT_EQ(g_screen[3].substr(1, 4), "next");
+}
+
+TEST_F(HelpTest, EmptyFileGivesTheFrameOnly) {
+  WriteHelp("");
+  Start();
+  Show();
+  EXPECT_EQ(g_screen[0].substr(37, 6), " Help ");
+  EXPECT_EQ(g_screen[2].substr(1, 78), std::string(78, ' '));
+}
+
+TEST_F(HelpTest, BinaryAndUnendedTextShowAsGlyphs) {
+  std::string bytes;
+  for (int b = 1; b < 256; ++b) {
+    if (b != '\r' && b != '\n' && b != 0x1A) bytes.push_back(static_cast<char>(b));
+  }
+  WriteHelp(bytes);
+  Start();
+  Show();
+  EXPECT_EQ(g_screen[2][1], '\x01');
+  EXPECT_EQ(g_screen[2][79], '\xB3');
+  EXPECT_EQ(g_screen[3].substr(1, 78), std::string(78, ' '));
+}
+
+TEST_F(HelpTest, MonochromeColours) {
+  WriteHelp("Key: text\r\n");
+  Start(25, platform::Adapter::kMono);
+  Show();
+  EXPECT_EQ(g_attrs[2][1], 0x0E);
+  EXPECT_EQ(g_attrs[2][6], 0x07);
+}
+
+struct MissingCase {
+  const char* name;
+  int how;  // 0 not found at start, 1 removed since, 2 unreadable, 3 a directory
+};
+
+class HelpMissingTest : public HelpTest, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(HelpMissingTest, ReportsCannotFindOnTheStatusRow) {
+  Start();
+  const int how = GetParam().how;
+  if (how == 0) Screen().HelpFound = false;
+  if (how == 2) {
+    WriteHelp("secret\r\n");
+    fs::permissions(dir_ / "HELP.DOC", fs::perms::none);
+    if (std::ifstream(dir_ / "HELP.DOC").good()) GTEST_SKIP() << "running with rights to read anything";
+  }
+  if (how == 3) fs::create_directory(dir_ / "HELP.DOC");
+  const std::string second_row = RowText(2);
+  Show();
+  EXPECT_EQ(g_screen[24].substr(0, 41), "  Cannot find HELP.DOC.  Press any key.  ");
+  EXPECT_EQ(RowText(2), second_row) << "the text window is left as it was";
+  EXPECT_EQ(RowText(25).substr(0, 3), " L:");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, HelpMissingTest,
+                         ::testing::Values(MissingCase{"NotFoundAtStart", 0}, MissingCase{"RemovedSince", 1},
+                                           MissingCase{"Unreadable", 2}, MissingCase{"Directory", 3}),
+                         [](const ::testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
+
+class HelpSearchTest : public HelpTest {
+ protected:
+  void SetUp() override {
+    HelpTest::SetUp();
+    old_cwd_ = fs::current_path();
+    const char* path = std::getenv("PATH");
+    old_path_ = path ? path : "";
+    had_path_ = path != nullptr;
+  }
+  void TearDown() override {
+    fs::current_path(old_cwd_);
+    if (had_path_) {
+      setenv("PATH", old_path_.c_str(), 1);
+    } else {
+      unsetenv("PATH");
+    }
+    HelpTest::TearDown();
+  }
+  // The run time reads PATH when it starts, so the document is loaded after.
+  void SearchWith(const char* path) {
+    if (path) {
+      setenv("PATH", path, 1);
+    } else {
+      unsetenv("PATH");
+    }
+    testing::ViewerDocument doc;
+    doc.lines = testing::NumberedLines(10);
+    testing::LoadDocument(doc);
+    platform::ResetDriveView();  // the drive view keeps the directory it saw first
+    FindHelpFile();
+  }
+  fs::path old_cwd_;
+  std::string old_path_;
+  bool had_path_ = false;
+};
+
+TEST_F(HelpSearchTest, CurrentDirectoryWinsOverPath) {
+  fs::create_directories(dir_ / "cwd");
+  fs::create_directories(dir_ / "onpath");
+  std::ofstream(dir_ / "cwd" / "HELP.DOC") << "here\r\n";
+  std::ofstream(dir_ / "onpath" / "HELP.DOC") << "there\r\n";
+  fs::current_path(dir_ / "cwd");
+  SearchWith((dir_ / "onpath").string().c_str());
+  ASSERT_TRUE(Screen().HelpFound);
+  EXPECT_EQ(platform::DosToHostPath(Screen().HelpPath.View()), (dir_ / "cwd" / "HELP.DOC").string());
+  EXPECT_EQ(Screen().HelpPath.View().substr(0, 3), "C:\\");
+}
+
+TEST_F(HelpSearchTest, FoundAlongPathPastEmptyAndMissingEntries) {
+  fs::create_directories(dir_ / "cwd");
+  fs::create_directories(dir_ / "onpath");
+  std::ofstream(dir_ / "onpath" / "HELP.DOC") << "there\r\n";
+  fs::current_path(dir_ / "cwd");
+  const std::string path = "::/nonexistent:" + (dir_ / "onpath").string();
+  SearchWith(path.c_str());
+  ASSERT_TRUE(Screen().HelpFound);
+  EXPECT_EQ(platform::DosToHostPath(Screen().HelpPath.View()), (dir_ / "onpath" / "HELP.DOC").string());
+}
+
+TEST_F(HelpSearchTest, DirectoryNamedHelpDocIsPassedOver) {
+  fs::create_directories(dir_ / "cwd" / "HELP.DOC");
+  fs::current_path(dir_ / "cwd");
+  SearchWith("");
+  EXPECT_FALSE(Screen().HelpFound);
+  EXPECT_TRUE(Screen().HelpPath.Empty());
+}
+
+TEST_F(HelpSearchTest, UnsetOrHugePathFindsNothingWithoutHarm) {
+  fs::create_directories(dir_ / "cwd");
+  fs::current_path(dir_ / "cwd");
+  SearchWith(nullptr);
+  EXPECT_FALSE(Screen().HelpFound);
+  std::string huge;
+  for (int i = 0; i < 400; ++i) huge += "/no/such/dir" + std::to_string(i) + ":";
+  SearchWith(huge.c_str());
+  EXPECT_FALSE(Screen().HelpFound);
+}
+
+struct InfoCase {
+  std::vector<std::string> lines;
+  int first_column;
+};
+
+class InfoWindowTest : public ::testing::TestWithParam<InfoCase> {};
+
+TEST_P(InfoWindowTest, FramedWindowRestoresTheScreen) {
+  testing::ViewerDocument doc;
+  doc.lines = testing::NumberedLines(60);
+  doc.info = GetParam().lines;
+  testing::StartViewer(doc);
+  std::vector<std::string> before;
+  for (int row = 1; row <= 25; ++row) before.push_back(RowText(row));
+  CaptureOnKeyWait();
+  ShowInfoWindow();
+  platform::SetKeyStarvedHandler(nullptr);
+  EXPECT_EQ(g_screen[5][8], '\xDA') << "frame corner at (9, 6)";
+  EXPECT_EQ(g_attrs[6][10], 0x1F);
+  if (!GetParam().lines.empty()) {
+    EXPECT_EQ(static_cast<int>(g_screen[7].find(GetParam().lines[0])) + 1, GetParam().first_column);
+  }
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(RowText(row), before[static_cast<std::size_t>(row - 1)]) << row;
+  EXPECT_EQ(toolkit::WindowCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, InfoWindowTest,
+                         ::testing::Values(InfoCase{{}, 0}, InfoCase{{std::string(58, 'i')}, 11},
+                                           InfoCase{{"0123456789", "second"}, 35}));
+
+}  // namespace
+}  // namespace viewer

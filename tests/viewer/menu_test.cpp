@@ -1,1 +1,228 @@
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/binding.h"
+#include "document/display_state.h"
+#include "document/view_state.h"
+#include "platform/keyboard.h"
+#include "tests/viewer/fixture.h"
+#include "viewer/dialogs.h"
+#include "viewer/keyloop.h"
+#include "viewer/menu.h"
+#include "viewer/screen.h"
+#include "viewer/start.h"
+
+namespace viewer {
+namespace {
+
+using testing::Extended;
+using testing::Key;
+using testing::Plain;
+using testing::RowText;
+
+testing::ViewerDocument MenuDocument(int titles, int width) {
+  testing::ViewerDocument doc;
+  doc.lines = testing::NumberedLines(400);
+  for (int k = 1; k <= titles; ++k) {
+    std::string title = "T" + std::to_string(k);
+    title.resize(static_cast<std::size_t>(width), 'x');
+    doc.titles.push_back(title);
+    doc.sections.push_back(static_cast<std::uint16_t>(k * 5));
+  }
+  doc.banner = {"Banner one", "Banner two", "Banner three"};
+  return doc;
+}
+
+// Rows and columns where the items stand, read back from the screen while the menu waits.
+struct ItemPlace {
+  int column = 0, row = 0;
+};
+std::vector<ItemPlace> g_places;
+std::vector<std::string> g_screen;
+
+void CaptureScreen() {
+  g_screen.clear();
+  for (int row = 1; row <= 25; ++row) g_screen.push_back(RowText(row));
+}
+
+ItemPlace FindItem(const std::string& title) {
+  for (int row = 1; row <= 25; ++row) {
+    const std::size_t at = g_screen[static_cast<std::size_t>(row - 1)].find(title);
+    if (at != std::string::npos) return {static_cast<int>(at) + 1, row};
+  }
+  return {};
+}
+
+struct LayoutCase {
+  int titles, width;
+  int first_column, first_row, last_item_column, last_item_row;
+};
+
+class MenuLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(MenuLayoutTest, ItemsStandInTheirColumnsAndRows) {
+  const LayoutCase c = GetParam();
+  testing::LoadDocument(MenuDocument(c.titles, c.width));
+  platform::SetKeyStarvedHandler([] {
+    CaptureScreen();
+    platform::ScriptKey('c', 0);
+    return true;
+  });
+  InitViewer();
+  platform::SetKeyStarvedHandler(nullptr);
+  const std::size_t shown = std::min<std::size_t>(static_cast<std::size_t>(c.width), 22);
+  const std::string first = document::SectionTitle(1).Str().substr(0, shown);
+  const std::string last = document::SectionTitle(static_cast<std::size_t>(c.titles)).Str();
+  const ItemPlace a = FindItem("T1" + first.substr(2));
+  const ItemPlace z = FindItem(last.substr(0, std::min<std::size_t>(last.size(), 22)));
+  EXPECT_EQ(a.column, c.first_column);
+  EXPECT_EQ(a.row, c.first_row);
+  EXPECT_EQ(z.column, c.last_item_column);
+  EXPECT_EQ(z.row, c.last_item_row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, MenuLayoutTest,
+                         ::testing::Values(LayoutCase{8, 10, 36, 11, 36, 18}, LayoutCase{7, 10, 36, 12, 36, 18},
+                                           LayoutCase{6, 10, 36, 11, 36, 16}, LayoutCase{2, 10, 36, 13, 36, 14},
+                                           LayoutCase{16, 10, 36, 8, 36, 23}, LayoutCase{21, 33, 5, 10, 45, 19},
+                                           LayoutCase{30, 10, 16, 8, 56, 22}, LayoutCase{31, 10, 16, 8, 56, 22},
+                                           LayoutCase{34, 30, 6, 9, 54, 19}, LayoutCase{56, 40, 6, 6, 54, 23}));
+
+TEST(MenuLayout, ThreeColumnsCutTheTitlesForTheRestOfTheRun) {
+  testing::LoadDocument(MenuDocument(34, 30));
+  testing::Script({Plain('c')});
+  InitViewer();
+  EXPECT_EQ(document::SectionTitle(1).Length(), 22);
+  EXPECT_EQ(Screen().MenuItemWidth, 22);
+}
+
+struct SelectCase {
+  const char* name;
+  int titles, width;
+  std::vector<Key> keys;
+  std::uint8_t selection;
+};
+
+class MenuSelectTest : public ::testing::TestWithParam<SelectCase> {};
+
+TEST_P(MenuSelectTest, EnterJumpsToTheSelectedSection) {
+  const SelectCase& c = GetParam();
+  testing::LoadDocument(MenuDocument(c.titles, c.width));
+  testing::Script(c.keys);
+  testing::Script({testing::kEnter});
+  InitViewer();
+  EXPECT_EQ(Menu().MenuSelection, c.selection);
+  EXPECT_EQ(document::View().TopLine, c.selection * 5);
+  EXPECT_EQ(DialogKey(), 0);
+}
+
+std::vector<Key> Downs(int n) { return std::vector<Key>(static_cast<std::size_t>(n), testing::kDown); }
+std::vector<Key> Then(std::vector<Key> keys, Key key) {
+  keys.push_back(key);
+  return keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MenuSelectTest,
+    ::testing::Values(SelectCase{"UpWrapsToTheLast", 8, 10, {testing::kUp}, 8},
+                      SelectCase{"DownWrapsToTheFirst", 8, 10, Then(Downs(7), testing::kDown), 1},
+                      SelectCase{"EndAndHome", 8, 10, {testing::kEnd, testing::kHome, testing::kDown}, 2},
+                      SelectCase{"LeftRightInOneColumn", 8, 10, {testing::kRight, testing::kLeft}, 1},
+                      SelectCase{"RightFrom11CapsAt21", 21, 33, Then(Downs(10), testing::kRight), 21},
+                      SelectCase{"LeftFrom21", 21, 33, {testing::kEnd, testing::kLeft}, 10},
+                      SelectCase{"RightFrom12ToColumn3", 34, 30, Then(Downs(11), testing::kRight), 24},
+                      SelectCase{"LeftFrom12Caps", 34, 30, Then(Downs(11), testing::kLeft), 34},
+                      SelectCase{"UpperCasedScanCodesActAsArrows", 8, 10, {Extended(0x70), Extended(0x70), Extended(0x68)}, 2},
+                      SelectCase{"PlainLettersAreIgnored", 8, 10, {Plain('P'), Plain('H'), Plain('k'), Plain('G')}, 1}),
+    [](const ::testing::TestParamInfo<SelectCase>& info) { return std::string(info.param.name); });
+
+TEST(Menu, CancelKeepsTheViewAndDrawsTheTextScreen) {
+  testing::LoadDocument(MenuDocument(8, 10));
+  testing::Script({Plain('C')});
+  InitViewer();
+  EXPECT_EQ(DialogKey(), kDialogCancelled);
+  EXPECT_EQ(document::View().TopLine, 1);
+  EXPECT_EQ(RowText(2).substr(0, 6), "Line 1");
+  EXPECT_EQ(RowText(25).substr(0, 3), " L:");
+}
+
+TEST(Menu, ReopensOnTheLastItemChosen) {
+  testing::LoadDocument(MenuDocument(8, 10));
+  testing::Script(Then(Downs(4), testing::kEnter));
+  InitViewer();
+  testing::Script({Plain('m'), testing::kEnter, Plain('q')});
+  RunKeyLoop();
+  EXPECT_EQ(document::View().TopLine, 25);
+}
+
+TEST(Menu, QuitBoxNoRedrawsTheMenuWithTheSameItem) {
+  testing::LoadDocument(MenuDocument(8, 10));
+  testing::Script({testing::kDown, testing::kEsc, Plain('n'), testing::kEnter});
+  InitViewer();
+  EXPECT_EQ(document::View().TopLine, 10);
+}
+
+TEST(MenuDeathTest, QAndTheQuitBoxEndTheProgram) {
+  const std::vector<Key> ways[] = {{Plain('q')}, {testing::kEsc, Plain('y')}, {testing::kEsc, Plain('Q')},
+                                   {testing::kEsc, testing::kPgDn}};
+  for (const auto& keys : ways) {
+    EXPECT_EXIT(
+        {
+          testing::LoadDocument(MenuDocument(8, 10));
+          testing::Script(keys);
+          InitViewer();
+          std::exit(5);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+}
+
+TEST(Menu, BannerBarsAndPrompt) {
+  testing::LoadDocument(MenuDocument(8, 10));
+  platform::SetKeyStarvedHandler([] {
+    CaptureScreen();
+    platform::ScriptKey('c', 0);
+    return true;
+  });
+  InitViewer();
+  platform::SetKeyStarvedHandler(nullptr);
+  EXPECT_EQ(g_screen[0].substr(0, 20), std::string(11, '\xB0') + std::string(5, '\xB1') + "\xB2\xB2\xB2\xDB");
+  EXPECT_EQ(g_screen[0].substr(20, 41), std::string(41, '\xDF'));
+  EXPECT_EQ(g_screen[4].substr(20, 41), std::string(41, '\xDC'));
+  EXPECT_NE(g_screen[2].find("Banner two"), std::string::npos);
+  EXPECT_EQ(g_screen[24].substr(3, 74),
+            " Select with arrow keys, Enter to accept, <C>ancel, Escape or \"Q\" to quit ");
+}
+
+struct StyleCase {
+  std::uint8_t style;
+  bool mono;
+  std::uint8_t style_after;
+  char bar;  // first character of the left bar
+};
+
+class MenuStyleTest : public ::testing::TestWithParam<StyleCase> {};
+
+TEST_P(MenuStyleTest, StylePicksBarsAndIsResetOnColourDisplays) {
+  testing::ViewerDocument doc = MenuDocument(8, 10);
+  doc.menu_style = GetParam().style;
+  if (GetParam().mono) doc.adapter = platform::Adapter::kMono;
+  testing::LoadDocument(doc);
+  testing::Script({Plain('c')});
+  InitViewer();
+  EXPECT_EQ(BuildShadeBar(1).Length(), 20);
+  EXPECT_EQ(BuildShadeBar(2).Length(), 19);
+  EXPECT_EQ(document::MenuStyle(), GetParam().style_after);
+  EXPECT_EQ(BuildShadeBar(1)[0], static_cast<std::uint8_t>(GetParam().bar));
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, MenuStyleTest,
+                         ::testing::Values(StyleCase{60, false, 1, '\xB0'}, StyleCase{60, true, 60, '\xDB'},
+                                           StyleCase{0, false, 0, '\xB0'}, StyleCase{20, false, 20, '\xB0'},
+                                           StyleCase{25, false, 25, '\xB1'}, StyleCase{35, false, 35, '\xB2'},
+                                           StyleCase{50, false, 50, '\xDB'}));
+
+}  // namespace
+}  // namespace viewer

@@ -1,1 +1,211 @@
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "document/binding.h"
+#include "document/display_state.h"
+#include "document/view_state.h"
+#include "launcher/launch.h"
+#include "launcher/swap_core.h"
+#include "platform/console.h"
+#include "platform/console_control.h"
+#include "platform/keyboard.h"
+#include "platform/runtime.h"
+#include "platform/runtime_control.h"
+#include "tests/viewer/fixture.h"
+#include "toolkit/blink.h"
+#include "viewer/dialogs.h"
+#include "viewer/keyloop.h"
+#include "viewer/menu.h"
+#include "viewer/screen.h"
+#include "viewer/start.h"
+
+namespace viewer {
+namespace {
+
+using testing::Plain;
+using testing::RowText;
+
+testing::ViewerDocument Text(std::vector<std::string> parameters = {}) {
+  testing::ViewerDocument doc;
+  doc.lines = testing::NumberedLines(60);
+  doc.parameters = std::move(parameters);
+  doc.own_attrs[0] = 0x17;
+  return doc;
+}
+
+struct OptionCase {
+  std::vector<std::string> parameters;
+  std::uint8_t default_attr;
+};
+
+class ColourOptionTest : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(ColourOptionTest, SelectsTheStartSet) {
+  testing::StartViewer(Text(GetParam().parameters));
+  EXPECT_EQ(document::Display().CurrentColours.DefaultAttr, GetParam().default_attr);
+  EXPECT_EQ(document::ColourSetIndex(), 17) << "the option leaves the document's index";
+  EXPECT_EQ(testing::CellAttr(1, 2), GetParam().default_attr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, ColourOptionTest,
+                         ::testing::Values(OptionCase{{"5"}, 0x0F}, OptionCase{{"05"}, 0x0F}, OptionCase{{"0"}, 0x07},
+                                           OptionCase{{"18"}, 0xF0}, OptionCase{{"0000012"}, 0x17},
+                                           OptionCase{{"5", "6"}, 0x8F}, OptionCase{{}, 0x8F},
+                                           OptionCase{{"5", "x", "y"}, 0x8F}));
+
+// The message the console wrote once the screen was handed back, on stderr at the end.
+void ReportConsoleOutput() { std::fputs(platform::ConsoleLineOutput().c_str(), stderr); }
+
+class BadColourOptionDeathTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(BadColourOptionDeathTest, HandsTheScreenBackAndEndsWithCodeZero) {
+  EXPECT_EXIT(
+      {
+        testing::LoadDocument(Text({GetParam()}));
+        platform::SetExitProc(&ReportConsoleOutput);
+        InitViewer();
+        std::exit(5);
+      },
+      ::testing::ExitedWithCode(0), "^\r?\n?Valid colours 0\\.\\.18");
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, BadColourOptionDeathTest,
+                         ::testing::Values("19", "-1", "256", "abc", "", "\xC3\xA4", "99999999999999999999", "1.5",
+                                           "-00001", std::string(300, '7')));
+
+TEST(ColourOption, MessageComesAfterTheScreenIsHandedBack) {
+  EXPECT_EXIT(
+      {
+        testing::LoadDocument(Text({"abc"}));
+        platform::SetExitProc([] {
+          std::fprintf(stderr, "owned=%d", platform::IsScreenOwnedByProgram() ? 1 : 0);
+        });
+        InitViewer();
+      },
+      ::testing::ExitedWithCode(0), "owned=0");
+}
+
+TEST(StartUp, MonochromeDisplayUsesItsOwnAttributes) {
+  testing::ViewerDocument doc = Text();
+  doc.adapter = platform::Adapter::kMono;
+  testing::StartViewer(doc);
+  const document::ColourSet& colours = document::Display().CurrentColours;
+  EXPECT_EQ(colours, (document::ColourSet{0x07, 0x0E, 0x0E, 0x0E, 0x70}));
+  EXPECT_EQ(FoundAttr(), 0x70);
+  EXPECT_EQ(MessageAttr(), 0x0F);
+  EXPECT_EQ(AdapterClass(), toolkit::AdapterMono);
+}
+
+TEST(StartUp, MonochromeDisplayStillHonoursTheOption) {
+  testing::ViewerDocument doc = Text({"9"});
+  doc.adapter = platform::Adapter::kMono;
+  testing::StartViewer(doc);
+  EXPECT_EQ(document::Display().CurrentColours.StatusAttr, 0x30);
+}
+
+TEST(StartUp, IndexAbove18GivesSet18AndMessageAttrLooksAtTheRawValue) {
+  testing::ViewerDocument doc = Text();
+  doc.colour_set_index = 25;
+  testing::StartViewer(doc);
+  EXPECT_EQ(document::Display().CurrentColours.DefaultAttr, 0xF0);
+  EXPECT_EQ(MessageAttr(), 0x1F);
+}
+
+TEST(StartUp, OptionDoesNotChangeTheIndexThatAltCAdvances) {
+  testing::ViewerDocument doc = Text({"4"});
+  testing::StartViewer(doc);
+  EXPECT_EQ(document::Display().CurrentColours.StatusAttr, 0x1E);
+  EXPECT_EQ(MessageAttr(), 0x1F);
+  testing::Script({testing::Extended(0x2E), Plain('q')});
+  RunKeyLoop();
+  EXPECT_EQ(document::ColourSetIndex(), 18);
+}
+
+TEST(StartUp, BlockAttrChangesOnlyWhenItWouldHideTheBlock) {
+  testing::ViewerDocument doc = Text({"1"});
+  doc.own_attrs[0] = 0x70;
+  testing::StartViewer(doc);
+  EXPECT_EQ(document::Display().BlockAttr, 0x07);
+  for (const char* set : {"0", "2", "11", "18"}) {
+    testing::StartViewer(Text({set}));
+    EXPECT_EQ(document::Display().BlockAttr, 0x70) << set;
+  }
+}
+
+TEST(StartUp, TitlesAreTrimmedAndPaddedToOneWidth) {
+  testing::ViewerDocument doc = Text();
+  doc.titles = {"Five5  ", "Tw"};
+  testing::StartViewer(doc, {Plain('c')});
+  EXPECT_EQ(document::SectionTitle(1).Str(), "Five5");
+  EXPECT_EQ(document::SectionTitle(2).Str(), "Tw   ");
+  EXPECT_EQ(Screen().MenuItemWidth, 5);
+}
+
+TEST(StartUp, MarginIsCutToEightyColumns) {
+  testing::ViewerDocument doc = Text();
+  testing::StartViewer(doc);
+  EXPECT_TRUE(document::Display().MarginText.Empty());
+  doc.left_margin = 90;
+  testing::StartViewer(doc);
+  EXPECT_EQ(document::Display().MarginText.Str(), std::string(80, ' '));
+}
+
+TEST(StartUp, FirstScreenIsTheMenuOnlyWithTwoTitles) {
+  testing::ViewerDocument doc = Text();
+  doc.titles = {"Alone"};
+  testing::StartViewer(doc);
+  EXPECT_EQ(RowText(2).substr(0, 6), "Line 1");
+  EXPECT_EQ(RowText(25).substr(0, 3), " L:");
+  doc.titles = {"First", "Second"};
+  testing::LoadDocument(doc);
+  static std::string second_row;
+  platform::SetKeyStarvedHandler([] {
+    second_row = RowText(2);
+    platform::ScriptKey('c', 0);
+    return true;
+  });
+  InitViewer();
+  platform::SetKeyStarvedHandler(nullptr);
+  EXPECT_EQ(second_row.find("Line 1"), std::string::npos);
+}
+
+TEST(StartUp, ScreenIsHandedBackAsItWasFound) {
+  testing::StartViewer(Text());
+  EXPECT_TRUE(platform::IsScreenOwnedByProgram());
+  RestoreDosScreen();
+  EXPECT_FALSE(platform::IsScreenOwnedByProgram());
+  EXPECT_EQ(platform::ConsoleAttr(), 0x07);
+  EXPECT_EQ(testing::CellChar(1, 1), ' ');
+  EXPECT_EQ(testing::CellAttr(1, 1), 0x07);
+}
+
+TEST(RunMainDeathTest, EndsWithCodeZeroThroughTheExitChain) {
+  EXPECT_EXIT(
+      {
+        testing::LoadDocument(Text());
+        platform::SetExitProc([] { std::fputs("chain ran", stderr); });
+        testing::Script({Plain('q')});
+        RunMain();
+      },
+      ::testing::ExitedWithCode(0), "chain ran");
+}
+
+TEST(SwapExit, HeadsTheChainAndPutsTheOldProcedureBack) {
+  testing::LoadDocument(Text());
+  static int earlier_runs = 0;
+  earlier_runs = 0;
+  platform::SetExitProc([] { ++earlier_runs; });
+  launcher::InstallSwapExit();
+  EXPECT_EQ(platform::GetExitProc(), &launcher::ExitSwapUnit);
+  ASSERT_TRUE(launcher::InitSwap({}, "qzswap1.$$$"));
+  EXPECT_FALSE(launcher::InitSwap({}, "qzswap1.$$$")) << "a prepared store is not prepared twice";
+  platform::RunExitChain();
+  EXPECT_EQ(earlier_runs, 1);
+  EXPECT_FALSE(launcher::SwapCore().StoreReady) << "the store is released at the end";
+}
+
+}  // namespace
+}  // namespace viewer
