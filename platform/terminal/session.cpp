@@ -50,6 +50,8 @@ struct SessionState {
   // Read by the signal handlers: plain data only.
   char restore_bytes[kRestoreCapacity] = {};
   std::size_t restore_length = 0;
+  char enter_bytes[kRestoreCapacity] = {};
+  std::size_t enter_length = 0;
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t repaint_after_stop = 0;
   SignalHandler volatile terminate_handler = nullptr;
@@ -155,7 +157,12 @@ void OnStop(int) {
   const bool was_open = s.open;
   RestoreTerminal();
   ::signal(SIGTSTP, SIG_DFL);
+  // Blocked while its handler runs: unblocked, the stop happens right here.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
   ::raise(SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   // continued
   struct sigaction again{};
   again.sa_handler = OnStop;
@@ -165,8 +172,7 @@ void OnStop(int) {
   if (was_open) {
     termios raw = RawSettings(s.saved_settings);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    static constexpr char kEnter[] = "\x1b[?1049h\x1b[?7l\x1b[?25l";
-    WriteAll(kEnter, sizeof kEnter - 1);
+    WriteAll(s.enter_bytes, s.enter_length);
     s.open = true;
     s.repaint_after_stop = 1;
     OnResize(0);
@@ -273,6 +279,9 @@ bool Open() {
   const std::string restore = RestoreSequence(s.linux_console, true);
   s.restore_length = std::min(restore.size(), sizeof s.restore_bytes);
   std::memcpy(s.restore_bytes, restore.data(), s.restore_length);
+  const std::string enter = EnterSequence();
+  s.enter_length = std::min(enter.size(), sizeof s.enter_bytes);
+  std::memcpy(s.enter_bytes, enter.data(), s.enter_length);
 
   // TCSAFLUSH: input typed before (or left by a child program) is dropped.
   const termios raw = RawSettings(s.saved_settings);
@@ -287,7 +296,7 @@ bool Open() {
   s.decoder.Flush(dropped);
   s.input_at_end = false;
   s.last_error = "";
-  WriteAll(EnterSequence());
+  WriteAll(s.enter_bytes, s.enter_length);
   s.open = true;
   return true;
 }

@@ -152,6 +152,23 @@ TEST_F(SessionInTmux, SignalsRestoreTheTerminal) {
   }
 }
 
+TEST_F(SessionInTmux, StopGivesTheShellBackAndContinueTheScreen) {
+  TmuxSession tmux(80, 25);
+  tmux.Type("stty -a > " + tmux.dir() + "/stty_before; clear");
+  tmux.Type("sh -c 'echo $$ > " + tmux.dir() + "/pid; exec " + kDemo + " show " + tmux.dir() + "/keys'");
+  ASSERT_TRUE(tmux.WaitFor("BRIGHT")) << tmux.Capture(false);
+  std::system(("kill -TSTP " + ReadFile(tmux.dir() + "/pid")).c_str());
+  ASSERT_TRUE(tmux.WaitFor("Stopped")) << tmux.Capture(false);
+  EXPECT_EQ(tmux.Capture(false).find("BRIGHT"), std::string::npos);
+  tmux.Type("stty -a > " + tmux.dir() + "/stty_after; fg");
+  ASSERT_TRUE(tmux.WaitFor("\x1b[30m\x1b[107mBRIGHT", true)) << tmux.Capture(true);
+  EXPECT_EQ(ReadFile(tmux.dir() + "/stty_before"), ReadFile(tmux.dir() + "/stty_after"));
+  tmux.Keys("Up");
+  tmux.Type("echo DONE-$?");
+  ASSERT_TRUE(tmux.WaitFor("DONE-0")) << tmux.Capture(false);
+  EXPECT_EQ(ReadFile(tmux.dir() + "/keys"), "00:48\n");
+}
+
 TEST_F(SessionInTmux, TooSmallAtStartDrawsNothingAndFails) {
   TmuxSession tmux(70, 20);
   tmux.Type("printf 'PRE-%s\\n' RUN-MARK; " + kDemo + " show " + tmux.dir() + "/keys; echo DONE-$?");

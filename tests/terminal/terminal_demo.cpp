@@ -1,10 +1,13 @@
 // A tiny program over the terminal layer alone, driven by the tmux tests:
 //   terminal_demo show KEYFILE     draws a known screen, waits for a key,
 //                                  writes the keys to KEYFILE and ends
-//   terminal_demo wait SECONDS OUT waits for keys for SECONDS and writes the
-//                                  CPU time used (ms) to OUT
+//   terminal_demo wait SECONDS OUT [TIMEOUT_MS]
+//                                  waits for keys for SECONDS, each wait
+//                                  TIMEOUT_MS long (30, as the idle call), and
+//                                  writes the CPU time used (ms) to OUT
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,7 +58,7 @@ double CpuMilliseconds() {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: terminal_demo show KEYFILE | wait SECONDS OUT\n");
+    std::fprintf(stderr, "usage: terminal_demo show KEYFILE | wait SECONDS OUT [TIMEOUT_MS]\n");
     return 64;
   }
   if (!term::Open()) {
@@ -80,11 +83,14 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "wait") == 0 && argc >= 4) {
     const double start = CpuMilliseconds();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(argv[2]));
+    const int timeout_ms = argc >= 5 ? std::atoi(argv[4]) : 30;
     std::vector<term::PcKey> keys;
     while (std::chrono::steady_clock::now() < deadline) {
       term::Present(screen);
       keys.clear();
-      term::WaitForKeys(30, keys);  // as the idle call does
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      term::WaitForKeys(std::min<int>(timeout_ms, static_cast<int>(left.count()) + 1), keys);
     }
     term::Close();
     if (FILE* out = std::fopen(argv[3], "w")) {
