@@ -220,9 +220,12 @@ std::uint8_t WaitKey() {
 
 platform::String UpperCase(const platform::String& s) {
   platform::String result(s);
-  for (std::size_t i = 1; i <= result.Length(); ++i) {
-    const std::uint8_t ch = result.At(i);
-    if (ch >= 'a' && ch <= 'z') result.SetAt(i, static_cast<std::uint8_t>(ch - 0x20));
+  // Branch-free so the loop vectorises: find upper-cases every line it scans.
+  auto* chars = reinterpret_cast<std::uint8_t*>(result.Data());
+  const std::size_t length = result.Length();
+  for (std::size_t i = 0; i < length; ++i) {
+    const std::uint8_t ch = chars[i];
+    chars[i] = static_cast<std::uint8_t>(ch - (static_cast<std::uint8_t>(ch - 'a') < 26 ? 0x20 : 0));
   }
   return result;
 }
