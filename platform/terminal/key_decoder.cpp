@@ -417,9 +417,12 @@ std::size_t KeyDecoder::DecodeUtf8(std::size_t at, bool flushing, std::vector<Pc
   }
   const bool overlong = (length == 3 && code_point < 0x800) || (length == 4 && code_point < 0x10000);
   std::uint8_t code = 0;
-  if (deliver && !overlong && code_point >= 0x80 && UnicodeToCp437(code_point, code)) {
-    keys.push_back(PcKey{code, 0});
-  }
+  if (!deliver || overlong || code_point < 0x80 || !UnicodeToCp437(code_point, code)) return length;
+  // The glyphs of the control range (arrows, bullets, a note) would arrive
+  // as Esc, Enter, Tab or Backspace; only the pilcrow and the section sign,
+  // ordinary text on many keyboards, are taken.
+  if (code < 0x20 && code != 0x14 && code != 0x15) return length;
+  keys.push_back(PcKey{code, 0});
   return length;
 }
 

@@ -169,6 +169,9 @@ TEST(KeyDecoder, Utf8CharactersOfCodePage437ArriveAsTheirCode) {
       {"utf8", "ü", {Chr(0x81, 0)}},   {"utf8", "é", {Chr(0x82, 0)}},
       {"utf8", "Ä", {Chr(0x8E, 0)}},   {"utf8", "ß", {Chr(0xE1, 0)}},
       {"utf8", "§", {Chr(0x15, 0)}},   {"utf8", "½", {Chr(0xAB, 0)}},
+      {"utf8", "¶", {Chr(0x14, 0)}},
+      {"utf8", "←", {}},               // a control-range glyph would be Esc
+      {"utf8", "♪○◘◙", {}},            // ... Enter, Tab, Backspace, Ctrl-Enter
       {"utf8", "€", {}},               // not in the code page: dropped
       {"utf8", "a€b", {Chr('a', 0x1E), Chr('b', 0x30)}},
       {"utf8", "\xf0\x9f\x98\x80x", {Chr('x', 0x2D)}},
