@@ -151,6 +151,15 @@ void PrintDocument() {
     output.OutputIsBlock = false;
     return;
   }
+  // A printer bound to a command prints a job only once its input ends, so
+  // every way out of a print hands the job over.
+  struct PrintJobEnd {
+    ~PrintJobEnd() {
+      platform::PrinterFile().Flush();
+      NoteIOError();
+      platform::EndPrinterJob();
+    }
+  } print_job_end;
   if (!AskPrinterType()) return;
   LoadPrinterCodes();
   if (!AskRangeAndPageLength()) return;

@@ -283,5 +283,16 @@ TEST_F(PrintTest, CommandGetsTheBytes) {
   EXPECT_EQ(ReadFile(out), Header(1) + TextLines(1, 2) + CrLf(58));
 }
 
+TEST_F(PrintTest, CommandJobIsHandedOverWhenThePrintEnds) {
+  // sort writes its output only once its input ends: the print must end the job itself.
+  LoadAndBind(Numbered(2));
+  const std::string out = Path("sorted-by-command");
+  BindPrinter("command:/usr/bin/sort -o " + out);
+  Print({Ch('h'), Ch('w'), kEnter, kEnter, kEnter});
+  const std::string sorted = ReadFile(out);
+  EXPECT_NE(sorted.find("line 1\r\n"), std::string::npos);
+  EXPECT_NE(sorted.find("line 2\r\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace output_test
