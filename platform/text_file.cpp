@@ -148,11 +148,12 @@ void TextFile::ReadLn(String& line) {
     const int ch = PeekByte();
     if (ch < 0) break;
     ++buffer_pos_;
+    // A DOS text line ends at CR; an LF right after it belongs to the line
+    // end, an LF elsewhere is an ordinary character.
     if (ch == '\r') {
       if (PeekByte() == '\n') ++buffer_pos_;
       break;
     }
-    if (ch == '\n') break;
     if (line.Length() < String::kCapacity) line.Append(static_cast<char>(ch));
   }
 }

@@ -45,7 +45,7 @@ class TextFile {
   void Append();   // open an existing file for output at its end (before a Ctrl-Z in its last 128 bytes)
   void Close();    // writes what is buffered; 101 when that fails
 
-  // Reads up to the line end (CR LF, LF or CR) into line, at most 255
+  // Reads up to the line end (CR, or CR LF) into line, at most 255
   // characters: the rest of a longer line is skipped. Ctrl-Z ends the text.
   void ReadLn(String& line);
   void ReadLn();  // skips a line
