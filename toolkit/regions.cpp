@@ -262,7 +262,8 @@ void OpenWindow(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t 
 
   const std::uint8_t window_style = Low8(style);
   const bool shadowed = IsShadowStyle(window_style);
-  const std::int16_t frame_style = shadowed ? static_cast<std::int16_t>(window_style - 5) : style;
+  // Only the low byte of the style counts, also for a frame without a shadow.
+  const std::int16_t frame_style = shadowed ? static_cast<std::int16_t>(window_style - 5) : window_style;
   DrawWindow(x1, y1, x2, y2, fore, back, frame_style);
 
   if (!shadowed || x1 <= 1) return;

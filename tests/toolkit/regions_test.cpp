@@ -227,6 +227,31 @@ TEST_F(RegionsTest, ShadowedStyleAtColumnOneIsThePlainWindow) {
   EXPECT_EQ(ScreenBytes(), before);
 }
 
+// The window style is the low byte of the argument, for the frame as for the shadow.
+TEST_F(RegionsTest, WindowFrameFromTheStylesLowByte) {
+  struct Case {
+    std::int16_t style;
+    char top_left, bottom_right;  // one column in from the window's edges
+    bool shadow;
+  };
+  const Case cases[] = {
+      {1, '\xDA', '\xD9', false},     {0x101, '\xDA', '\xD9', false}, {-255, '\xDA', '\xD9', false},
+      {2, '\xC9', '\xBC', false},     {0x102, '\xC9', '\xBC', false}, {0, ' ', ' ', false},
+      {0x100, ' ', ' ', false},        {0xB1, '\xB1', '\xB1', false},  {0x1B1, '\xB1', '\xB1', false},
+      {0x106, '\xDA', '\xD9', true},
+  };
+  for (const Case& c : cases) {
+    FillPattern();
+    const auto before = ScreenBytes();
+    toolkit::OpenWindow(20, 5, 40, 10, 15, 1, c.style);
+    EXPECT_EQ(CharAt(21, 5), c.top_left) << c.style;
+    EXPECT_EQ(CharAt(39, 10), c.bottom_right) << c.style;
+    EXPECT_EQ(AttrAt(19, 6) == 0x03, c.shadow) << c.style;
+    toolkit::CloseWindow();
+    EXPECT_EQ(ScreenBytes(), before) << c.style;
+  }
+}
+
 TEST_F(RegionsTest, WindowsCloseNewestFirst) {
   toolkit::SetCursorPos(5, 5);
   toolkit::SetCursorShape(6, 7);
