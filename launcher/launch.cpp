@@ -1,20 +1,163 @@
 #include "launcher/launch.h"
 
 #include "launcher/swap_core.h"
+#include "platform/cpu.h"
+#include "platform/dos_exec.h"
+#include "platform/dos_files.h"
+#include "platform/heap.h"
+#include "platform/path_services.h"
+#include "platform/runtime.h"
+#include "platform/text_file.h"
+#include "platform/vectors.h"
 
 namespace launcher {
 
 namespace {
-LaunchHooks& State() {
-  static LaunchHooks hooks;
-  return hooks;
+
+using platform::String;
+using FoundPath = platform::PString<kFoundPathCapacity>;
+using DirectoryText = platform::PString<kFoundPathCapacity>;
+
+constexpr std::uint8_t kFixedDiskMedia = 0xF8;
+
+LaunchState& State() {
+  static LaunchState state;
+  return state;
 }
+
+bool ExistsAsNamed(const String& name) {
+  platform::SearchRec rec;
+  platform::FindFirst(name.View(), platform::kAttrAnyFile, rec);
+  return platform::DosError() == 0;
+}
+
+FoundPath SearchPath(const String& name) {
+  const String path_list = platform::GetEnv("PATH");
+  return FoundPath(platform::FSearch(name.View(), path_list.View()).View());
+}
+
+void ExecWithoutSwap(const String& program, const String& parameters) {
+  platform::SwapVectors();
+  const int error = platform::ExecProgram(program.View(), parameters.View());
+  platform::SwapVectors();
+  State().LaunchResult = static_cast<std::uint16_t>(error);
+}
+
+// Root of the drive for the swap file: the current drive when it is a fixed
+// disk, else C: when that is one, else the current drive. The current drive
+// and directory are as before afterwards.
+platform::PString<3> ChooseSwapRoot() {
+  DirectoryText directory;
+  if (!IsDefaultDriveFixed()) {
+    String remembered;
+    platform::GetDir(0, remembered);
+    platform::ChDir("C:");
+    if (platform::IOResult() == 0) {
+      String on_c;
+      platform::GetDir(0, on_c);
+      directory = on_c.View();
+      if (!IsDefaultDriveFixed()) directory.SetLength(0);
+      platform::ChDir(remembered.View());
+      platform::IOResult();
+    }
+  }
+  if (directory.Empty()) {
+    String current;
+    platform::GetDir(0, current);
+    directory = current.View();
+  }
+  return platform::PString<3>(directory.View());
+}
+
+// Picks the first swap-file name from the template's digit on that is free,
+// erasing stale ones on the way; the digit never goes back or past '9'.
+void NameSwapFile(const platform::PString<3>& root) {
+  LaunchState& s = State();
+  String candidate;
+  bool found = false;
+  do {
+    candidate = root.View();
+    candidate += s.SwapNameTemplate;
+    platform::SearchRec rec;
+    platform::FindFirst(candidate.View(), platform::kAttrAnyFile, rec);
+    found = platform::DosError() == 0;
+    if (!found) break;
+    bool taken = true;
+    if (IsStaleSwapFile(rec.time)) {
+      platform::TextFile stale_swap_file;
+      stale_swap_file.Assign(candidate.View());
+      stale_swap_file.Erase();
+      taken = platform::IOResult() != 0;  // one that will not go is passed over, not tried again
+    }
+    const std::uint8_t digit = s.SwapNameTemplate.At(kSwapDigitPosition);
+    if (taken && digit < '9') s.SwapNameTemplate.SetAt(kSwapDigitPosition, static_cast<std::uint8_t>(digit + 1));
+  } while (found && s.SwapNameTemplate.At(kSwapDigitPosition) != '9');
+  s.SwapFileName = root.View();
+  s.SwapFileName += s.SwapNameTemplate;
+}
+
 }  // namespace
 
-LaunchHooks& Hooks() { return State(); }
-void ResetLaunchHooks() { State() = LaunchHooks{}; }
+LaunchState& Launch() { return State(); }
+LaunchHooks& Hooks() { return State().hooks; }
+void ResetLaunchHooks() { State() = LaunchState{}; }
 
 bool UseEms() { return SwapCore().UseEms; }
 void SetUseEms(bool on) { SwapCore().UseEms = on; }
+
+bool IsDefaultDriveFixed() {
+  platform::Registers regs;
+  regs.ax = 0x1B00;
+  platform::Intr(0x21, regs);
+  if (regs.Al() == 0xFF) return false;
+  return platform::PeekByte(regs.ds, regs.bx) == kFixedDiskMedia;
+}
+
+bool IsStaleOn(std::uint32_t file_time, std::uint16_t today_month, std::uint16_t today_day) {
+  platform::DateTime when;
+  platform::UnpackTime(file_time, when);
+  const auto day_before = static_cast<std::uint16_t>(today_day - 1);
+  const auto month_before = static_cast<std::uint16_t>(today_month - 1);
+  return day_before > when.day || month_before > when.month;
+}
+
+bool IsStaleSwapFile(std::uint32_t file_time) {
+  std::uint16_t year = 0, month = 0, day = 0, day_of_week = 0;
+  platform::GetDate(year, month, day, day_of_week);
+  return IsStaleOn(file_time, month, day);
+}
+
+void LaunchProgram(const String& program_name, const String& parameters, bool no_swap) {
+  LaunchState& s = State();
+  String program = program_name;
+  const String params = parameters;
+  const bool has_no_dot = program.View().find('.') == std::string_view::npos;
+
+  if (program.Empty() || !ExistsAsNamed(program)) {
+    FoundPath found = program.Empty() ? FoundPath() : SearchPath(program);
+    if (found.Empty() && has_no_dot && !program.Empty()) {
+      found = SearchPath(String(program.Str() + ".com"));
+      if (found.Empty()) found = SearchPath(String(program.Str() + ".exe"));
+    }
+    if (found.Empty()) {
+      s.LaunchResult = LaunchNotFound;
+      return;
+    }
+    program = platform::FExpand(found.View());
+  }
+
+  NameSwapFile(ChooseSwapRoot());
+
+  const LaunchHooks& hooks = s.hooks;
+  const bool hooks_bound = hooks.InitSwapHook && hooks.RunSwappedHook && hooks.ShutdownSwapHook;
+  if (!no_swap && hooks_bound && hooks.InitSwapHook(platform::HeapPointer(), String(s.SwapFileName.View()))) {
+    platform::SwapVectors();
+    s.LaunchResult = hooks.RunSwappedHook(program, params);
+    platform::SwapVectors();
+    hooks.ShutdownSwapHook();
+    return;
+  }
+  ExecWithoutSwap(program, params);
+}
 
 }  // namespace launcher

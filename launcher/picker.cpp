@@ -1,8 +1,170 @@
 #include "launcher/picker.h"
 
+#include "document/display_state.h"
+#include "document/renderer.h"
+#include "document/view_state.h"
+#include "launcher/launch.h"
+#include "platform/console.h"
+#include "toolkit/boxes.h"
+#include "toolkit/keys.h"
+#include "toolkit/regions.h"
+#include "toolkit/video.h"
+#include "viewer/dialogs.h"
+#include "viewer/screen.h"
+
 namespace launcher {
 
-// Running marked programs is not there yet; the X key leaves the screen as it is.
-void SelectProgram() {}
+namespace {
+
+constexpr std::uint8_t kEnter = 0x0D;
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kKeyX = 0x58;
+constexpr std::uint8_t kScanUp = 0x48;
+constexpr std::uint8_t kScanLeft = 0x4B;
+constexpr std::uint8_t kScanRight = 0x4D;
+constexpr std::uint8_t kScanDown = 0x50;
+constexpr std::uint8_t kMessageFore = 14;
+constexpr std::uint8_t kMessageBack = 0;
+
+PickerState& State() {
+  static PickerState state;
+  return state;
+}
+
+std::uint16_t TopLine() { return document::View().TopLine; }
+std::uint16_t TopOffset() { return document::View().TopOffset; }
+std::uint8_t ScreenRows() { return document::Display().ScreenRows; }
+// The line on the last row of the text window.
+std::uint16_t LastLineOnScreen() { return static_cast<std::uint16_t>(TopOffset() + ScreenRows() - 2); }
+
+std::uint8_t UpperKey(std::uint8_t key) { return key >= 0x61 && key <= 0x7A ? static_cast<std::uint8_t>(key - 0x20) : key; }
+
+bool IsProgramLine(std::uint16_t line) {
+  if (line > document::Display().TotalLines) return false;
+  platform::String text;
+  document::GetLine(line, text, true);
+  return !document::IsCellLine() && text.View().starts_with(document::RunMarkerPrefix);
+}
+
+void StepProgramCursor(std::uint16_t& line, bool down) {
+  if (down) {
+    line = line == LastLineOnScreen() ? TopLine() : static_cast<std::uint16_t>(line + 1);
+  } else {
+    line = line == TopLine() ? LastLineOnScreen() : static_cast<std::uint16_t>(line - 1);
+  }
+}
+
+void MoveProgramCursor(std::uint16_t& line, bool down) {
+  PickerState& s = State();
+  if (line > TopOffset()) {
+    document::DrawTextLine(line, static_cast<std::uint8_t>(line - TopOffset() + 1), document::Renderer().LineCutFlag);
+  }
+  do {
+    StepProgramCursor(line, down);
+  } while (!IsProgramLine(line));
+  s.PickerHighlightAttr = toolkit::IsColourDisplay() ? toolkit::MakeAttr(0, 3) : 0x70;
+  const auto row = static_cast<std::uint8_t>(line - TopOffset() + 1);
+  for (std::uint8_t column = 1; column <= 80; ++column) {
+    toolkit::WriteAttrStr(column, row, s.PickerHighlightAttr, platform::String(std::string(1, toolkit::GetScreenChar(column, row))));
+  }
+}
+
+// The bar over the candidates; true when one was chosen.
+bool PickFromSeveral() {
+  PickerState& s = State();
+  toolkit::WriteAttrStr(1, ScreenRows(), PickerPromptAttr(), platform::String(PickerPrompt));
+  s.PickerLine = static_cast<std::uint16_t>(TopLine() - 1);
+  MoveProgramCursor(s.PickerLine, true);
+  for (;;) {
+    const std::uint8_t key = UpperKey(toolkit::WaitKey());
+    if (toolkit::ExtendedKey()) {
+      if (key == kScanUp || key == kScanLeft) MoveProgramCursor(s.PickerLine, false);
+      if (key == kScanDown || key == kScanRight) MoveProgramCursor(s.PickerLine, true);
+    } else if (key == kEnter || key == kKeyX) {
+      return true;
+    }
+    // The end test does not look at the extended flag: such keys end the bar and run nothing.
+    if (key == kEnter || key == kEsc || key == kKeyX) return false;
+  }
+}
+
+void ShowLaunchFailure(const platform::String& name) {
+  viewer::SetupTextScreen();
+  toolkit::FillBoxWithChar(1, 1, 80, ScreenRows(), 7, 0, ' ');
+  const auto say = [](std::uint8_t row, const std::string& text) {
+    toolkit::WriteCentredInColours(1, 80, row, kMessageFore, kMessageBack, platform::String(text));
+  };
+  switch (LaunchResult()) {
+    case LaunchNotFound: say(10, name.Str() + " not found.  " + "Press any key."); break;
+    case LaunchNoMemory:
+      say(10, "Not enough memory to run program.");
+      say(11, "Consider increasing the availability of");
+      say(12, "either EMS memory or disk space on current drive.");
+      say(13, "Press any key.");
+      break;
+    default: say(10, "Cannot execute " + name.Str() + "   " + "Press any key."); break;
+  }
+  viewer::SetReplyKey(toolkit::WaitKey());
+}
+
+}  // namespace
+
+PickerState& Picker() { return State(); }
+void ResetPickerState() { State() = PickerState{}; }
+
+std::uint8_t PickerPromptAttr() { return toolkit::IsColourDisplay() ? toolkit::MakeAttr(14, 4) : 0x70; }
+
+void RunMarkedProgram(platform::String& line) {
+  PickerState& s = State();
+  s.RowsBeforeRun = ScreenRows();
+  document::ParseRunMarker(line, s.RunParams);
+  viewer::RestoreDosScreen();
+  platform::ConsoleWriteLine("Executing " + line.Str());
+  LaunchProgram(line, platform::String(s.RunParams.View()), document::NoSwap());
+  if (LaunchResult() != LaunchOk) {
+    ShowLaunchFailure(line);
+  } else {
+    toolkit::HideCursor();
+    if (!document::NoPause()) {
+      viewer::WriteCentredAttr(1, 80, static_cast<std::uint8_t>(platform::ConsoleWindowBottom() + 1),
+                               toolkit::MakeAttr(14, 0), platform::String("Press any key to return to text viewer"));
+      viewer::SetReplyKey(toolkit::WaitKey());
+    }
+    viewer::SetupTextScreen();
+    viewer::DrawFrameRows();
+  }
+  if (ScreenRows() < s.RowsBeforeRun && (s.RowsBeforeRun == 43 || s.RowsBeforeRun == 50)) {
+    platform::ConsoleTextMode(static_cast<std::uint16_t>(platform::ConsoleMode() | platform::kFont8x8));
+    document::Display().ScreenRows = static_cast<std::uint8_t>(platform::ConsoleWindowBottom() + 1);
+    viewer::DetectAdapterClass();
+    toolkit::HideCursor();
+    viewer::DrawFrameRows();
+  }
+}
+
+void SelectProgram() {
+  PickerState& s = State();
+  const std::uint16_t last = LastLineOnScreen();
+  int count = 0;
+  std::uint16_t first = 0;
+  for (std::uint16_t line = TopLine(); line <= last && line >= TopLine(); ++line) {
+    if (!IsProgramLine(line)) continue;
+    if (count++ == 0) first = line;
+  }
+  bool chosen = false;
+  if (count == 1) {
+    s.PickerLine = first;
+    chosen = true;
+  } else if (count >= 2) {
+    chosen = PickFromSeveral();
+  }
+  if (chosen) {
+    platform::String& text = document::LineBuf();
+    document::GetLine(s.PickerLine, text, true);
+    RunMarkedProgram(text);
+  }
+  viewer::DrawFrameRows();
+  document::RedrawText();
+}
 
 }  // namespace launcher

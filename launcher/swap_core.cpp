@@ -1,22 +1,227 @@
 #include "launcher/swap_core.h"
 
+#include <cstring>
+
+#include "platform/cpu.h"
+#include "platform/dos_exec.h"
+#include "platform/dos_memory.h"
 #include "platform/runtime.h"
 
 namespace launcher {
 
 namespace {
-SwapCoreState& State() {
-  static SwapCoreState state;
-  return state;
+
+using platform::FarPointer;
+using platform::Registers;
+
+// DOS formats of the resident block, at kResidentSwapSegment.
+constexpr std::uint16_t kSeg = platform::kResidentSwapSegment;
+constexpr std::uint16_t kEmsDeviceName = 0x000;  // 9 bytes
+constexpr std::uint16_t kProgramPath = 0x010;    // 64 bytes
+constexpr std::uint16_t kCommandTail = 0x050;    // 128 bytes
+constexpr std::uint16_t kFcb1 = 0x0D0;           // 16 bytes
+constexpr std::uint16_t kFcb2 = 0x0E0;           // 16 bytes
+constexpr std::uint16_t kExecBlock = 0x0F0;      // 14 bytes
+constexpr std::uint16_t kSwapFileName = 0x100;   // the name's characters and a NUL, 82 bytes
+constexpr std::size_t kProgramPathLimit = 63;
+constexpr std::size_t kTailLimit = 126;
+constexpr std::uint16_t kFilePieceParagraphs = 0x800;
+constexpr std::uint16_t kEmsPieceParagraphs = 0x400;
+
+struct SwapCoreModule {
+  SwapCoreState state;
+  ResidentSwapBlock resident;
+};
+
+SwapCoreModule& Module() {
+  static SwapCoreModule module;
+  return module;
 }
+SwapCoreState& State() { return Module().state; }
+ResidentSwapBlock& Resident() { return Module().resident; }
+
+void NoteStore() { State().StoreReady = State().EmsInUse || State().SwapFileInUse; }
+
+Registers Dos(std::uint16_t ax) {
+  Registers regs;
+  regs.ax = ax;
+  return regs;
+}
+void CallDos(Registers& regs) { platform::Intr(0x21, regs); }
+void CallEms(Registers& regs) { platform::Intr(0x67, regs); }
+
+bool EmsCall(std::uint8_t function, std::uint16_t handle, std::uint16_t bx = 0, std::uint8_t al = 0) {
+  Registers regs;
+  regs.SetAh(function);
+  regs.SetAl(al);
+  regs.dx = handle;
+  regs.bx = bx;
+  CallEms(regs);
+  return regs.Ah() == 0;
+}
+
+[[noreturn]] void EndProcess(std::uint8_t code) {
+  Registers regs = Dos(static_cast<std::uint16_t>(0x4C00 | code));
+  CallDos(regs);
+  platform::DosTerminate(code);  // should 4Ch ever come back
+}
+
+// FNV-1a over the area: a store that comes back different is caught.
+std::uint64_t CheckArea(FarPointer start, std::uint32_t bytes) {
+  const std::uint8_t* at = platform::MemoryAt(start);
+  std::uint64_t hash = 0xCBF29CE484222325ull;
+  for (std::uint32_t i = 0; i < bytes; ++i) hash = (hash ^ at[i]) * 0x100000001B3ull;
+  return hash;
+}
+
+FarPointer Piece(FarPointer start, std::uint32_t index, std::uint16_t paragraphs_a_piece) {
+  return FarPointer{static_cast<std::uint16_t>(start.segment + index * paragraphs_a_piece), start.offset};
+}
+
+bool SeekSwapFileStart(std::uint16_t handle) {
+  Registers regs = Dos(0x4200);
+  regs.bx = handle;
+  CallDos(regs);
+  return !regs.Carry();
+}
+
+// Reads or writes one piece; false on an error or a short transfer.
+bool TransferPiece(std::uint8_t function, std::uint16_t handle, FarPointer at, std::uint32_t count) {
+  Registers regs;
+  regs.SetAh(function);
+  regs.bx = handle;
+  regs.cx = static_cast<std::uint16_t>(count);
+  regs.ds = at.segment;
+  regs.dx = at.offset;
+  CallDos(regs);
+  return !regs.Carry() && regs.ax >= count;
+}
+
+bool SaveToFile(FarPointer start) {
+  ResidentSwapBlock& r = Resident();
+  if (!SeekSwapFileStart(r.FileHandleCopy)) return false;
+  for (std::uint32_t piece = 0; r.BytesLeft > 0; ++piece) {
+    const std::uint32_t n = r.BytesLeft < SwapPieceBytes ? r.BytesLeft : SwapPieceBytes;
+    r.BytesLeft -= n;
+    if (!TransferPiece(0x40, r.FileHandleCopy, Piece(start, piece, kFilePieceParagraphs), n)) return false;
+  }
+  r.SwappedToEms = false;
+  // A duplicate closed brings the directory entry up to date.
+  Registers regs = Dos(0x4500);
+  regs.bx = r.FileHandleCopy;
+  CallDos(regs);
+  if (!regs.Carry()) {
+    const std::uint16_t copy = regs.ax;
+    regs = Dos(0x3E00);
+    regs.bx = copy;
+    CallDos(regs);
+  }
+  return true;
+}
+
+bool SaveToEms(FarPointer start) {
+  ResidentSwapBlock& r = Resident();
+  EmsCall(0x47, r.EmsHandleCopy);
+  for (std::uint16_t page = 0; r.BytesLeft > 0; ++page) {
+    if (!EmsCall(0x44, r.EmsHandleCopy, page, 0)) {
+      EmsCall(0x48, r.EmsHandleCopy);
+      return false;
+    }
+    const std::uint32_t n = r.BytesLeft < EmsPageBytes ? r.BytesLeft : EmsPageBytes;
+    r.BytesLeft -= n;
+    std::memcpy(platform::MemoryAt(r.EmsFrameCopy, 0), platform::MemoryAt(Piece(start, page, kEmsPieceParagraphs)), n);
+  }
+  EmsCall(0x48, r.EmsHandleCopy);
+  r.SwappedToEms = true;
+  return true;
+}
+
+void RestoreFromFile(FarPointer start) {
+  ResidentSwapBlock& r = Resident();
+  if (!SeekSwapFileStart(r.FileHandleCopy)) EndProcess(ExitFileRestoreFailed);
+  for (std::uint32_t piece = 0; r.BytesLeft > 0; ++piece) {
+    const std::uint32_t n = r.BytesLeft < SwapPieceBytes ? r.BytesLeft : SwapPieceBytes;
+    r.BytesLeft -= n;
+    if (!TransferPiece(0x3F, r.FileHandleCopy, Piece(start, piece, kFilePieceParagraphs), n)) {
+      EndProcess(ExitFileRestoreFailed);
+    }
+  }
+}
+
+void RestoreFromEms(FarPointer start) {
+  ResidentSwapBlock& r = Resident();
+  EmsCall(0x47, r.EmsHandleCopy);
+  for (std::uint16_t page = 0; r.BytesLeft > 0; ++page) {
+    if (!EmsCall(0x44, r.EmsHandleCopy, page, 0)) EndProcess(ExitEmsRestoreFailed);
+    const std::uint32_t n = r.BytesLeft < EmsPageBytes ? r.BytesLeft : EmsPageBytes;
+    r.BytesLeft -= n;
+    std::memcpy(platform::MemoryAt(Piece(start, page, kEmsPieceParagraphs)), platform::MemoryAt(r.EmsFrameCopy, 0), n);
+  }
+  EmsCall(0x48, r.EmsHandleCopy);
+}
+
+void PutBytes(std::uint16_t offset, std::string_view text) {
+  if (!text.empty()) std::memcpy(platform::MemoryAt(kSeg, offset), text.data(), text.size());
+}
+
+void PutFar(std::uint16_t offset, std::uint16_t target) {
+  platform::PokeWord(kSeg, offset, target);
+  platform::PokeWord(kSeg, static_cast<std::uint16_t>(offset + 2), kSeg);
+}
+
+// 2901h from DS:SI into the FCB at fcb; answers where the parse stopped.
+std::uint16_t ParseIntoFcb(std::uint16_t from, std::uint16_t fcb) {
+  Registers regs = Dos(0x2901);
+  regs.ds = kSeg;
+  regs.si = from;
+  regs.es = kSeg;
+  regs.di = fcb;
+  CallDos(regs);
+  return regs.si;
+}
+
+void FillExecBlock() {
+  std::memset(platform::MemoryAt(kSeg, kFcb1), 0, 32);
+  std::memset(platform::MemoryAt(kSeg, kExecBlock), 0, platform::kExecBlockBytes);
+  platform::PokeWord(kSeg, kExecBlock + platform::kExecEnvironment,
+                     platform::PeekWord(Resident().PspCopy, platform::kPrefixEnvironment));
+  PutFar(kExecBlock + platform::kExecTail, kCommandTail);
+  const std::uint16_t stopped = ParseIntoFcb(kCommandTail + 1, kFcb1);
+  ParseIntoFcb(stopped, kFcb2);
+  PutFar(kExecBlock + platform::kExecFcb1, kFcb1);
+  PutFar(kExecBlock + platform::kExecFcb2, kFcb2);
+}
+
+// Resizes the program's block (4Ah); false when DOS refuses.
+bool ResizeProgramBlock(std::uint16_t paragraphs) {
+  Registers regs = Dos(0x4A00);
+  regs.es = Resident().PspCopy;
+  regs.bx = paragraphs;
+  CallDos(regs);
+  return !regs.Carry();
+}
+
 }  // namespace
 
 SwapCoreState& SwapCore() { return State(); }
-void ResetSwapCore() { State() = SwapCoreState{}; }
+const ResidentSwapBlock& ResidentBlock() { return Resident(); }
+
+void ResetSwapCore() {
+  Module() = SwapCoreModule{};
+  std::memset(platform::MemoryAt(kSeg, 0), 0, 0x200);
+  PutBytes(kEmsDeviceName, std::string_view("EMMXXXX0\0", 9));
+}
+
+FarPointer SwapAreaStart() {
+  const platform::ProgramMemory& program = platform::GetProgramMemory();
+  if (program.prefix == 0) return FarPointer{};
+  return FarPointer{program.image, 0};
+}
 
 void InstallSwapExit() {
   State().SavedExitProc = platform::GetExitProc();
   platform::SetExitProc(&ExitSwapUnit);
+  PutBytes(kEmsDeviceName, std::string_view("EMMXXXX0\0", 9));
 }
 
 void ExitSwapUnit() {
@@ -24,19 +229,195 @@ void ExitSwapUnit() {
   ShutdownSwap();
 }
 
-// Until the swap store exists a launch runs the child without swapping:
-// InitSwap prepares nothing and reports that no store is needed.
-bool InitSwap(platform::FarPointer /*area_end*/, const platform::String& /*swap_file_name*/) {
-  if (State().StoreReady) return false;
-  State().StoreReady = true;
+std::int32_t GetPointerDistance(FarPointer a, FarPointer b) {
+  const auto linear = [](FarPointer p) { return std::int32_t{p.segment} * 16 + p.offset; };
+  return linear(a) - linear(b);
+}
+
+bool CreateSwapFile() {
+  Registers regs = Dos(0x3C00);
+  regs.cx = 0x06;  // hidden, system
+  regs.ds = kSeg;
+  regs.dx = kSwapFileName + 1;
+  CallDos(regs);
+  State().SwapFileHandle = regs.ax;
+  return !regs.Carry();
+}
+
+void DeleteSwapFile() {
+  Registers regs = Dos(0x3E00);
+  regs.bx = State().SwapFileHandle;
+  CallDos(regs);
+  regs = Dos(0x4301);
+  regs.cx = 0;
+  regs.ds = kSeg;
+  regs.dx = kSwapFileName + 1;
+  CallDos(regs);
+  regs = Dos(0x4100);
+  regs.ds = kSeg;
+  regs.dx = kSwapFileName + 1;
+  CallDos(regs);
+}
+
+bool IsEmsDriverPresent() {
+  PutBytes(kEmsDeviceName, std::string_view("EMMXXXX0\0", 9));
+  Registers regs = Dos(0x3D02);
+  regs.ds = kSeg;
+  regs.dx = kEmsDeviceName;
+  CallDos(regs);
+  if (regs.Carry()) return false;
+  const std::uint16_t handle = regs.ax;
+  regs = Dos(0x3E00);
+  regs.bx = handle;
+  CallDos(regs);
   return true;
 }
 
-std::uint16_t RunSwapped(const platform::String& /*program_path*/,
-                         const platform::String& /*parameters*/) {
-  return 0;
+std::uint16_t GetEmsPageFrame() {
+  Registers regs;
+  regs.SetAh(0x41);
+  CallEms(regs);
+  return regs.Ah() == 0 ? regs.bx : 0;
 }
 
-void ShutdownSwap() { State().StoreReady = false; }
+std::uint16_t AllocateEmsPages(std::uint16_t pages) {
+  Registers regs;
+  regs.SetAh(0x43);
+  regs.bx = pages;
+  regs.dx = NoEmsHandle;
+  CallEms(regs);
+  return regs.Ah() == 0 ? regs.dx : NoEmsHandle;
+}
+
+void FreeEmsHandle(std::uint16_t handle) { EmsCall(0x45, handle); }
+
+char GetCurrentDriveLetter() {
+  Registers regs = Dos(0x1900);
+  CallDos(regs);
+  return static_cast<char>('A' + regs.Al());
+}
+
+std::int32_t GetDriveFreeBytes(std::uint8_t drive) {
+  Registers regs = Dos(0x3600);
+  regs.SetDl(drive);
+  CallDos(regs);
+  if (regs.ax == 0xFFFF) return -1;
+  const std::uint32_t bytes = std::uint32_t{regs.ax} * regs.cx * regs.bx;
+  return static_cast<std::int32_t>(bytes);
+}
+
+bool InitSwap(FarPointer area_end, const platform::String& swap_file_name) {
+  SwapCoreState& s = State();
+  if (s.EmsInUse || s.SwapFileInUse) return false;
+  const FarPointer start = SwapAreaStart();
+  s.SwapSize = start.IsNull() ? 0 : GetPointerDistance(area_end, start);
+  if (s.SwapSize <= 0) return false;
+
+  if (s.UseEms && IsEmsDriverPresent()) {
+    const std::uint32_t pages = (static_cast<std::uint32_t>(s.SwapSize) + EmsPageBytes - 1) / EmsPageBytes;
+    s.EmsHandle = AllocateEmsPages(static_cast<std::uint16_t>(pages));
+    if (s.EmsHandle != NoEmsHandle) {
+      s.EmsInUse = true;
+      s.EmsFrameSeg = GetEmsPageFrame();
+      if (s.EmsFrameSeg != 0) {
+        NoteStore();
+        return true;
+      }
+      FreeEmsHandle(s.EmsHandle);
+      s.EmsInUse = false;
+    }
+  }
+
+  if (swap_file_name.Empty()) return false;
+  s.SwapFileName = swap_file_name.View();
+  s.SwapFileName += '\0';
+  std::memset(platform::MemoryAt(kSeg, kSwapFileName), 0, kSwapFileNameCapacity + 2);
+  platform::PokeByte(kSeg, kSwapFileName, s.SwapFileName.Length());
+  PutBytes(kSwapFileName + 1, s.SwapFileName.View());
+
+  char letter = GetCurrentDriveLetter();
+  const std::string_view name = swap_file_name.View();
+  if (name.find(':') == 1) letter = (name[0] >= 'a' && name[0] <= 'z') ? static_cast<char>(name[0] - 32) : name[0];
+  const std::int32_t free = GetDriveFreeBytes(static_cast<std::uint8_t>(letter - 'A' + 1));
+  s.SwapFileInUse = free != -1 && static_cast<std::uint32_t>(free) > static_cast<std::uint32_t>(s.SwapSize) &&
+                    CreateSwapFile();
+  NoteStore();
+  return s.SwapFileInUse;
+}
+
+std::uint16_t RunSwapped(const platform::String& program_path, const platform::String& parameters) {
+  SwapCoreState& s = State();
+  ResidentSwapBlock& r = Resident();
+  r.RunResult = 1;
+  r.SwapSizeCopy = static_cast<std::uint32_t>(s.SwapSize);
+  r.EmsHandleCopy = s.EmsHandle;
+  r.EmsFrameCopy = s.EmsFrameSeg;
+  r.FileHandleCopy = s.SwapFileHandle;
+  r.PspCopy = platform::PrefixSegment();
+  r.BytesLeft = r.SwapSizeCopy;
+  const FarPointer start = SwapAreaStart();
+  if (start.IsNull() || r.SwapSizeCopy == 0) return r.RunResult;
+
+  r.AreaCheck = CheckArea(start, r.SwapSizeCopy);
+  bool saved = false;
+  if (s.EmsInUse) {
+    saved = SaveToEms(start);
+  } else if (s.SwapFileInUse) {
+    saved = SaveToFile(start);
+  }
+  if (!saved) return r.RunResult;
+
+  r.BlockParas = platform::PeekWord(static_cast<std::uint16_t>(r.PspCopy - 1), 3);
+  std::memset(platform::MemoryAt(kSeg, kProgramPath), 0, kProgramPathLimit + 1);
+  PutBytes(kProgramPath, program_path.View().substr(0, kProgramPathLimit));
+  const std::string_view tail = parameters.View().substr(0, kTailLimit);
+  std::memset(platform::MemoryAt(kSeg, kCommandTail), 0, 128);
+  platform::PokeByte(kSeg, kCommandTail, static_cast<std::uint8_t>(tail.size()));
+  PutBytes(kCommandTail + 1, tail);
+  platform::PokeByte(kSeg, static_cast<std::uint16_t>(kCommandTail + 1 + tail.size()), 0x0D);
+
+  // From here on only the resident block is ours: the stack moves to it.
+  platform::MaskInterrupts();
+  platform::UnmaskInterrupts();
+  const std::uint16_t stub = static_cast<std::uint16_t>(start.segment + (start.offset + 15) / 16 - r.PspCopy);
+  if (!ResizeProgramBlock(stub)) return r.RunResult;
+
+  FillExecBlock();
+  Registers regs = Dos(0x4B00);
+  regs.ds = kSeg;
+  regs.dx = kProgramPath;
+  regs.es = kSeg;
+  regs.bx = kExecBlock;
+  CallDos(regs);
+  r.RunResult = regs.Carry() ? regs.ax : 0;
+
+  platform::MaskInterrupts();
+  platform::UnmaskInterrupts();
+  if (!ResizeProgramBlock(r.BlockParas)) EndProcess(ExitRegrowFailed);
+  r.BytesLeft = r.SwapSizeCopy;
+  if (r.SwappedToEms) {
+    RestoreFromEms(start);
+  } else {
+    RestoreFromFile(start);
+  }
+  if (CheckArea(start, r.SwapSizeCopy) != r.AreaCheck) {
+    EndProcess(r.SwappedToEms ? ExitEmsRestoreFailed : ExitFileRestoreFailed);
+  }
+  platform::MaskInterrupts();
+  platform::UnmaskInterrupts();
+  return r.RunResult;
+}
+
+void ShutdownSwap() {
+  SwapCoreState& s = State();
+  if (s.EmsInUse) {
+    FreeEmsHandle(s.EmsHandle);
+    s.EmsInUse = false;
+  } else if (s.SwapFileInUse) {
+    DeleteSwapFile();
+    s.SwapFileInUse = false;
+  }
+  NoteStore();
+}
 
 }  // namespace launcher

@@ -5,6 +5,7 @@
 #include "platform/console_control.h"
 #include "platform/cpu.h"
 #include "platform/dos_dispatch.h"
+#include "platform/dos_exec.h"
 #include "platform/dos_files.h"
 #include "platform/dos_int21.h"
 #include "platform/dos_memory.h"
@@ -96,6 +97,7 @@ void StartMachine() {
   InstallDosMemoryFunctions();
   InstallDosFileFunctions();
   InstallPrinterBios();
+  InstallLaunchServices();
 }
 
 void ResetMachine() {
@@ -115,6 +117,7 @@ void ResetMachine() {
   SetLoadImage({});
   ResetDosMemory();
   ResetHeap(0, 0);
+  ResetLaunchServices();
   StartMachine();
 }
 
