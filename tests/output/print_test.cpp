@@ -188,6 +188,20 @@ TEST_F(PrintTest, NormalAndBlockPrintsOfADocument) {
   EXPECT_TRUE(AllKeysUsed());
 }
 
+TEST_F(PrintTest, WholePrintAfterABlockSendHasPageNumbers) {
+  LoadAndBind(Numbered(3));
+  document::View().BlockMarkOn = true;
+  document::View().BlockStart = 2;
+  document::View().BlockEnd = 2;
+  output::SetSendFileName(Path("block.txt"));
+  Keys({Ch('m'), kEnter});
+  output::SendToFile();
+  ASSERT_EQ(ReadFile(Path("block.txt")), "\r\n\r\nline 2\r\n");
+  Print({Ch('h'), Ch('w'), kEnter, kEnter, kEnter});
+  EXPECT_EQ(PrinterBytes(), Header(1) + TextLines(1, 3) + CrLf(57));
+  EXPECT_TRUE(AllKeysUsed());
+}
+
 TEST_F(PrintTest, LinesAsPrinted) {
   Doc doc;
   doc.left_margin = 2;

@@ -1,6 +1,7 @@
 // The range prompt and the T command, driven by scripted keys on fixture
 // documents, with the sent file read back from the host.
 #include "output/send_file.h"
+#include "output/print.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,53 @@ TEST_F(RangePrompt, QuestionShowsTheDefaultUnderTheCursor) {
   EXPECT_EQ(seen, std::string(kRangeQuestion) + "S " + std::string(9, ' '));
   EXPECT_EQ(cursor_x, 70);
   EXPECT_EQ(viewer::DialogKey(), 27);
+}
+
+// The append and printer questions write over the key summary without
+// clearing the row, and put the cursor on the offered letter.
+TEST_F(RangePrompt, LetterQuestionsOverTheKeySummary) {
+  struct QuestionCase {
+    const char* name;
+    bool printer;  // else the append question of a send
+    std::string written;
+    std::size_t kept_from;  // first column whose key summary stays on the row
+  };
+  static std::string seen;
+  static std::uint8_t cursor_x;
+  const std::vector<QuestionCase> cases = {
+      {"append or overwrite", false, " File already exists, <A>ppend or <O>verwrite ? (or Esc) A ", 60},
+      {"printer type", true, " <H>ewlett Packard laser compatible or <E>pson dot matrix compatible ? E ", 74},
+  };
+  for (const auto& c : cases) {
+    Load(FortyLines());
+    if (c.printer) {
+      BindPrinterToFile();
+    } else {
+      WriteFile(Path("there.txt"), "old");
+      output::SetSendFileName(Path("there.txt"));
+      Keys({Ch('w'), kEnter});
+    }
+    viewer::DrawFrameRows();
+    const std::string summary = StatusRow();
+    seen.clear();
+    platform::SetKeyStarvedHandler([]() {
+      if (!seen.empty()) return false;
+      const std::uint8_t* cells = platform::MemoryAt(platform::kColourVideoSegment, 24 * 160);
+      for (int col = 0; col < 80; ++col) seen.push_back(static_cast<char>(cells[2 * col]));
+      cursor_x = toolkit::GetCursorX();
+      platform::ScriptKey(27, 1);
+      return true;
+    });
+    if (c.printer) {
+      output::PrintDocument();
+    } else {
+      output::SendToFile();
+    }
+    EXPECT_EQ(seen.substr(0, c.written.size()), c.written) << c.name;
+    EXPECT_EQ(seen.substr(c.kept_from - 1), summary.substr(c.kept_from - 1)) << c.name;
+    EXPECT_EQ(cursor_x, c.written.size() - 1) << c.name;
+    if (!c.printer) EXPECT_EQ(ReadFile(Path("there.txt")), "old");
+  }
 }
 
 TEST_F(RangePrompt, MarkedTextWithoutABlockCancels) {
