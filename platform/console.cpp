@@ -29,6 +29,7 @@ struct ConsoleState {
   bool screen_owned = true;
   std::string line_output;
   unsigned long delayed_ms = 0;
+  unsigned long bells = 0;
 };
 
 ConsoleState& State() {
@@ -240,7 +241,10 @@ void ConsoleWrite(std::string_view text) {
     const auto byte = static_cast<std::uint8_t>(ch);
     switch (byte) {
       case 0x07:
-        continue;  // the terminal shows only video memory while the program owns it
+        // The bell takes no cell: video memory is all the terminal shows.
+        ++s.bells;
+        if (Settings().use_terminal) terminal::Bell();
+        continue;
       case 0x08:
         if (column > s.left) --column;
         continue;
@@ -322,6 +326,7 @@ void SetScreenOwnedByProgram(bool owned) {
 
 bool IsScreenOwnedByProgram() { return State().screen_owned; }
 const std::string& ConsoleLineOutput() { return State().line_output; }
+unsigned long ConsoleBellCount() { return State().bells; }
 void ClearConsoleLineOutput() { State().line_output.clear(); }
 unsigned long ConsoleDelayedMilliseconds() { return State().delayed_ms; }
 void ResetConsole() { State() = ConsoleState{}; }

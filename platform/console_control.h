@@ -17,6 +17,9 @@ bool IsScreenOwnedByProgram();
 const std::string& ConsoleLineOutput();
 void ClearConsoleLineOutput();
 
+// Bells sounded while the program owned the screen (for tests).
+unsigned long ConsoleBellCount();
+
 // Milliseconds asked of ConsoleDelay; without a terminal nothing sleeps.
 unsigned long ConsoleDelayedMilliseconds();
 

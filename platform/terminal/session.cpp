@@ -406,6 +406,10 @@ void WaitForKeys(int timeout_ms, std::vector<PcKey>& keys) {
   }
 }
 
+void Bell() {
+  if (State().open || ::isatty(STDOUT_FILENO)) WriteAll("\a", 1);
+}
+
 void WriteLineMode(const std::string& utf8) {
   // The alternate screen is drawn from video memory only.
   if (State().open) return;

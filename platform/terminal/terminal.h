@@ -54,6 +54,9 @@ void Invalidate();
 // that are complete; a lone Esc is delivered after a short pause.
 void WaitForKeys(int timeout_ms, std::vector<PcKey>& keys);
 
+// Sounds the terminal's bell, whoever owns the screen.
+void Bell();
+
 // Text for the normal (line) screen while the program does not own the
 // screen: console output goes straight to the terminal.
 void WriteLineMode(const std::string& utf8);

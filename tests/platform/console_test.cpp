@@ -259,6 +259,13 @@ TEST_F(ConsoleTest, ExtendedKeyReadsAsZeroThenItsScanCode) {
   EXPECT_FALSE(ConsoleKeyPressed());
 }
 
+TEST_F(ConsoleTest, BellSoundsWithoutTakingACell) {
+  ConsoleWrite("ab\x07" "c");
+  EXPECT_EQ(ConsoleBellCount(), 1u);
+  EXPECT_EQ(RowText(1, 1, 3), "abc");
+  EXPECT_EQ(ConsoleWhereX(), 4);
+}
+
 TEST_F(ConsoleTest, OutputAfterTheScreenIsHandedBackGoesToTheLineScreen) {
   ConsoleWrite("kept on screen");
   EXPECT_EQ(ConsoleLineOutput(), "");
