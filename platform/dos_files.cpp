@@ -137,8 +137,10 @@ int OpenDevice(DosDevice device, std::uint8_t mode, std::uint16_t& handle) {
 int OpenHostFile(const std::string& host, int flags, std::uint8_t mode, std::uint16_t& handle) {
   std::uint16_t slot = 0;
   if (int error = FreeHandle(slot)) return error;
-  const int fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+  // Not blocking in the open: a named pipe without a writer would hang it.
+  const int fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) return ErrorOfErrno(errno);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   Started().handles[slot] = {HandleKind::kFile, fd, mode, false, host};
   handle = slot;
   return dos_error::kNone;

@@ -1,0 +1,555 @@
+#!/usr/bin/env python3
+"""Bad input for vardrel in a real terminal (tmux).
+
+Usage: bad_input_e2e.py BIN_DIR [CHECK ...]
+Pasted bursts, unknown and broken escape sequences, resizes, a terminal too
+small or missing, odd command lines, damaged HELP.DOC files and odd PATH
+values. Every run starts from its own temporary directory, so nothing is
+written into the source or build tree. Exit code 77 when tmux is missing.
+"""
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+BIN = os.path.abspath(sys.argv[1])
+VARDREL = os.path.join(BIN, "vardrel")
+ENV = shutil.which("env") or "/usr/bin/env"
+SYSTEM_PATH = "/usr/bin:/bin"
+FAILURES = []
+TEMP_DIRS = []
+PANES = [0]
+
+MENU_PROMPT = "Select with arrow keys"
+TITLE = "VARDREL Article Index"
+
+
+def temp_dir():
+    path = tempfile.mkdtemp(prefix="viewer-bad-input-")
+    TEMP_DIRS.append(path)
+    return path
+
+
+class Pane:
+    """A detached tmux server of its own, with a plain bash in it."""
+
+    def __init__(self, name, width=80, height=25, directory=None):
+        PANES[0] += 1
+        self.socket = "viewer-bad-%d-%d-%s" % (os.getpid(), PANES[0], name)
+        env = dict(os.environ, PATH=SYSTEM_PATH, TERM="xterm-256color")
+        env.pop("NO_COLOR", None)
+        env.pop("DOCREADER_ROWS", None)
+        subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", str(width),
+                        "-y", str(height), "-c", directory or temp_dir(), "bash --norc --noprofile"],
+                       env=env, check=True)
+        self.tmux("set-option", "-g", "status", "off")
+        self.height = height
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-L", self.socket] + list(args), capture_output=True, text=True,
+                              check=True).stdout
+
+    def keys(self, *keys):
+        self.tmux("send-keys", *keys)
+
+    def type(self, text):
+        self.tmux("send-keys", "-l", text)
+
+    def raw(self, data):
+        """Bytes exactly as given, as one write to the program's terminal."""
+        self.tmux("send-keys", "-H", *["%02x" % b for b in data])
+
+    def screen(self, colours=False):
+        return self.tmux("capture-pane", "-p", *(["-e"] if colours else [])).split("\n")
+
+    def resize(self, width, height):
+        self.tmux("resize-window", "-x", str(width), "-y", str(height))
+        self.height = height
+
+    def wait_for(self, text, timeout=5.0):
+        end = time.time() + timeout
+        while time.time() < end:
+            if any(text in row for row in self.screen()):
+                return True
+            time.sleep(0.05)
+        return False
+
+    def wait_settled(self, quiet=0.3, timeout=5.0):
+        """Waits until the screen stops changing; returns it."""
+        end = time.time() + timeout
+        last = self.screen(colours=True)
+        stable_since = time.time()
+        while time.time() < end:
+            time.sleep(0.05)
+            now = self.screen(colours=True)
+            if now != last:
+                last, stable_since = now, time.time()
+            elif time.time() - stable_since >= quiet:
+                break
+        return last
+
+    def run(self, command):
+        """Runs command (from a script, so a long one stays off the screen) after
+        a marker line; its exit code follows as EXIT=n."""
+        script = os.path.join(temp_dir(), "run.sh")
+        with open(script, "w") as f:
+            f.write(command + "\n")
+        self.type("clear; echo MARKER-BEFORE")
+        self.keys("Enter")
+        self.wait_for("MARKER-BEFORE")
+        self.type("bash %s; echo EXIT=$?" % script)
+        self.keys("Enter")
+
+    def exit_code(self, timeout=5.0):
+        end = time.time() + timeout
+        while time.time() < end:
+            for row in self.screen():
+                if row.startswith("EXIT="):
+                    return int(row[5:].split()[0])
+            time.sleep(0.05)
+        return None
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], stderr=subprocess.DEVNULL)
+
+
+def check(name, ok, detail=""):
+    print(("ok   " if ok else "FAIL ") + name)
+    if not ok:
+        FAILURES.append(name)
+        if detail:
+            print(detail)
+
+
+def vardrel_command(args=(), path=SYSTEM_PATH, stdin=None):
+    """vardrel with its own PATH (None: unset), the shell keeping its own."""
+    env = [ENV] + (["-u", "PATH"] if path is None else ["PATH=" + path])
+    command = " ".join(shlex.quote(part) for part in env + [VARDREL] + list(args))
+    return ("%s | " % stdin if stdin else "") + command
+
+
+def dump(pane):
+    return "\n".join(pane.screen())
+
+
+def frame_rows_intact(pane):
+    """The title row names the product and the status row shows the line number."""
+    rows = pane.screen()
+    if len(rows) < pane.height:
+        return False
+    return TITLE in rows[0] and rows[pane.height - 1].startswith(" L:")
+
+
+def open_text(pane):
+    """From the section menu into the text of section 1."""
+    if not pane.wait_for(MENU_PROMPT):
+        return False
+    pane.keys("Enter")
+    return pane.wait_for(" L:   24")
+
+
+def quits_to_shell(pane, name):
+    pane.keys("q")
+    code = pane.exit_code()
+    rows = pane.screen()
+    check(name + ": Q ends with exit code 0", code == 0, "\n".join(rows))
+    check(name + ": the shell screen is back", any("MARKER-BEFORE" in r for r in rows), "\n".join(rows))
+
+
+# ---------------------------------------------------------------------------
+# Pasted text and escape sequences
+
+# Letters that are commands (B mark, S bookmark, I info, H help, + and -
+# sections, Space and Tab, R repeat) mixed with ones that do nothing; no Q,
+# which would quit, and no F, T, P, M or X, which open their own dialogs.
+BURST = ("abide by the rules, hold + grind - sublime iron bars, "
+         "kind words: sound logic, sure hands, evil wizards in silly jars. ") * 6
+
+
+def paste_burst_check():
+    name = "paste"
+    pane = Pane(name)
+    try:
+        pane.run(vardrel_command(path=BIN))
+        check(name + ": text opens", open_text(pane), dump(pane))
+        check(name + ": the burst is %d characters" % len(BURST), len(BURST) >= 400)
+        pane.type(BURST)
+        pane.wait_settled(quiet=0.5, timeout=15)
+        # The burst may end inside the info window or the help page; one key closes either.
+        if not frame_rows_intact(pane):
+            pane.keys("Escape")
+            pane.wait_settled()
+        check(name + ": still running with the frame rows", frame_rows_intact(pane), dump(pane))
+        pane.keys("End")
+        check(name + ": keys still work after the burst", pane.wait_for(" L: 7773 100%"), dump(pane))
+
+        # A burst that opens the find prompt: it takes what fits, Esc leaves it.
+        pane.type("f" + "x" * 300)
+        pane.wait_settled()
+        pane.keys("Escape")
+        pane.wait_settled()
+        check(name + ": a burst into the find prompt leaves the frame rows", frame_rows_intact(pane), dump(pane))
+        pane.keys("Home")
+        check(name + ": Home after the find burst", pane.wait_for(" L:   23   0%"), dump(pane))
+        quits_to_shell(pane, name)
+    finally:
+        pane.close()
+
+
+# None of them holds a B, which would mark a block and change the colours.
+ESCAPES = [
+    ("unknown tilde key", b"\x1b[999~"),
+    ("unknown final byte with modifier", b"\x1b[1;99X"),
+    ("SS3 with nothing after it", b"\x1bO"),
+    ("lone CSI then letters", b"\x1b[" + b"acdz"),
+    ("CSI with huge parameters", b"\x1b[" + b"9" * 40 + b";" + b"9" * 40 + b"A"),
+    ("CSI with many parameters", b"\x1b[" + b"1;" * 100 + b"B"),
+    ("bracketed paste", b"\x1b[200~12 34 56\x1b[201~"),
+    ("unterminated bracketed paste", b"\x1b[200~"),
+    ("OSC without terminator", b"\x1b]0;title"),
+    ("OSC with terminator", b"\x1b]11;?\x1b\\"),
+    ("private CSI", b"\x1b[?1049h\x1b[>c"),
+    ("invalid UTF-8", b"\xc3\x28\xff\xfe\x80"),
+    ("Alt with a sequence, then broken ones", b"\x1b\x1b[A\x1b\x1b[\x1b[1;\x1bO"),
+]
+
+
+def escape_sequence_check():
+    name = "escapes"
+    pane = Pane(name)
+    try:
+        pane.run(vardrel_command(path=BIN))
+        check(name + ": text opens", open_text(pane), dump(pane))
+        pane.keys("Home")
+        pane.wait_for(" L:   23   0%")
+        pane.keys("PgDn")
+        pane.wait_for(" L:   45")
+        before = pane.wait_settled()
+        for label, data in ESCAPES:
+            pane.raw(data)
+            pane.wait_settled()
+            # Bytes that are no sequence are keys (Esc and a character is the
+            # Alt key): a prompt they opened is left with Esc, the menu with C.
+            for _ in range(4):
+                if frame_rows_intact(pane):
+                    break
+                pane.keys("c" if any(MENU_PROMPT in r for r in pane.screen()) else "Escape")
+                pane.wait_settled()
+            check(name + ": " + label + ": frame rows intact", frame_rows_intact(pane), dump(pane))
+            rows = pane.screen()
+            check(name + ": " + label + ": every row fits the terminal",
+                  all(len(r) <= 80 for r in rows) and len(rows) >= 25, dump(pane))
+        # Back where it was: the keys after the bad bytes are decoded again.
+        pane.keys("Home")
+        pane.wait_for(" L:   23   0%")
+        pane.keys("PgDn")
+        pane.wait_for(" L:   45")
+        after = pane.wait_settled()
+        check(name + ": the same page looks the same afterwards", before[1:-1] == after[1:-1],
+              "\n".join(before) + "\n----\n" + "\n".join(after))
+        quits_to_shell(pane, name)
+    finally:
+        pane.close()
+
+
+# ---------------------------------------------------------------------------
+# Terminal size and no terminal
+
+def resize_check():
+    name = "resize"
+    pane = Pane(name)
+    try:
+        pane.run(vardrel_command(path=BIN))
+        check(name + ": text opens", open_text(pane), dump(pane))
+        pane.keys("PgDn")
+        pane.wait_for(" L:   46")
+        before = pane.wait_settled()
+        for width, height in ((70, 20), (80, 20), (79, 25)):
+            pane.resize(width, height)
+            check(name + ": %dx%d shows the notice" % (width, height), pane.wait_for("Terminal too small"),
+                  dump(pane))
+            pane.resize(80, 25)
+            shown = pane.wait_for(" L:   46")
+            after = pane.wait_settled()
+            check(name + ": back to 80x25 after %dx%d redraws" % (width, height), shown and after == before,
+                  "\n".join(before) + "\n----\n" + "\n".join(after))
+        # Keys typed while the notice was up are not lost.
+        pane.resize(60, 15)
+        pane.wait_for("Terminal too small")
+        pane.keys("End")
+        time.sleep(0.3)
+        pane.resize(80, 25)
+        check(name + ": a key while too small acts", pane.wait_for(" L: 7773 100%"), dump(pane))
+        pane.resize(100, 40)
+        check(name + ": larger than 80x25 still shows the screen", pane.wait_for(" L: 7773 100%"), dump(pane))
+        pane.resize(80, 25)
+        pane.wait_settled()
+        check(name + ": frame rows after growing and shrinking", frame_rows_intact(pane), dump(pane))
+        quits_to_shell(pane, name)
+    finally:
+        pane.close()
+
+
+def too_small_at_start_check():
+    name = "70x20 at start"
+    pane = Pane("small", 70, 20)
+    output = os.path.join(temp_dir(), "output")
+    try:
+        pane.type("clear; echo MARKER-BEFORE")
+        pane.keys("Enter")
+        pane.wait_for("MARKER-BEFORE")
+        pane.tmux("pipe-pane", "-o", "cat > " + shlex.quote(output))  # every byte the pane gets from now on
+        pane.run(vardrel_command(path=BIN))
+        code = pane.exit_code()
+        rows = pane.screen()
+        text = "\n".join(rows)
+        pane.tmux("pipe-pane")
+        with open(output, "rb") as f:
+            sent = f.read()
+        check(name + ": exits non-zero", code not in (None, 0), text)
+        check(name + ": says the terminal is too small", "70x20" in text and "80x25" in text, text)
+        check(name + ": draws nothing", "MARKER-BEFORE" in text and MENU_PROMPT not in text and TITLE not in text
+              and b"EXIT=" in sent and b"\x1b[?1049h" not in sent and b"VARDREL" not in sent, text + "\n" + repr(sent[-400:]))
+    finally:
+        pane.close()
+
+
+def no_terminal_check():
+    name = "stdin not a terminal"
+    pane = Pane("pipe")
+    try:
+        pane.run(vardrel_command(path=BIN, stdin="echo"))
+        code = pane.exit_code()
+        text = dump(pane)
+        check(name + ": exits non-zero", code not in (None, 0), text)
+        check(name + ": says it needs a terminal", "must be a terminal" in text, text)
+        check(name + ": draws nothing", MENU_PROMPT not in text and TITLE not in text, text)
+    finally:
+        pane.close()
+    # Without tmux in between: a pipe on every side, nothing but the message.
+    result = subprocess.run([VARDREL], stdin=subprocess.DEVNULL, capture_output=True, timeout=10,
+                            cwd=temp_dir(), env=dict(os.environ, PATH=BIN))
+    check(name + ": from a pipe exits non-zero", result.returncode != 0, repr(result))
+    check(name + ": from a pipe writes only the message", result.stdout == b"" and b"terminal" in result.stderr
+          and b"\x1b" not in result.stderr, repr(result))
+
+
+# ---------------------------------------------------------------------------
+# Command lines
+
+# (label, arguments, what happens): "runs" opens as without a parameter,
+# "message" prints the valid colours and exits 0.
+COMMAND_LINES = [
+    ("no parameter", [], "runs"),
+    ("two parameters are ignored", ["5", "6"], "runs"),
+    ("two bad parameters are ignored", ["abc", "99"], "runs"),
+    ("very long valid parameter", ["000005" + "7" * 5000], "runs"),
+    ("very long bad parameter", ["1" * 5000], "message"),
+    ("non-ASCII parameter", ["\u00fc"], "message"),
+    ("minus one", ["-1"], "message"),
+    ("eleven nines", ["99999999999"], "message"),
+    ("nineteen", ["19"], "message"),
+]
+
+
+def text_colours(args):
+    """The colours of the first text page with these arguments (SGR sequences of rows 2..24)."""
+    pane = Pane("colours")
+    try:
+        pane.run(vardrel_command(args, path=BIN))
+        if not open_text(pane):
+            return None, dump(pane)
+        rows = pane.wait_settled()
+        pane.keys("q")
+        pane.exit_code()
+        return rows[1:24], ""
+    finally:
+        pane.close()
+
+
+def command_line_checks():
+    plain, _ = text_colours([])
+    five, _ = text_colours(["5"])
+    check("command line: set 5 differs from the document's own set", plain is not None and plain != five)
+    for label, args, outcome in COMMAND_LINES:
+        name = "command line: " + label
+        pane = Pane("args")
+        try:
+            pane.run(vardrel_command(args, path=BIN))
+            if outcome == "message":
+                code = pane.exit_code()
+                text = dump(pane)
+                check(name + ": prints the valid colours", "Valid colours 0..18" in text, text)
+                check(name + ": exits 0", code == 0, text)
+                check(name + ": hands the screen back", "MARKER-BEFORE" in text and MENU_PROMPT not in text, text)
+            else:
+                check(name + ": opens on the menu", pane.wait_for(MENU_PROMPT), dump(pane))
+                check(name + ": no message", not pane.wait_for("Valid colours", 0.3), dump(pane))
+                pane.keys("Enter")
+                pane.wait_for(" L:   24")
+                rows = pane.wait_settled()[1:24]
+                expected = five if args and args[0].startswith("000005") else plain
+                check(name + ": text in the expected colours", rows == expected,
+                      "\n".join(rows) + "\n----\n" + "\n".join(expected or []))
+                quits_to_shell(pane, name)
+        finally:
+            pane.close()
+
+
+# ---------------------------------------------------------------------------
+# HELP.DOC and PATH
+
+def help_variants():
+    """(label, how to make HELP.DOC in a directory, what F1 shows)."""
+    def write(data):
+        def make(directory):
+            with open(os.path.join(directory, "HELP.DOC"), "wb") as f:
+                f.write(data)
+        return make
+
+    def directory(d):
+        os.mkdir(os.path.join(d, "HELP.DOC"))
+
+    def unreadable(d):
+        write(b"Keys: hidden\r\n")(d)
+        os.chmod(os.path.join(d, "HELP.DOC"), 0)
+
+    variants = [
+        ("empty", write(b""), "help"),
+        ("binary bytes", write(bytes(range(256)) * 8), "help"),
+        ("no line ends", write(b"Key: words without end " * 60), "help"),
+        ("lines of 300 characters", write((b"Long:" + b"w" * 300 + b"\r\n") * 30), "help"),
+        ("LF line ends only", write(b"Key one: a\nKey two: b\n" * 40), "help"),
+        ("a directory named HELP.DOC", directory, "missing"),
+        # A named pipe nobody writes to: the open must not wait for a writer.
+        ("a named pipe", lambda d: os.mkfifo(os.path.join(d, "HELP.DOC")), "help"),
+        ("a dangling symbolic link", lambda d: os.symlink("/nonexistent/HELP.DOC", os.path.join(d, "HELP.DOC")),
+         "missing"),
+        ("a symbolic link to itself", lambda d: os.symlink(os.path.join(d, "HELP.DOC"), os.path.join(d, "HELP.DOC")),
+         "missing"),
+    ]
+    if os.geteuid() != 0:
+        variants.append(("unreadable", unreadable, "missing"))
+    else:
+        print("skip HELP.DOC unreadable: running as root")
+    return variants
+
+
+def frame_whole(rows, height):
+    """The help page's frame: every side cell in place, nothing outside the 80 columns."""
+    if len(rows) < height or any(len(r) > 80 for r in rows[:height]):
+        return False
+    inner = rows[1:height - 1]
+    return (rows[0].startswith("\u250c") and rows[0].endswith("\u2510")
+            and rows[height - 1].startswith("\u2514") and rows[height - 1].endswith("\u2518")
+            and all(len(r) == 80 and r[0] == "\u2502" and r[79] == "\u2502" for r in inner))
+
+
+def f1_shows(pane, name, expected):
+    pane.keys("F1")
+    if expected == "help":
+        shown = pane.wait_for(" Press any key ")
+        rows = pane.wait_settled()
+        plain = pane.screen()
+        check(name + ": F1 shows the help page", shown and " Help " in plain[0], "\n".join(plain))
+        check(name + ": the frame stays whole", frame_whole(plain, pane.height), "\n".join(plain))
+        del rows
+    else:
+        check(name + ": F1 reports the missing file", pane.wait_for("Cannot find HELP.DOC.  Press any key."),
+              dump(pane))
+    pane.keys("Escape")
+    pane.wait_for(" L:")
+    pane.wait_settled()
+    check(name + ": the text screen comes back", frame_rows_intact(pane), dump(pane))
+
+
+def help_file_checks():
+    for label, make, expected in help_variants():
+        name = "HELP.DOC " + label
+        directory = temp_dir()
+        make(directory)
+        pane = Pane("help", directory=directory)
+        try:
+            pane.run(vardrel_command(path=SYSTEM_PATH))
+            check(name + ": text opens", open_text(pane), dump(pane))
+            f1_shows(pane, name, expected)
+            quits_to_shell(pane, name)
+        finally:
+            pane.close()
+
+    # The 300-character lines: the first 78 characters on row 3, the next line on row 4.
+    directory = temp_dir()
+    with open(os.path.join(directory, "HELP.DOC"), "wb") as f:
+        f.write(b"A:" + b"a" * 298 + b"\r\nB:" + b"b" * 298 + b"\r\n")
+    pane = Pane("longhelp", directory=directory)
+    try:
+        pane.run(vardrel_command(path=SYSTEM_PATH))
+        open_text(pane)
+        pane.keys("F1")
+        pane.wait_for(" Press any key ")
+        rows = pane.screen()
+        check("HELP.DOC long lines: cut at column 79", rows[2] == "\u2502A:" + "a" * 76 + "\u2502", rows[2])
+        check("HELP.DOC long lines: the next line is read normally", rows[3] == "\u2502B:" + "b" * 76 + "\u2502",
+              rows[3])
+        pane.keys("x")
+        quits_to_shell(pane, "HELP.DOC long lines")
+    finally:
+        pane.close()
+
+
+def path_variants():
+    long_entries = []
+    while len(":".join(long_entries)) < 10000:
+        long_entries.append("/nonexistent/dir%04d" % len(long_entries))
+    long_path = ":".join(long_entries)
+    return [
+        ("PATH empty", "", "missing"),
+        ("PATH unset", None, "missing"),
+        ("PATH of 10,000 characters", long_path, "missing"),
+        ("PATH of 10,000 characters, help first", BIN + ":" + long_path, "help"),
+        ("PATH with empty entries", "::" + SYSTEM_PATH + "::" + BIN + ":", "help"),
+        ("PATH of empty entries only", ":::", "missing"),
+    ]
+
+
+def path_checks():
+    for label, path, expected in path_variants():
+        name = label
+        pane = Pane("path", directory=temp_dir())
+        try:
+            pane.run(vardrel_command(path=path))
+            check(name + ": text opens", open_text(pane), dump(pane))
+            f1_shows(pane, name, expected)
+            quits_to_shell(pane, name)
+        finally:
+            pane.close()
+
+
+def main():
+    if shutil.which("tmux") is None:
+        print("tmux is not installed: skipped")
+        return 77
+    checks = [paste_burst_check, escape_sequence_check, resize_check, too_small_at_start_check,
+              no_terminal_check, command_line_checks, help_file_checks, path_checks]
+    only = sys.argv[2:]  # names of checks to run, for a quick rerun by hand
+    try:
+        for run in checks:
+            if not only or run.__name__ in only:
+                run()
+    finally:
+        for path in TEMP_DIRS:
+            for root, dirs, _ in os.walk(path):
+                for d in dirs:
+                    os.chmod(os.path.join(root, d), 0o755)
+            shutil.rmtree(path, ignore_errors=True)
+    if FAILURES:
+        print("%d failed: %s" % (len(FAILURES), ", ".join(FAILURES)))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
