@@ -7,8 +7,10 @@
 #include "document/view_state.h"
 #include "platform/console.h"
 #include "platform/console_control.h"
+#include "platform/cpu.h"
 #include "platform/keyboard.h"
 #include "tests/viewer/fixture.h"
+#include "toolkit/regions.h"
 #include "viewer/dialogs.h"
 #include "viewer/find.h"
 #include "viewer/keyloop.h"
@@ -191,6 +193,77 @@ TEST(FindCancel, EscDuringTheScanLeavesTheView) {
   EXPECT_EQ(document::View().TopLine, 1);
   EXPECT_EQ(Search().ResumeLine, 6);
   EXPECT_EQ(platform::ConsoleDelayedMilliseconds(), 0u);
+}
+
+struct RangeQuestionCase {
+  bool global_before;
+  std::string offered;  // columns 1..31 of the status row
+};
+
+class RangeQuestionTest : public ::testing::TestWithParam<RangeQuestionCase> {};
+
+std::string g_question;
+int g_cursor_column = 0;
+
+TEST_P(RangeQuestionTest, OffersTheLastAnswerUnderTheCursor) {
+  testing::StartViewer(SearchDocument());
+  Search().GlobalSearch = GetParam().global_before;
+  testing::ScriptString("abc\r");
+  platform::SetKeyStarvedHandler([] {
+    g_question = RowText(25);
+    g_cursor_column = toolkit::GetCursorX();
+    platform::ScriptKey(13, 0x1C);
+    return true;
+  });
+  FindText();
+  platform::SetKeyStarvedHandler(nullptr);
+  EXPECT_EQ(g_question.substr(0, 31), GetParam().offered);
+  EXPECT_EQ(g_cursor_column, 30) << "on the offered letter";
+  EXPECT_EQ(Search().GlobalSearch, GetParam().global_before) << "Enter keeps the answer";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RangeQuestionTest,
+                         ::testing::Values(RangeQuestionCase{true, " <G>lobal or <L>ocal search? G "},
+                                           RangeQuestionCase{false, " <G>lobal or <L>ocal search? L "}));
+
+// The status row each time the scan tests for a key, that is at every 80th line.
+std::vector<std::string> g_progress;
+platform::InterruptHandler g_keyboard = nullptr;
+
+void WatchKeyTests(platform::Registers& regs) {
+  if (regs.Ah() == 0x01 && RowText(25).starts_with(" Searching (")) g_progress.push_back(RowText(25).substr(0, 18));
+  g_keyboard(regs);
+}
+
+TEST(FindProgress, PercentageBetweenTheParenthesesAtEvery80thLine) {
+  testing::ViewerDocument doc;
+  doc.lines.assign(7773, "x");
+  testing::StartViewer(doc);
+  g_progress.clear();
+  g_keyboard = platform::GetInterruptHandler(0x16);
+  platform::SetInterruptHandler(0x16, WatchKeyTests);
+  testing::ScriptString("never\rg");
+  FindText();
+  platform::SetInterruptHandler(0x16, g_keyboard);
+  ASSERT_EQ(g_progress.size(), 7773u / 80);
+  EXPECT_EQ(g_progress[0], " Searching (    ) ") << "nothing written before line 80";
+  EXPECT_EQ(g_progress[1], " Searching (  1%) ") << "79 / 7773";
+  EXPECT_EQ(g_progress[50], " Searching ( 51%) ") << "written at line 4000: 3999 / 7773";
+  EXPECT_EQ(g_progress[95], " Searching ( 98%) ") << "written at line 7600: 7599 / 7773";
+  EXPECT_EQ(platform::ConsoleDelayedMilliseconds(), 1500u);
+}
+
+TEST(FindProgress, RangeWithoutAn80thLineCannotBeCancelled) {
+  testing::ViewerDocument doc = SearchDocument();
+  doc.titles = {"One"};
+  doc.sections = {2, 80};
+  testing::StartViewer(doc);
+  testing::ScriptString("never\rl\x1B");
+  FindText();
+  EXPECT_EQ(Search().SearchFirst, 2);
+  EXPECT_EQ(Search().SearchLast, 79);
+  EXPECT_EQ(platform::ConsoleDelayedMilliseconds(), 1500u) << "the scan ran to its end and failed";
+  EXPECT_EQ(platform::KeysWaiting(), 1u) << "the Esc was never read";
 }
 
 struct FailureCase {

@@ -163,6 +163,36 @@ TEST_F(HelpTest, MonochromeColours) {
   EXPECT_EQ(g_attrs[2][6], 0x07);
 }
 
+struct HelpTextCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> rows;  // from row 3, then a blank row
+};
+
+// Short names: the help file's DOS path holds the test's name, and DOS paths are short.
+class HelpTextTest : public HelpTest, public ::testing::WithParamInterface<HelpTextCase> {};
+
+TEST_P(HelpTextTest, LineEnds) {
+  WriteHelp(GetParam().bytes);
+  Start();
+  Show();
+  const std::vector<std::string>& rows = GetParam().rows;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(g_screen[i + 2].substr(1, 78), rows[i] + std::string(78 - rows[i].size(), ' ')) << "row " << i + 3;
+  }
+  EXPECT_EQ(g_screen[rows.size() + 2].substr(1, 78), std::string(78, ' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HelpTextTest,
+    ::testing::Values(HelpTextCase{"CrLf", "one\r\ntwo\r\n", {"one", "two"}},
+                      HelpTextCase{"CrAlone", "one\rtwo\r", {"one", "two"}},
+                      HelpTextCase{"LoneLf", "one\ntwo\r\n\nthree", {"one\ntwo", "\nthree"}},
+                      HelpTextCase{"Empty", "one\r\n\r\ntwo", {"one", "", "two"}},
+                      HelpTextCase{"CtrlZ", "one\r\ntw\x1Ao\r\nthree\r\n", {"one", "tw"}},
+                      HelpTextCase{"Tab", "a\tb\r\n", {"a\tb"}}),
+    [](const ::testing::TestParamInfo<HelpTextCase>& info) { return std::string(info.param.name); });
+
 struct MissingCase {
   const char* name;
   int how;  // 0 not found at start, 1 removed since, 2 unreadable, 3 a directory
@@ -273,6 +303,8 @@ TEST_F(HelpSearchTest, UnsetOrHugePathFindsNothingWithoutHarm) {
 struct InfoCase {
   std::vector<std::string> lines;
   int first_column;
+  platform::Adapter adapter = platform::Adapter::kVgaColour;
+  std::uint8_t attr = 0x1F;
 };
 
 class InfoWindowTest : public ::testing::TestWithParam<InfoCase> {};
@@ -281,6 +313,7 @@ TEST_P(InfoWindowTest, FramedWindowRestoresTheScreen) {
   testing::ViewerDocument doc;
   doc.lines = testing::NumberedLines(60);
   doc.info = GetParam().lines;
+  doc.adapter = GetParam().adapter;
   testing::StartViewer(doc);
   std::vector<std::string> before;
   for (int row = 1; row <= 25; ++row) before.push_back(RowText(row));
@@ -288,7 +321,7 @@ TEST_P(InfoWindowTest, FramedWindowRestoresTheScreen) {
   ShowInfoWindow();
   platform::SetKeyStarvedHandler(nullptr);
   EXPECT_EQ(g_screen[5][8], '\xDA') << "frame corner at (9, 6)";
-  EXPECT_EQ(g_attrs[6][10], 0x1F);
+  EXPECT_EQ(g_attrs[6][10], GetParam().attr);
   if (!GetParam().lines.empty()) {
     EXPECT_EQ(static_cast<int>(g_screen[7].find(GetParam().lines[0])) + 1, GetParam().first_column);
   }
@@ -298,7 +331,8 @@ TEST_P(InfoWindowTest, FramedWindowRestoresTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, InfoWindowTest,
                          ::testing::Values(InfoCase{{}, 0}, InfoCase{{std::string(58, 'i')}, 11},
-                                           InfoCase{{"0123456789", "second"}, 35}));
+                                           InfoCase{{"0123456789", "second"}, 35},
+                                           InfoCase{{"0123456789"}, 35, platform::Adapter::kMono, 0x07}));
 
 }  // namespace
 }  // namespace viewer

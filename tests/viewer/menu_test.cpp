@@ -5,8 +5,10 @@
 
 #include "document/binding.h"
 #include "document/display_state.h"
+#include "document/format.h"
 #include "document/view_state.h"
 #include "platform/keyboard.h"
+#include "platform/memory.h"
 #include "tests/viewer/fixture.h"
 #include "viewer/dialogs.h"
 #include "viewer/keyloop.h"
@@ -194,6 +196,136 @@ TEST(Menu, BannerBarsAndPrompt) {
   EXPECT_NE(g_screen[2].find("Banner two"), std::string::npos);
   EXPECT_EQ(g_screen[24].substr(3, 74),
             " Select with arrow keys, Enter to accept, <C>ancel, Escape or \"Q\" to quit ");
+}
+
+struct SchemeCase {
+  std::uint8_t style;
+  bool mono;
+  std::uint8_t plain, high;
+};
+
+class MenuSchemeTest : public ::testing::TestWithParam<SchemeCase> {};
+
+TEST_P(MenuSchemeTest, ItemsFrameAndBannerTakeTheSchemeColours) {
+  testing::ViewerDocument doc = MenuDocument(8, 10);
+  doc.menu_style = GetParam().style;
+  doc.menu_plain = 0x5E;
+  doc.menu_high = 0x4B;
+  if (GetParam().mono) doc.adapter = platform::Adapter::kMono;
+  std::vector<std::uint8_t> attrs;
+  testing::LoadDocument(doc);
+  static std::vector<std::uint8_t>* seen = nullptr;
+  seen = &attrs;
+  platform::SetKeyStarvedHandler([] {
+    // Item 1 (selected), item 2, the frame's left side, the prompt, a banner letter.
+    for (auto [col, row] : {std::pair{36, 11}, {36, 12}, {1, 10}, {4, 25}, {36, 3}}) {
+      seen->push_back(testing::CellAttr(col, row));
+    }
+    platform::ScriptKey('c', 0);
+    return true;
+  });
+  InitViewer();
+  platform::SetKeyStarvedHandler(nullptr);
+  const std::uint8_t plain = GetParam().plain;
+  ASSERT_EQ(attrs.size(), 5u);
+  EXPECT_EQ(attrs[0], GetParam().high);
+  EXPECT_EQ(attrs[1], plain);
+  EXPECT_EQ(attrs[2], plain);
+  EXPECT_EQ(attrs[3], plain);
+  EXPECT_EQ(attrs[4], (plain & 0xF0) | 0x0E) << "banner lines in yellow on the menu background";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, MenuSchemeTest,
+    ::testing::Values(SchemeCase{1, false, 0x5E, 0x4B}, SchemeCase{2, false, 0x07, 0x30},
+                      SchemeCase{3, false, 0x07, 0x40}, SchemeCase{4, false, 0x4F, 0x30},
+                      SchemeCase{5, false, 0x2F, 0x02}, SchemeCase{6, false, 0x02, 0x70},
+                      SchemeCase{7, false, 0x02, 0x20}, SchemeCase{8, false, 0x6F, 0xE0},
+                      SchemeCase{9, false, 0x9F, 0x0F}, SchemeCase{10, false, 0x9F, 0xF0},
+                      SchemeCase{0, false, 0x9F, 0xF0}, SchemeCase{43, false, 0x07, 0x40},
+                      SchemeCase{60, false, 0x5E, 0x4B}, SchemeCase{3, true, 0x0F, 0x70},
+                      SchemeCase{60, true, 0x0F, 0x70}));
+
+struct QuitBoxCase {
+  int banner_lines;
+  int top_row;  // of the box; the question stands three rows lower
+};
+
+class QuitBoxTest : public ::testing::TestWithParam<QuitBoxCase> {};
+
+TEST_P(QuitBoxTest, BoxStandsHigherWithAShortBanner) {
+  testing::ViewerDocument doc = MenuDocument(8, 10);
+  doc.banner.resize(static_cast<std::size_t>(GetParam().banner_lines), "Banner");
+  testing::LoadDocument(doc);
+  testing::Script({testing::kEsc});
+  platform::SetKeyStarvedHandler([] {
+    CaptureScreen();
+    platform::ScriptKey('n', 0);
+    platform::ScriptKey('c', 0);
+    return true;
+  });
+  InitViewer();
+  platform::SetKeyStarvedHandler(nullptr);
+  const int top = GetParam().top_row;
+  EXPECT_EQ(g_screen[static_cast<std::size_t>(top - 1)].substr(20, 41), "\xC9" + std::string(39, '\xCD') + "\xBB");
+  EXPECT_EQ(g_screen[static_cast<std::size_t>(top + 5)].substr(20, 41), "\xC8" + std::string(39, '\xCD') + "\xBC");
+  EXPECT_EQ(g_screen[static_cast<std::size_t>(top + 2)].substr(20, 41),
+            "\xBA" + std::string(13, ' ') + "Quit ? (Y/N)" + std::string(14, ' ') + "\xBA");
+}
+
+INSTANTIATE_TEST_SUITE_P(Banners, QuitBoxTest,
+                         ::testing::Values(QuitBoxCase{3, 11}, QuitBoxCase{2, 10}, QuitBoxCase{0, 10}));
+
+// Answers that lead back into the menu: N and Esc, also as extended keys whose
+// codes are those once upper-cased; the scan code of the Esc key is no answer.
+struct QuitAnswerCase {
+  const char* name;
+  std::vector<Key> answer;
+};
+
+class QuitAnswerTest : public ::testing::TestWithParam<QuitAnswerCase> {};
+
+TEST_P(QuitAnswerTest, NoAnswersReturnToTheMenu) {
+  testing::LoadDocument(MenuDocument(8, 10));
+  testing::Script({testing::kDown, testing::kEsc});
+  testing::Script(GetParam().answer);
+  testing::Script({testing::kEnter});
+  InitViewer();
+  EXPECT_EQ(document::View().TopLine, 10);
+  EXPECT_EQ(DialogKey(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, QuitAnswerTest,
+    ::testing::Values(QuitAnswerCase{"PlainN", {Plain('N')}}, QuitAnswerCase{"Esc", {testing::kEsc}},
+                      QuitAnswerCase{"ExtendedUpperCasedToN", {Extended(0x6E)}},
+                      QuitAnswerCase{"Extended1BhAsEsc", {Extended(0x1B)}},
+                      QuitAnswerCase{"EscScanCodeIgnored", {Extended(0x01), Plain('x'), Plain('n')}}),
+    [](const ::testing::TestParamInfo<QuitAnswerCase>& info) { return std::string(info.param.name); });
+
+TEST(Menu, OwnScreenLinesAfterTheTextWithTheItemsOverThem) {
+  testing::ViewerDocument doc = MenuDocument(8, 10);
+  doc.lines = testing::NumberedLines(100);
+  testing::LoadDocument(doc);
+  std::uint8_t* block = platform::MemoryAt(document::DocBlock());
+  block[document::format::kLineCount] = 60;
+  block[document::format::kLineCount + 1] = 0;
+  block[document::format::kOwnMenuScreen] = 1;
+  block[document::format::kOwnMenuLines] = 30;
+  const std::string row26 = RowText(26);
+  platform::SetKeyStarvedHandler([] {
+    CaptureScreen();
+    platform::ScriptKey('c', 0);
+    return true;
+  });
+  InitViewer();
+  platform::SetKeyStarvedHandler(nullptr);
+  EXPECT_EQ(g_screen[0].substr(0, 8), "Line 61 ") << "no frame or banner";
+  EXPECT_EQ(g_screen[24].substr(0, 8), "Line 85 ") << "no prompt";
+  EXPECT_EQ(g_screen[10].substr(0, 8), "Line 71 ");
+  EXPECT_EQ(g_screen[10].substr(35, 10), document::SectionTitle(1).Str());
+  EXPECT_EQ(RowText(26), row26) << "own lines beyond the screen are not drawn";
+  EXPECT_EQ(document::View().HOffset, 0);
 }
 
 struct StyleCase {
