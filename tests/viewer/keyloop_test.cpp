@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/runtime.h"
+#include "platform/video_bios.h"
 #include "tests/viewer/fixture.h"
 #include "viewer/dialogs.h"
 #include "viewer/keyloop.h"
@@ -48,13 +49,16 @@ struct MoveCase {
   std::vector<Key> keys;
   std::uint16_t top_line;
   std::uint8_t h_offset;
+  int rows = 25;
 };
 
 class ViewMoveTest : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(ViewMoveTest, MovesTheView) {
   const MoveCase& c = GetParam();
-  testing::StartViewer(Lines(c.lines));
+  testing::ViewerDocument doc = Lines(c.lines);
+  doc.rows = c.rows;
+  testing::StartViewer(doc);
   RunKeys(c.keys);
   const document::ViewState& view = document::View();
   EXPECT_EQ(view.TopLine, c.top_line);
@@ -99,7 +103,14 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"CtrlLeftActsAsShiftTab", 100, {kTab, kTab, kCtrlLeft}, 1, 8},
         MoveCase{"LeftAtZero", 100, {testing::kLeft}, 1, 0},
         MoveCase{"CtrlHomeDoesNothing", 100, {testing::kPgDn, kCtrlHome}, 23, 0},
-        MoveCase{"UnknownPlainKeys", 100, {Plain('z'), Plain('1'), Plain('K'), Plain('W')}, 1, 0}),
+        MoveCase{"UnknownPlainKeys", 100, {Plain('z'), Plain('1'), Plain('K'), Plain('W')}, 1, 0},
+        // A page is the window less one line on every screen height.
+        MoveCase{"PageDownOn50Rows", 100, {testing::kPgDn}, 48, 0, 50},
+        MoveCase{"PageUpOn50Rows", 100, {testing::kDown, testing::kDown, testing::kPgDn, testing::kPgUp}, 3, 0, 50},
+        MoveCase{"PageUpBelow48GoesToTopOn50Rows", 100, {testing::kPgDn, testing::kUp, testing::kPgUp}, 1, 0, 50},
+        MoveCase{"EndOn43Rows", 100, {testing::kEnd}, 60, 0, 43},
+        MoveCase{"DownStopsOn43Rows", 45, Repeat(testing::kDown, 9), 5, 0, 43},
+        MoveCase{"ShortDocumentOn50Rows", 48, {testing::kDown, testing::kPgDn, testing::kEnd}, 1, 0, 50}),
     [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
 
 TEST(KeyLoop, LineDownScrollsAndDrawsTheNewBottomRow) {
@@ -112,6 +123,64 @@ TEST(KeyLoop, LineDownScrollsAndDrawsTheNewBottomRow) {
   EXPECT_EQ(TextRow(2), "Line 1");
   EXPECT_EQ(TextRow(24), "Line 23");
 }
+
+TEST(KeyLoop, LineMovesOnA50RowScreenDrawTheNewRowAtTheWindowsEdge) {
+  testing::ViewerDocument doc = Lines(100);
+  doc.rows = 50;
+  testing::StartViewer(doc);
+  RunKeys({testing::kDown});
+  EXPECT_EQ(TextRow(48), "Line 48");
+  EXPECT_EQ(TextRow(49), "Line 49");
+  EXPECT_EQ(RowText(50).substr(0, 3), " L:") << "the scroll stays inside the text window";
+  RunKeys({testing::kUp});
+  EXPECT_EQ(TextRow(2), "Line 1");
+  EXPECT_EQ(TextRow(49), "Line 48");
+  EXPECT_EQ(RowText(1).substr(0, 14), "Fixture Reader");
+}
+
+// The CGA BIOS turns blinking back on with every scroll of the window.
+TEST(KeyLoop, LineMovesOnACgaKeepBlinkingOff) {
+  testing::ViewerDocument doc = Lines(100);
+  doc.adapter = platform::Adapter::kCga;
+  testing::StartViewer(doc);
+  for (const Key& key : {testing::kDown, testing::kUp}) {
+    RunKeys({key});
+    EXPECT_FALSE(platform::VideoBios().blink_enabled);
+  }
+}
+
+struct MenuKeyCase {
+  const char* name;
+  std::size_t titles;
+  Key key;
+  bool opens_menu;
+};
+
+class MenuKeyTest : public ::testing::TestWithParam<MenuKeyCase> {};
+
+TEST_P(MenuKeyTest, OpensTheSectionMenuOnlyWithTwoTitles) {
+  const MenuKeyCase& c = GetParam();
+  testing::ViewerDocument doc = Lines(100);
+  for (std::size_t k = 1; k <= c.titles; ++k) doc.titles.push_back("Part " + std::to_string(k));
+  testing::StartViewer(doc, c.titles >= 2 ? std::vector<Key>{Plain('c')} : std::vector<Key>{});
+  SetDialogKey(0);
+  // C leaves an open menu; in the loop it does nothing.
+  RunKeys({c.key, Plain('c')});
+  EXPECT_EQ(DialogKey() == 27, c.opens_menu);
+  EXPECT_EQ(document::View().TopLine, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MenuKeyTest,
+    ::testing::Values(MenuKeyCase{"F10", 2, Extended(0x44), true}, MenuKeyCase{"CtrlF7", 2, Extended(0x64), true},
+                      MenuKeyCase{"m", 2, Plain('m'), true}, MenuKeyCase{"M", 3, Plain('M'), true},
+                      MenuKeyCase{"Esc", 2, testing::kEsc, true},
+                      MenuKeyCase{"RightIsNotM", 2, testing::kRight, false},
+                      MenuKeyCase{"PlainDIsNotF10", 2, Plain('d'), false},
+                      MenuKeyCase{"F10OneTitle", 1, Extended(0x44), false},
+                      MenuKeyCase{"MOneTitle", 1, Plain('m'), false},
+                      MenuKeyCase{"CtrlF7NoTitles", 0, Extended(0x64), false}),
+    [](const ::testing::TestParamInfo<MenuKeyCase>& info) { return std::string(info.param.name); });
 
 TEST(KeyLoop, LastPageShowsBlankRowsAfterTheLastLine) {
   testing::StartViewer(Lines(100));

@@ -14,6 +14,7 @@
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/runtime_control.h"
+#include "platform/video_bios.h"
 #include "tests/viewer/fixture.h"
 #include "toolkit/blink.h"
 #include "viewer/dialogs.h"
@@ -181,6 +182,86 @@ TEST(StartUp, ScreenIsHandedBackAsItWasFound) {
   EXPECT_EQ(testing::CellChar(1, 1), ' ');
   EXPECT_EQ(testing::CellAttr(1, 1), 0x07);
 }
+
+struct ScreenCase {
+  const char* name;
+  platform::Adapter adapter;
+  int rows;             // rows the machine starts with
+  std::uint8_t mode;    // BIOS mode left by whatever ran before; 0xFF: the machine's own
+  int screen_rows;      // ScreenRows after start-up
+  std::uint8_t mode_after;
+  std::uint8_t restored_attr;  // the console's attribute once the screen is handed back
+};
+
+class TextScreenTest : public ::testing::TestWithParam<ScreenCase> {};
+
+// Only a mode above 7 is replaced by mode 3; the rows and the console's
+// attribute of a text mode are kept and handed back.
+TEST_P(TextScreenTest, TakesTheScreenAsFoundUnlessItIsAGraphicsMode) {
+  const ScreenCase& c = GetParam();
+  testing::ViewerDocument doc = Text();
+  doc.adapter = c.adapter;
+  doc.rows = c.rows;
+  testing::LoadDocument(doc);
+  if (c.mode != 0xFF) {
+    platform::SetVideoMode(c.mode);
+    platform::StartConsole();
+  }
+  platform::SetConsoleAttr(0x4E);
+  InitViewer();
+  EXPECT_EQ(document::Display().ScreenRows, c.screen_rows);
+  EXPECT_EQ(platform::VideoBios().mode, c.mode_after);
+  EXPECT_EQ(RowText(c.screen_rows).substr(0, 3), " L:") << "the status row is the last row";
+  RestoreDosScreen();
+  EXPECT_EQ(platform::ConsoleAttr(), c.restored_attr);
+  EXPECT_EQ(testing::CellAttr(1, 1), c.restored_attr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, TextScreenTest,
+    ::testing::Values(ScreenCase{"Vga25", platform::Adapter::kVgaColour, 25, 0xFF, 25, 3, 0x4E},
+                      ScreenCase{"Vga50", platform::Adapter::kVgaColour, 50, 0xFF, 50, 3, 0x4E},
+                      ScreenCase{"Vga43", platform::Adapter::kVgaColour, 43, 0xFF, 43, 3, 0x4E},
+                      ScreenCase{"Ega43", platform::Adapter::kEgaColour, 43, 0xFF, 43, 3, 0x4E},
+                      ScreenCase{"Mono", platform::Adapter::kMono, 25, 0xFF, 25, 7, 0x4E},
+                      ScreenCase{"VgaGraphics", platform::Adapter::kVgaColour, 25, 0x13, 25, 3, 0x07},
+                      ScreenCase{"EgaGraphics", platform::Adapter::kEgaColour, 25, 0x10, 25, 3, 0x07},
+                      ScreenCase{"CgaGraphicsStays", platform::Adapter::kCga, 25, 0x04, 25, 4, 0x4E},
+                      ScreenCase{"Mode2Stays", platform::Adapter::kCga, 25, 0x02, 25, 2, 0x4E}),
+    [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+
+struct AdapterCase {
+  const char* name;
+  platform::Adapter adapter;
+  std::uint8_t adapter_class;
+  bool cga_blink_fix;
+  bool blink_while_viewing;
+};
+
+class AdapterClassTest : public ::testing::TestWithParam<AdapterCase> {};
+
+TEST_P(AdapterClassTest, BlinkIsOffWhileViewingAndOnAgainAfter) {
+  const AdapterCase& c = GetParam();
+  testing::ViewerDocument doc = Text();
+  doc.adapter = c.adapter;
+  testing::StartViewer(doc);
+  EXPECT_EQ(AdapterClass(), c.adapter_class);
+  EXPECT_EQ(Screen().CgaBlinkFix, c.cga_blink_fix);
+  EXPECT_EQ(platform::VideoBios().blink_enabled, c.blink_while_viewing);
+  RestoreDosScreen();
+  EXPECT_TRUE(platform::VideoBios().blink_enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Adapters, AdapterClassTest,
+    ::testing::Values(AdapterCase{"Vga", platform::Adapter::kVgaColour, toolkit::AdapterEgaVga, false, false},
+                      AdapterCase{"Mcga", platform::Adapter::kMcgaColour, toolkit::AdapterEgaVga, false, false},
+                      AdapterCase{"Ega", platform::Adapter::kEgaColour, toolkit::AdapterEgaVga, false, false},
+                      AdapterCase{"Cga", platform::Adapter::kCga, toolkit::AdapterCga, true, false},
+                      AdapterCase{"VgaMonoDisplay", platform::Adapter::kVgaMono, toolkit::AdapterMono, false, true},
+                      AdapterCase{"EgaMonoDisplay", platform::Adapter::kEgaMono, toolkit::AdapterMono, false, true},
+                      AdapterCase{"Mono", platform::Adapter::kMono, toolkit::AdapterMono, false, true}),
+    [](const ::testing::TestParamInfo<AdapterCase>& info) { return std::string(info.param.name); });
 
 TEST(RunMainDeathTest, EndsWithCodeZeroThroughTheExitChain) {
   EXPECT_EXIT(
