@@ -1,0 +1,336 @@
+// The launch front end: how a program is found, what runs it, the swap
+// file's name and drive, and stale swap files.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+
+#include "launcher/launch.h"
+#include "launcher/swap_core.h"
+#include "launcher_fixture.h"
+#include "platform/cpu.h"
+#include "platform/dos_dispatch.h"
+#include "platform/dos_int21.h"
+#include "platform/dos_memory.h"
+#include "platform/dos_path.h"
+#include "platform/heap.h"
+#include "platform/path_services.h"
+#include "platform/runtime.h"
+#include "platform/vectors.h"
+
+namespace launcher_test {
+namespace {
+
+using launcher::LaunchResult;
+using platform::String;
+
+constexpr char kPathList[] = "C:\\BIN1;C:\\BIN2;C:\\BIN3";
+
+class LaunchTest : public LauncherTest {
+ protected:
+  void SetUp() override {
+    LauncherTest::SetUp();
+    for (const char* dir : {"BIN1", "BIN2", "BIN3"}) MakeDir(dir);
+  }
+  void Launch(const char* name, const char* params = "", bool no_swap = false) {
+    launcher::LaunchProgram(String(name), String(params), no_swap);
+  }
+  static std::string Template() { return launcher::Launch().SwapNameTemplate.Str(); }
+  static std::string SwapName() { return launcher::Launch().SwapFileName.Str(); }
+};
+
+struct Search {
+  const char* name;
+  std::vector<const char*> files;  // created in the scratch root
+  bool with_path;
+  const char* program;
+  std::uint16_t result;
+  const char* run_as;  // the DOS path the child was loaded from; "" when nothing ran
+};
+
+class ProgramSearch : public LaunchTest, public ::testing::WithParamInterface<Search> {};
+
+TEST_P(ProgramSearch, FindsAsNamedThenOnPathThenWithComOrExe) {
+  const Search& c = GetParam();
+  StartProgram(4000, c.with_path ? kPathList : "");
+  for (const char* file : c.files) {
+    if (std::string(file).back() == '/') {
+      MakeDir(file);
+    } else {
+      MakeFile(file);
+    }
+  }
+  Launch(c.program, "A B");
+  EXPECT_EQ(LaunchResult(), c.result);
+  if (*c.run_as) {
+    EXPECT_EQ(child.run.dos_path, c.run_as);
+  } else {
+    EXPECT_EQ(child.runs, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ProgramSearch,
+    ::testing::Values(
+        Search{"ComInLaterDirBeatsExeInEarlier", {"BIN1/EDIT.EXE", "BIN3/EDIT.COM"}, true, "EDIT", 0,
+               "C:\\BIN3\\EDIT.COM"},
+        Search{"PlainNameOnPath", {"BIN2/PROG"}, true, "PROG", 0, "C:\\BIN2\\PROG"},
+        Search{"CurrentDirectoryNameStaysRelative", {"TOOL", "BIN1/TOOL"}, true, "TOOL", 0, "TOOL"},
+        Search{"DotInDirectoryMeansNoExtensionTries", {"SUB.D/", "SUB.D/PROG.COM"}, true, "SUB.D\\PROG", 2, ""},
+        Search{"ExtensionGivenIsNotExtended", {"BIN1/PROG.BAT.COM"}, true, "PROG.BAT", 2, ""},
+        Search{"WithoutPathOnlyTheCurrentDirectory", {"BIN1/EDIT.COM"}, false, "EDIT", 2, ""},
+        Search{"WithoutPathCurrentDirectoryExe", {"EDIT.EXE"}, false, "EDIT", 0, "C:\\EDIT.EXE"},
+        Search{"SubdirectoryCountsAsFoundAndFailsToRun", {"BIN2/"}, true, "BIN2", 5, ""},
+        Search{"NotFound", {}, true, "NOPE", 2, ""},
+        Search{"EmptyName", {"BIN1/X"}, true, "", 2, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Hook doubles that record what the front end asks of the swap core.
+struct HookLog {
+  int inits = 0, runs = 0, shutdowns = 0;
+  bool init_answer = true;
+  std::uint16_t run_answer = 0;
+  platform::FarPointer area_end;
+  std::string swap_name, program, params;
+  bool system_vectors_in_run = false;
+  int shutdowns_before_run = -1;
+};
+HookLog hook_log;
+
+bool LoggedInitSwap(platform::FarPointer end, const String& name) {
+  ++hook_log.inits;
+  hook_log.area_end = end;
+  hook_log.swap_name = name.Str();
+  return hook_log.init_answer;
+}
+std::uint16_t LoggedRunSwapped(const String& program, const String& params) {
+  ++hook_log.runs;
+  hook_log.program = program.Str();
+  hook_log.params = params.Str();
+  hook_log.system_vectors_in_run = !platform::RunTimeVectorsInPlace();
+  hook_log.shutdowns_before_run = hook_log.shutdowns;
+  return hook_log.run_answer;
+}
+void LoggedShutdown() { ++hook_log.shutdowns; }
+
+class LaunchHooksTest : public LaunchTest {
+ protected:
+  void SetUp() override {
+    LaunchTest::SetUp();
+    hook_log = HookLog{};
+    launcher::Hooks() = {&LoggedInitSwap, &LoggedRunSwapped, &LoggedShutdown};
+    StartProgram(4000, kPathList);
+    MakeFile("BIN2/EDIT.COM", std::string(20000, 'E'));  // more than the 100 paragraphs left below
+  }
+};
+
+TEST_F(LaunchHooksTest, SwappedRunGoesThroughTheHooksWithTheSystemsVectors) {
+  hook_log.run_answer = 0;
+  Launch("EDIT", "NOTES.TXT");
+  EXPECT_EQ(hook_log.inits, 1);
+  EXPECT_EQ(hook_log.area_end, platform::HeapPointer());
+  EXPECT_EQ(hook_log.swap_name, "C:\\qzswap1.$$$");
+  EXPECT_EQ(hook_log.program, "C:\\BIN2\\EDIT.COM");
+  EXPECT_EQ(hook_log.params, "NOTES.TXT");
+  EXPECT_TRUE(hook_log.system_vectors_in_run);
+  EXPECT_TRUE(platform::RunTimeVectorsInPlace()) << "exchanged back afterwards";
+  EXPECT_EQ(hook_log.shutdowns_before_run, 0);
+  EXPECT_EQ(hook_log.shutdowns, 1);
+  EXPECT_EQ(LaunchResult(), launcher::LaunchOk);
+}
+
+TEST_F(LaunchHooksTest, SwappedRunThatRanNothingIsNotTriedAgain) {
+  hook_log.run_answer = launcher::LaunchNotSwapped;
+  Launch("EDIT");
+  EXPECT_EQ(LaunchResult(), launcher::LaunchNotSwapped);
+  EXPECT_EQ(hook_log.shutdowns, 1);
+  EXPECT_EQ(child.runs, 0);
+}
+
+TEST_F(LaunchHooksTest, NoStoreRunsThePlainWayWithTheSystemsVectors) {
+  hook_log.init_answer = false;
+  Launch("EDIT", "X.TXT");
+  EXPECT_EQ(hook_log.runs, 0);
+  EXPECT_EQ(hook_log.shutdowns, 0);
+  ASSERT_EQ(child.runs, 1);
+  EXPECT_FALSE(child.image_overwritten) << "a plain run gets only the memory above the program";
+  EXPECT_TRUE(child.system_vectors);
+  EXPECT_TRUE(platform::RunTimeVectorsInPlace());
+  EXPECT_EQ(child.run.arguments, std::vector<std::string>{"X.TXT"});
+  EXPECT_EQ(LaunchResult(), launcher::LaunchOk);
+}
+
+TEST_F(LaunchHooksTest, NoSwapFlagSkipsTheStoreButStillNamesTheSwapFile) {
+  MakeFile("qzswap1.$$$");
+  Launch("EDIT", "", true);
+  EXPECT_EQ(hook_log.inits, 0);
+  EXPECT_EQ(child.runs, 1);
+  EXPECT_EQ(SwapName(), "C:\\qzswap2.$$$");
+}
+
+TEST_F(LaunchHooksTest, PlainRunWithoutMemoryIsLaunchNoMemory) {
+  std::uint16_t segment = 0, largest = 0;
+  platform::DosAllocate(0xFFFF, segment, largest);
+  ASSERT_EQ(platform::DosAllocate(static_cast<std::uint16_t>(largest - 100), segment, largest), 0);
+  Launch("EDIT", "", true);
+  EXPECT_EQ(LaunchResult(), launcher::LaunchNoMemory);
+  EXPECT_EQ(child.runs, 0);
+}
+
+TEST_F(LaunchHooksTest, NotFoundLeavesSwapFilesAndTheDigitAlone) {
+  MakeFile("qzswap1.$$$");
+  Launch("NOPE");
+  EXPECT_EQ(LaunchResult(), launcher::LaunchNotFound);
+  EXPECT_EQ(hook_log.inits, 0);
+  EXPECT_EQ(Template(), "qzswap1.$$$");
+}
+
+// The real swap core under the front end: the viewer's image is handed to the child.
+TEST_F(LaunchTest, SwappedLaunchGivesTheChildTheViewersMemory) {
+  StartProgram(30000, kPathList);
+  MakeFile("BIN3/EDIT.COM");
+  Launch("EDIT");
+  EXPECT_EQ(LaunchResult(), 0);
+  EXPECT_TRUE(child.image_overwritten);
+  EXPECT_FALSE(launcher::SwapCore().StoreReady) << "the store lives only around the launch";
+}
+
+// Swap-file names: existing files by digit, and what a launch picks.
+enum class Age { kToday, kStale, kStaleDirectory };
+
+struct Naming {
+  const char* name;
+  char start_digit;
+  std::vector<std::pair<char, Age>> existing;
+  const char* chosen;
+  std::vector<char> gone;  // digits whose files were erased
+};
+
+class SwapFileNaming : public LaunchTest, public ::testing::WithParamInterface<Naming> {};
+
+TEST_P(SwapFileNaming, TakesTheFirstFreeDigitAndErasesStaleFiles) {
+  std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  if (today.tm_mday <= 2 && today.tm_mon <= 1) GTEST_SKIP() << "no date of 1 January is stale today";
+  const Naming& c = GetParam();
+  StartProgram(4000, kPathList);
+  MakeFile("BIN1/EDIT.COM");
+  for (const auto& [digit, age] : c.existing) {
+    const std::string name = std::string("qzswap") + digit + ".$$$";
+    if (age == Age::kStaleDirectory) {
+      MakeDir(name);
+    } else {
+      MakeFile(name);
+    }
+    if (age != Age::kToday) SetFileDate(name, 1990, 1, 1);
+  }
+  launcher::Launch().SwapNameTemplate.SetAt(launcher::kSwapDigitPosition, static_cast<std::uint8_t>(c.start_digit));
+  Launch("EDIT");
+  EXPECT_EQ(SwapName(), c.chosen);
+  EXPECT_EQ(Template(), std::string(c.chosen).substr(3));
+  for (const char digit : c.gone) EXPECT_FALSE(HostExists(std::string("qzswap") + digit + ".$$$")) << digit;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Digits, SwapFileNaming,
+    ::testing::Values(
+        Naming{"FreeFirstName", '1', {}, "C:\\qzswap1.$$$", {}},
+        Naming{"TodaysFileRaisesTheDigit", '1', {{'1', Age::kToday}}, "C:\\qzswap2.$$$", {}},
+        Naming{"StaleFileIsErasedAndItsNameTaken", '1', {{'1', Age::kStale}}, "C:\\qzswap1.$$$", {'1'}},
+        Naming{"StaleAfterTodays", '1', {{'1', Age::kToday}, {'2', Age::kStale}}, "C:\\qzswap2.$$$", {'2'}},
+        Naming{"UnerasableStaleIsPassedOver", '1', {{'1', Age::kStaleDirectory}}, "C:\\qzswap2.$$$", {}},
+        Naming{"EightTakenGivesTheNinthUnsearched", '1',
+               {{'1', Age::kToday}, {'2', Age::kToday}, {'3', Age::kToday}, {'4', Age::kToday},
+                {'5', Age::kToday}, {'6', Age::kToday}, {'7', Age::kToday}, {'8', Age::kToday},
+                {'9', Age::kStale}},
+               "C:\\qzswap9.$$$", {}},
+        Naming{"NinthSearchedOnceAndErasedWhenStale", '9', {{'9', Age::kStale}}, "C:\\qzswap9.$$$", {'9'}},
+        Naming{"NinthTakenWhateverItFinds", '9', {{'9', Age::kToday}}, "C:\\qzswap9.$$$", {}},
+        Naming{"DigitNeverGoesBack", '3', {{'1', Age::kStale}}, "C:\\qzswap3.$$$", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LaunchTest, LaterLaunchesStartFromTheRaisedDigit) {
+  StartProgram(4000, kPathList);
+  MakeFile("BIN1/EDIT.COM");
+  MakeFile("qzswap1.$$$");
+  Launch("EDIT");
+  EXPECT_EQ(SwapName(), "C:\\qzswap2.$$$");
+  ASSERT_TRUE(std::filesystem::remove(Host("qzswap1.$$$")));
+  Launch("EDIT");
+  EXPECT_EQ(SwapName(), "C:\\qzswap2.$$$");
+}
+
+struct Staleness {
+  const char* name;
+  std::uint16_t today_month, today_day;
+  std::uint16_t year, month, day;
+  bool stale;
+};
+
+class StaleSwapFile : public ::testing::TestWithParam<Staleness> {};
+
+TEST_P(StaleSwapFile, ByDayAndMonthOnly) {
+  const Staleness& c = GetParam();
+  platform::DateTime when;
+  when.year = c.year;
+  when.month = c.month;
+  when.day = c.day;
+  when.hour = 10;
+  EXPECT_EQ(launcher::IsStaleOn(platform::PackTime(when), c.today_month, c.today_day), c.stale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dates, StaleSwapFile,
+                         ::testing::Values(Staleness{"TwoDaysBefore", 3, 15, 2026, 3, 13, true},
+                                           Staleness{"Yesterday", 3, 15, 2026, 3, 14, false},
+                                           Staleness{"LastMonthLaterDay", 3, 15, 2026, 2, 20, false},
+                                           Staleness{"SameDayEarlierYear", 3, 15, 1988, 3, 15, false},
+                                           Staleness{"TwoMonthsBefore", 3, 15, 2026, 1, 20, true},
+                                           Staleness{"FirstOfJanuaryLastDecember", 1, 1, 2025, 12, 31, false},
+                                           Staleness{"FirstOfJanuaryJune", 1, 1, 2025, 6, 15, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Drive A: as a diskette: 1Bh reports F0h for it, F8h for the others.
+void DiskettesOnA(platform::Registers& regs) {
+  const bool on_a = platform::CurrentDrive() == 0;
+  platform::PokeByte(platform::kDosDataSegment, 0x80, on_a ? 0xF0 : 0xF8);
+  regs.ds = platform::kDosDataSegment;
+  regs.bx = 0x80;
+  regs.SetAl(1);
+}
+
+class SwapDrive : public LaunchTest {
+ protected:
+  void SetUp() override {
+    LaunchTest::SetUp();
+    MakeDir("floppy/DOCS");
+    MakeFile("floppy/DOCS/EDIT.COM");
+    StartProgram(4000, "");
+    platform::SetDriveRoot('A', Host("floppy"));
+    ASSERT_EQ(platform::SetCurrentDrive(0), 0);
+    ASSERT_EQ(platform::ChangeDirectory("A:\\DOCS"), 0);
+    platform::SetDosFunction(0x1B, DiskettesOnA);
+  }
+  static std::string CurrentDirectory() {
+    String directory;
+    platform::GetDir(0, directory);
+    return directory.Str();
+  }
+};
+
+TEST_F(SwapDrive, DisketteDriveSwapsToAFixedC) {
+  Launch("EDIT");
+  EXPECT_EQ(SwapName(), "C:\\qzswap1.$$$");
+  EXPECT_EQ(CurrentDirectory(), "A:\\DOCS") << "the drive and directory are as before";
+}
+
+TEST_F(SwapDrive, WithoutCTheDisketteIsUsed) {
+  platform::SetDriveRoot('C', "");
+  Launch("EDIT");
+  EXPECT_EQ(SwapName(), "A:\\qzswap1.$$$");
+  EXPECT_EQ(CurrentDirectory(), "A:\\DOCS");
+  EXPECT_EQ(platform::IOResult(), 0) << "the failed change to C: leaves no result pending";
+}
+
+}  // namespace
+}  // namespace launcher_test
