@@ -109,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "d80"},
         DrawCase{"RawLineKeepsHighBytes", Bytes({0x01, 0x80, 'x'}), Bytes({0x80, 'x'}), "d80"},
         DrawCase{"RawMarkThenCells", Bytes({0x01, 0x1B, kCellAttr, '=', 3}), "===", "y3d77"},
+        DrawCase{"RawMarkThenBareCells", Bytes({0x01, 0x00, '=', 3, 0x80, 1}), "===\x80", "d80"},
         DrawCase{"ScreenOnlyPrefixHidden", "-C-abc", "  abc", "d80", false, 0, false, 2},
         DrawCase{"RunMarkerHidden", "[X -p:prog a]shown", "shown", "d80"},
         DrawCase{"RunMarkerWithoutBracketHidesAll", "[X:prog", "", "d80"},
