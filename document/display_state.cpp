@@ -2,11 +2,6 @@
 
 namespace document {
 
-DisplayState& Display() {
-  static DisplayState state;
-  return state;
-}
-
 void ResetDisplayState() { Display() = DisplayState{}; }
 
 }  // namespace document

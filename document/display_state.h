@@ -27,7 +27,11 @@ struct DisplayState {
   std::uint8_t BlockAttr = 0x70;
 };
 
-DisplayState& Display();
+// Inline: the line readers look at it for every line.
+inline DisplayState& Display() {
+  static constinit DisplayState state;
+  return state;
+}
 void ResetDisplayState();
 
 }  // namespace document

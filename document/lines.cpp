@@ -1,7 +1,9 @@
 #include "document/lines.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <string_view>
 
 #include "document/binding.h"
 #include "document/display_state.h"
@@ -37,21 +39,36 @@ void ReadCellField(std::uint16_t& pos, std::uint8_t& field) {
   ++LineAccess().CellBytes;
 }
 
-// What each stored byte of a plain line adds to its text, as one fixed 8-byte
-// copy and a length, so the scan needs no branch per byte. One table for each
-// of: packed or not, codes kept or not.
+// What each stored byte of a plain line adds to its text, as one 8-byte
+// entry that is copied whole, so the scan needs no branch per byte. The
+// characters fill the entry from its low byte, and bits 2..7 of its top byte
+// hold their count: a shorter text has at most 7 characters and count << 2
+// on top; a TAB's 8 blanks fill it all, and its top blank (20h) reads as 8.
+// One table for each of: packed or not, codes kept or not.
 struct ExpansionTable {
-  char text[256][8];
-  std::uint8_t length[256];
+  std::uint64_t entry[256];
 };
+
+static_assert(std::endian::native == std::endian::little, "entries are stored low byte first");
+
+constexpr std::uint64_t MakeEntry(std::string_view text) {
+  std::uint64_t entry = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) entry |= std::uint64_t{static_cast<std::uint8_t>(text[i])} << (8 * i);
+  if (text.size() < 8) entry |= std::uint64_t{text.size() << 2} << 56;
+  return entry;
+}
+constexpr std::size_t EntryLength(std::uint64_t entry) { return static_cast<std::size_t>(entry >> 58); }
+static_assert(EntryLength(MakeEntry("        ")) == 8 && EntryLength(MakeEntry("xyzzy!")) == 6 &&
+              EntryLength(MakeEntry("")) == 0);
 
 struct ExpansionTables {
   std::uint32_t bind_number = 0;
   ExpansionTable table[2][2];
 };
 
+ExpansionTables tables;  // static storage, zeroed: no guard on the way in
+
 const ExpansionTable& GetExpansion(bool packed, bool keep_codes) {
-  static ExpansionTables tables;
   const BindingState& binding = Binding();
   if (tables.bind_number != binding.bind_number) {
     for (int packed_index = 0; packed_index < 2; ++packed_index) {
@@ -59,19 +76,15 @@ const ExpansionTable& GetExpansion(bool packed, bool keep_codes) {
         ExpansionTable& table = tables.table[packed_index][keep_index];
         for (int b = 0; b < 256; ++b) {
           const auto byte = static_cast<std::uint8_t>(b);
-          char* text = table.text[b];
-          std::memset(text, 0, 8);
+          const char ch = static_cast<char>(byte);
           if (byte == format::kTab) {
-            std::memset(text, ' ', 8);
-            table.length[b] = 8;
+            table.entry[b] = MakeEntry("        ");
           } else if (packed_index != 0 && IsWordCode(byte)) {
-            std::memcpy(text, binding.padded_words[byte - format::kFirstWordCode], 8);
-            table.length[b] = binding.word_lengths[byte - format::kFirstWordCode];
+            table.entry[b] = MakeEntry(WordEntry(byte - format::kFirstWordCode));
           } else if (keep_index == 0 && IsAttrCode(byte)) {
-            table.length[b] = 0;
+            table.entry[b] = MakeEntry("");
           } else {
-            text[0] = static_cast<char>(byte);
-            table.length[b] = 1;
+            table.entry[b] = MakeEntry(std::string_view(&ch, 1));
           }
         }
       }
@@ -81,12 +94,61 @@ const ExpansionTable& GetExpansion(bool packed, bool keep_codes) {
   return tables.table[packed][keep_codes];
 }
 
-}  // namespace
-
-LineAccessState& LineAccess() {
-  static LineAccessState state;
-  return state;
+// Bit 7 of each byte of the result is set at the first CR among the 8 bytes
+// (bytes above the first CR may be marked too); 0 when there is none.
+constexpr std::uint64_t CrBytes(std::uint64_t bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  const std::uint64_t x = bytes ^ (kOnes * format::kCR);
+  return (x - kOnes) & ~x & (kOnes * 0x80);
 }
+
+// Expands the plain line from pos to its CR into out (255 characters at
+// most) and gives the length. The scan position is 16-bit: it wraps inside
+// the part's segment.
+std::size_t ExpandPlainLine(const std::uint8_t* part, std::uint16_t pos, const ExpansionTable& expansion,
+                            char* out) {
+  constexpr std::size_t kCapacity = platform::String::kCapacity;
+  constexpr std::size_t kSegment = 0x10000;
+  std::size_t at = pos;  // a copy of its own, so it stays in a register
+  std::size_t length = 0;
+  auto put = [&](std::uint8_t b) {
+    const std::uint64_t entry = expansion.entry[b];
+    std::memcpy(out + length, &entry, 8);
+    length += EntryLength(entry);
+  };
+  // Eight stored bytes at a time while they hold no CR and even eight TABs
+  // fit; the bytes are read as one word, within the segment.
+  while (length <= kCapacity - 64 && at <= kSegment - 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, part + at, 8);
+    if (CrBytes(eight) != 0) break;
+    for (std::size_t i = 0; i < 8; ++i) put(part[at + i]);
+    at += 8;
+  }
+  // No byte adds more than 8 characters, so (room / 8) bytes go in with
+  // whole copies and no check but the CR.
+  for (std::size_t sure; (sure = (kCapacity - length) / 8) != 0;) {
+    const std::uint8_t* bytes = part + at;
+    const std::size_t count = std::min(sure, kSegment - at);
+    std::size_t i = 0;
+    for (; i < count; ++i) {
+      const std::uint8_t b = bytes[i];
+      if (b == format::kCR) return length;
+      put(b);
+    }
+    at = (at + i) % kSegment;
+  }
+  // Near the end the copies are cut to what is left; the rest is dropped.
+  for (std::uint8_t b; (b = part[at]) != format::kCR && length < kCapacity; at = (at + 1) % kSegment) {
+    const std::uint64_t entry = expansion.entry[b];
+    const std::size_t count = std::min(EntryLength(entry), kCapacity - length);
+    std::memcpy(out + length, &entry, count);
+    length += count;
+  }
+  return length;
+}
+
+}  // namespace
 
 void ResetLineAccess() { LineAccess() = LineAccessState{}; }
 
@@ -173,21 +235,7 @@ void GetLine(std::uint16_t line, platform::String& text, bool keep_codes) {
   state.IsRawLine = TextPacked() != 0 && part[pos] == format::kRawMark;
   if (state.IsRawLine) ++pos;
   const bool packed = TextPacked() != 0 && !state.IsRawLine;
-  const ExpansionTable& expansion = GetExpansion(packed, keep_codes);
-  length = 0;
-  std::uint8_t b;
-  // While 8 bytes fit, every byte is one fixed copy straight into the text.
-  for (; (b = part[pos]) != kCR && length <= kCapacity - 8; ++pos) {
-    std::memcpy(out + length, expansion.text[b], 8);
-    length += expansion.length[b];
-  }
-  // Near the end the copies are cut to what is left; the rest is dropped.
-  for (; (b = part[pos]) != kCR && length < kCapacity; ++pos) {
-    const std::size_t count = std::min<std::size_t>(expansion.length[b], kCapacity - length);
-    std::memcpy(out + length, expansion.text[b], count);
-    length += count;
-  }
-  text.SetLength(length);
+  text.SetLength(ExpandPlainLine(part, pos, GetExpansion(packed, keep_codes), out));
 }
 
 std::uint8_t GetRunMarkerLength(const platform::String& text) {

@@ -28,7 +28,10 @@ struct LineAccessState {
   bool NoPause = false;
 };
 
-LineAccessState& LineAccess();
+inline LineAccessState& LineAccess() {
+  static constinit LineAccessState state;
+  return state;
+}
 void ResetLineAccess();
 inline platform::String& LineBuf() { return LineAccess().LineBuf; }
 inline bool IsCellLine() { return LineAccess().IsCellLine; }
