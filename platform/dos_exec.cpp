@@ -209,9 +209,17 @@ int RunHostProgram(const ChildRun& run, int& exit_code) {
   posix_spawnattr_setsigmask(&attributes, &empty);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
+  // The child gets the terminal, nothing else of ours (swap file, printer).
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#endif
+
   IgnoreTerminalSignals ignore;
   pid_t child = 0;
-  const int spawn_error = posix_spawn(&child, run.host_path.c_str(), nullptr, &attributes, argv.data(), environ);
+  const int spawn_error = posix_spawn(&child, run.host_path.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (spawn_error != 0) return DosErrorOfErrno(spawn_error);
 
