@@ -11,6 +11,7 @@
 #include "launcher/swap_core.h"
 #include "platform/console.h"
 #include "platform/console_control.h"
+#include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/runtime_control.h"
@@ -281,8 +282,9 @@ TEST(SwapExit, HeadsTheChainAndPutsTheOldProcedureBack) {
   platform::SetExitProc([] { ++earlier_runs; });
   launcher::InstallSwapExit();
   EXPECT_EQ(platform::GetExitProc(), &launcher::ExitSwapUnit);
-  ASSERT_TRUE(launcher::InitSwap({}, "qzswap1.$$$"));
-  EXPECT_FALSE(launcher::InitSwap({}, "qzswap1.$$$")) << "a prepared store is not prepared twice";
+  // The launcher swaps from the load image up to the heap top.
+  ASSERT_TRUE(launcher::InitSwap(platform::HeapPointer(), "qzswap1.$$$"));
+  EXPECT_FALSE(launcher::InitSwap(platform::HeapPointer(), "qzswap1.$$$")) << "a prepared store is not prepared twice";
   platform::RunExitChain();
   EXPECT_EQ(earlier_runs, 1);
   EXPECT_FALSE(launcher::SwapCore().StoreReady) << "the store is released at the end";
