@@ -325,7 +325,8 @@ def no_terminal_check():
         code = pane.exit_code()
         text = dump(pane)
         check(name + ": exits non-zero", code not in (None, 0), text)
-        check(name + ": says it needs a terminal", "must be a terminal" in text, text)
+        # A long program path wraps the message in the 80-column pane.
+        check(name + ": says it needs a terminal", "mustbeaterminal" in "".join(text.split()), text)
         check(name + ": draws nothing", MENU_PROMPT not in text and TITLE not in text, text)
     finally:
         pane.close()
