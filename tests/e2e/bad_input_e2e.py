@@ -12,84 +12,29 @@ import shlex
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+import tmux_harness  # noqa: E402
+from tmux_harness import SYSTEM_PATH, check, terminal_env  # noqa: E402
 
 BIN = os.path.abspath(sys.argv[1])
 VARDREL = os.path.join(BIN, "vardrel")
 ENV = shutil.which("env") or "/usr/bin/env"
-SYSTEM_PATH = "/usr/bin:/bin"
-FAILURES = []
-TEMP_DIRS = []
-PANES = [0]
 
 MENU_PROMPT = "Select with arrow keys"
 TITLE = "VARDREL Article Index"
 
 
 def temp_dir():
-    path = tempfile.mkdtemp(prefix="viewer-bad-input-")
-    TEMP_DIRS.append(path)
-    return path
+    return tmux_harness.temp_dir("viewer-bad-input-")
 
 
-class Pane:
-    """A detached tmux server of its own, with a plain bash in it."""
+class Pane(tmux_harness.Pane):
+    """A pane with the system PATH, in a new temporary directory unless told."""
 
     def __init__(self, name, width=80, height=25, directory=None):
-        PANES[0] += 1
-        self.socket = "viewer-bad-%d-%d-%s" % (os.getpid(), PANES[0], name)
-        env = dict(os.environ, PATH=SYSTEM_PATH, TERM="xterm-256color")
-        env.pop("NO_COLOR", None)
-        env.pop("DOCREADER_ROWS", None)
-        subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", str(width),
-                        "-y", str(height), "-c", directory or temp_dir(), "bash --norc --noprofile"],
-                       env=env, check=True)
-        self.tmux("set-option", "-g", "status", "off")
-        self.height = height
-
-    def tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket] + list(args), capture_output=True, text=True,
-                              check=True).stdout
-
-    def keys(self, *keys):
-        self.tmux("send-keys", *keys)
-
-    def type(self, text):
-        self.tmux("send-keys", "-l", text)
-
-    def raw(self, data):
-        """Bytes exactly as given, as one write to the program's terminal."""
-        self.tmux("send-keys", "-H", *["%02x" % b for b in data])
-
-    def screen(self, colours=False):
-        return self.tmux("capture-pane", "-p", *(["-e"] if colours else [])).split("\n")
-
-    def resize(self, width, height):
-        self.tmux("resize-window", "-x", str(width), "-y", str(height))
-        self.height = height
-
-    def wait_for(self, text, timeout=5.0):
-        end = time.time() + timeout
-        while time.time() < end:
-            if any(text in row for row in self.screen()):
-                return True
-            time.sleep(0.05)
-        return False
-
-    def wait_settled(self, quiet=0.3, timeout=5.0):
-        """Waits until the screen stops changing; returns it."""
-        end = time.time() + timeout
-        last = self.screen(colours=True)
-        stable_since = time.time()
-        while time.time() < end:
-            time.sleep(0.05)
-            now = self.screen(colours=True)
-            if now != last:
-                last, stable_since = now, time.time()
-            elif time.time() - stable_since >= quiet:
-                break
-        return last
+        super().__init__("viewer-bad", name, width, height, directory or temp_dir(), terminal_env(SYSTEM_PATH))
 
     def run(self, command):
         """Runs command (from a script, so a long one stays off the screen) after
@@ -97,31 +42,8 @@ class Pane:
         script = os.path.join(temp_dir(), "run.sh")
         with open(script, "w") as f:
             f.write(command + "\n")
-        self.type("clear; echo MARKER-BEFORE")
-        self.keys("Enter")
-        self.wait_for("MARKER-BEFORE")
-        self.type("bash %s; echo EXIT=$?" % script)
-        self.keys("Enter")
-
-    def exit_code(self, timeout=5.0):
-        end = time.time() + timeout
-        while time.time() < end:
-            for row in self.screen():
-                if row.startswith("EXIT="):
-                    return int(row[5:].split()[0])
-            time.sleep(0.05)
-        return None
-
-    def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], stderr=subprocess.DEVNULL)
-
-
-def check(name, ok, detail=""):
-    print(("ok   " if ok else "FAIL ") + name)
-    if not ok:
-        FAILURES.append(name)
-        if detail:
-            print(detail)
+        self.marker()
+        self.start("bash %s" % script)
 
 
 def vardrel_command(args=(), path=SYSTEM_PATH, stdin=None):
@@ -129,10 +51,6 @@ def vardrel_command(args=(), path=SYSTEM_PATH, stdin=None):
     env = [ENV] + (["-u", "PATH"] if path is None else ["PATH=" + path])
     command = " ".join(shlex.quote(part) for part in env + [VARDREL] + list(args))
     return ("%s | " % stdin if stdin else "") + command
-
-
-def dump(pane):
-    return "\n".join(pane.screen())
 
 
 def frame_rows_intact(pane):
@@ -174,7 +92,7 @@ def paste_burst_check():
     pane = Pane(name)
     try:
         pane.run(vardrel_command(path=BIN))
-        check(name + ": text opens", open_text(pane), dump(pane))
+        check(name + ": text opens", open_text(pane), pane.dump())
         check(name + ": the burst is %d characters" % len(BURST), len(BURST) >= 400)
         pane.type(BURST)
         pane.wait_settled(quiet=0.5, timeout=15)
@@ -182,18 +100,18 @@ def paste_burst_check():
         if not frame_rows_intact(pane):
             pane.keys("Escape")
             pane.wait_settled()
-        check(name + ": still running with the frame rows", frame_rows_intact(pane), dump(pane))
+        check(name + ": still running with the frame rows", frame_rows_intact(pane), pane.dump())
         pane.keys("End")
-        check(name + ": keys still work after the burst", pane.wait_for(" L: 7773 100%"), dump(pane))
+        check(name + ": keys still work after the burst", pane.wait_for(" L: 7773 100%"), pane.dump())
 
         # A burst that opens the find prompt: it takes what fits, Esc leaves it.
         pane.type("f" + "x" * 300)
         pane.wait_settled()
         pane.keys("Escape")
         pane.wait_settled()
-        check(name + ": a burst into the find prompt leaves the frame rows", frame_rows_intact(pane), dump(pane))
+        check(name + ": a burst into the find prompt leaves the frame rows", frame_rows_intact(pane), pane.dump())
         pane.keys("Home")
-        check(name + ": Home after the find burst", pane.wait_for(" L:   23   0%"), dump(pane))
+        check(name + ": Home after the find burst", pane.wait_for(" L:   23   0%"), pane.dump())
         quits_to_shell(pane, name)
     finally:
         pane.close()
@@ -222,7 +140,7 @@ def escape_sequence_check():
     pane = Pane(name)
     try:
         pane.run(vardrel_command(path=BIN))
-        check(name + ": text opens", open_text(pane), dump(pane))
+        check(name + ": text opens", open_text(pane), pane.dump())
         pane.keys("Home")
         pane.wait_for(" L:   23   0%")
         pane.keys("PgDn")
@@ -238,10 +156,10 @@ def escape_sequence_check():
                     break
                 pane.keys("c" if any(MENU_PROMPT in r for r in pane.screen()) else "Escape")
                 pane.wait_settled()
-            check(name + ": " + label + ": frame rows intact", frame_rows_intact(pane), dump(pane))
+            check(name + ": " + label + ": frame rows intact", frame_rows_intact(pane), pane.dump())
             rows = pane.screen()
             check(name + ": " + label + ": every row fits the terminal",
-                  all(len(r) <= 80 for r in rows) and len(rows) >= 25, dump(pane))
+                  all(len(r) <= 80 for r in rows) and len(rows) >= 25, pane.dump())
         # Back where it was: the keys after the bad bytes are decoded again.
         pane.keys("Home")
         pane.wait_for(" L:   23   0%")
@@ -263,14 +181,14 @@ def resize_check():
     pane = Pane(name)
     try:
         pane.run(vardrel_command(path=BIN))
-        check(name + ": text opens", open_text(pane), dump(pane))
+        check(name + ": text opens", open_text(pane), pane.dump())
         pane.keys("PgDn")
         pane.wait_for(" L:   46")
         before = pane.wait_settled()
         for width, height in ((70, 20), (80, 20), (79, 25)):
             pane.resize(width, height)
             check(name + ": %dx%d shows the notice" % (width, height), pane.wait_for("Terminal too small"),
-                  dump(pane))
+                  pane.dump())
             pane.resize(80, 25)
             shown = pane.wait_for(" L:   46")
             after = pane.wait_settled()
@@ -282,12 +200,12 @@ def resize_check():
         pane.keys("End")
         time.sleep(0.3)
         pane.resize(80, 25)
-        check(name + ": a key while too small acts", pane.wait_for(" L: 7773 100%"), dump(pane))
+        check(name + ": a key while too small acts", pane.wait_for(" L: 7773 100%"), pane.dump())
         pane.resize(100, 40)
-        check(name + ": larger than 80x25 still shows the screen", pane.wait_for(" L: 7773 100%"), dump(pane))
+        check(name + ": larger than 80x25 still shows the screen", pane.wait_for(" L: 7773 100%"), pane.dump())
         pane.resize(80, 25)
         pane.wait_settled()
-        check(name + ": frame rows after growing and shrinking", frame_rows_intact(pane), dump(pane))
+        check(name + ": frame rows after growing and shrinking", frame_rows_intact(pane), pane.dump())
         quits_to_shell(pane, name)
     finally:
         pane.close()
@@ -298,9 +216,7 @@ def too_small_at_start_check():
     pane = Pane("small", 70, 20)
     output = os.path.join(temp_dir(), "output")
     try:
-        pane.type("clear; echo MARKER-BEFORE")
-        pane.keys("Enter")
-        pane.wait_for("MARKER-BEFORE")
+        pane.marker()
         pane.tmux("pipe-pane", "-o", "cat > " + shlex.quote(output))  # every byte the pane gets from now on
         pane.run(vardrel_command(path=BIN))
         code = pane.exit_code()
@@ -323,7 +239,7 @@ def no_terminal_check():
     try:
         pane.run(vardrel_command(path=BIN, stdin="echo"))
         code = pane.exit_code()
-        text = dump(pane)
+        text = pane.dump()
         check(name + ": exits non-zero", code not in (None, 0), text)
         # A long program path wraps the message in the 80-column pane.
         check(name + ": says it needs a terminal", "mustbeaterminal" in "".join(text.split()), text)
@@ -362,7 +278,7 @@ def text_colours(args):
     try:
         pane.run(vardrel_command(args, path=BIN))
         if not open_text(pane):
-            return None, dump(pane)
+            return None, pane.dump()
         rows = pane.wait_settled()
         pane.keys("q")
         pane.exit_code()
@@ -382,13 +298,13 @@ def command_line_checks():
             pane.run(vardrel_command(args, path=BIN))
             if outcome == "message":
                 code = pane.exit_code()
-                text = dump(pane)
+                text = pane.dump()
                 check(name + ": prints the valid colours", "Valid colours 0..18" in text, text)
                 check(name + ": exits 0", code == 0, text)
                 check(name + ": hands the screen back", "MARKER-BEFORE" in text and MENU_PROMPT not in text, text)
             else:
-                check(name + ": opens on the menu", pane.wait_for(MENU_PROMPT), dump(pane))
-                check(name + ": no message", not pane.wait_for("Valid colours", 0.3), dump(pane))
+                check(name + ": opens on the menu", pane.wait_for(MENU_PROMPT), pane.dump())
+                check(name + ": no message", not pane.wait_for("Valid colours", 0.3), pane.dump())
                 pane.keys("Enter")
                 pane.wait_for(" L:   24")
                 rows = pane.wait_settled()[1:24]
@@ -460,11 +376,11 @@ def f1_shows(pane, name, expected):
         del rows
     else:
         check(name + ": F1 reports the missing file", pane.wait_for("Cannot find HELP.DOC.  Press any key."),
-              dump(pane))
+              pane.dump())
     pane.keys("Escape")
     pane.wait_for(" L:")
     pane.wait_settled()
-    check(name + ": the text screen comes back", frame_rows_intact(pane), dump(pane))
+    check(name + ": the text screen comes back", frame_rows_intact(pane), pane.dump())
 
 
 def help_file_checks():
@@ -475,7 +391,7 @@ def help_file_checks():
         pane = Pane("help", directory=directory)
         try:
             pane.run(vardrel_command(path=SYSTEM_PATH))
-            check(name + ": text opens", open_text(pane), dump(pane))
+            check(name + ": text opens", open_text(pane), pane.dump())
             f1_shows(pane, name, expected)
             quits_to_shell(pane, name)
         finally:
@@ -522,7 +438,7 @@ def path_checks():
         pane = Pane("path", directory=temp_dir())
         try:
             pane.run(vardrel_command(path=path))
-            check(name + ": text opens", open_text(pane), dump(pane))
+            check(name + ": text opens", open_text(pane), pane.dump())
             f1_shows(pane, name, expected)
             quits_to_shell(pane, name)
         finally:
@@ -530,26 +446,9 @@ def path_checks():
 
 
 def main():
-    if shutil.which("tmux") is None:
-        print("tmux is not installed: skipped")
-        return 77
     checks = [paste_burst_check, escape_sequence_check, resize_check, too_small_at_start_check,
               no_terminal_check, command_line_checks, help_file_checks, path_checks]
-    only = sys.argv[2:]  # names of checks to run, for a quick rerun by hand
-    try:
-        for run in checks:
-            if not only or run.__name__ in only:
-                run()
-    finally:
-        for path in TEMP_DIRS:
-            for root, dirs, _ in os.walk(path):
-                for d in dirs:
-                    os.chmod(os.path.join(root, d), 0o755)
-            shutil.rmtree(path, ignore_errors=True)
-    if FAILURES:
-        print("%d failed: %s" % (len(FAILURES), ", ".join(FAILURES)))
-        return 1
-    return 0
+    return tmux_harness.run_checks(checks, only=sys.argv[2:])  # names of checks, for a quick rerun by hand
 
 
 if __name__ == "__main__":

@@ -7,85 +7,39 @@ size, sends keys, and reads the screen back with capture-pane. Exit code 77
 when tmux is missing (the test is then skipped).
 """
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 import time
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
+from tmux_harness import Pane, check, run_checks, temp_dir, terminal_env  # noqa: E402
+
 BIN = os.path.abspath(sys.argv[1])
-FAILURES = []
 
 
-class Pane:
-    def __init__(self, name, width, height, directory, path_env):
-        self.socket = "viewer-e2e-%d-%s" % (os.getpid(), name)
-        env = dict(os.environ, PATH=path_env, TERM="xterm-256color")
-        env.pop("NO_COLOR", None)
-        env.pop("DOCREADER_ROWS", None)
-        subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", str(width),
-                        "-y", str(height), "-c", directory, "bash --norc --noprofile"], env=env, check=True)
-        subprocess.run(["tmux", "-L", self.socket, "set-option", "-g", "status", "off"], check=True)
-        self.height = height
-
-    def keys(self, *keys):
-        subprocess.run(["tmux", "-L", self.socket, "send-keys"] + list(keys), check=True)
-
-    def type(self, text):
-        subprocess.run(["tmux", "-L", self.socket, "send-keys", "-l", text], check=True)
-
-    def screen(self, colours=False):
-        args = ["tmux", "-L", self.socket, "capture-pane", "-p"] + (["-e"] if colours else [])
-        return subprocess.run(args, capture_output=True, text=True, check=True).stdout.split("\n")
-
-    def wait_for(self, text, timeout=5.0):
-        end = time.time() + timeout
-        while time.time() < end:
-            if any(text in row for row in self.screen()):
-                return True
-            time.sleep(0.05)
-        return False
-
-    def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], stderr=subprocess.DEVNULL)
-
-
-def check(name, ok, detail=""):
-    print(("ok   " if ok else "FAIL ") + name)
-    if not ok:
-        FAILURES.append(name)
-        if detail:
-            print(detail)
-
-
-def status_row(pane):
-    rows = pane.screen()
-    return rows[pane.height - 1] if len(rows) >= pane.height else ""
+def new_pane(name, width, height, directory, path_env):
+    return Pane("viewer-e2e", name, width, height, directory, terminal_env(path_env))
 
 
 def run_vardrel(name, width=80, height=25, directory=BIN, with_bin_on_path=True):
     path_env = (BIN + ":" if with_bin_on_path else "") + os.environ.get("PATH", "/usr/bin:/bin")
-    pane = Pane(name, width, height, directory, path_env)
-    pane.type("clear; echo MARKER-BEFORE")
-    pane.keys("Enter")
-    pane.wait_for("MARKER-BEFORE")
-    pane.type("%s/vardrel; echo EXIT=$?" % BIN)
-    pane.keys("Enter")
+    pane = new_pane(name, width, height, directory, path_env)
+    pane.marker()
+    pane.start("%s/vardrel" % BIN)
     return pane
 
 
 def main_screen_checks():
     pane = run_vardrel("main")
     try:
-        check("first screen is the section menu", pane.wait_for("Select with arrow keys"), "\n".join(pane.screen()))
+        check("first screen is the section menu", pane.wait_for("Select with arrow keys"), pane.dump())
         pane.keys("Enter")
-        check("Enter opens the section", pane.wait_for(" L:   24"), status_row(pane))
+        check("Enter opens the section", pane.wait_for(" L:   24"), pane.status_row())
         pane.keys("PgDn")
-        check("PgDn pages down", pane.wait_for(" L:   46"), status_row(pane))
+        check("PgDn pages down", pane.wait_for(" L:   46"), pane.status_row())
         pane.keys("End")
-        check("End shows the last line", pane.wait_for(" L: 7773 100%"), status_row(pane))
+        check("End shows the last line", pane.wait_for(" L: 7773 100%"), pane.status_row())
         pane.keys("Home")
-        check("Home goes back to line 1", pane.wait_for(" L:   23   0%"), status_row(pane))
+        check("Home goes back to line 1", pane.wait_for(" L:   23   0%"), pane.status_row())
 
         pane.keys("f")
         pane.wait_for("Text to find:")
@@ -107,9 +61,9 @@ def main_screen_checks():
         pane.wait_for("lobal or")
         pane.keys("Enter")
         shown = pane.wait_for("- Global search unsuccessful -", 3)
-        check("a failed find shows its message", shown, status_row(pane))
+        check("a failed find shows its message", shown, pane.status_row())
         time.sleep(1.8)
-        check("the message goes after 1.5 seconds", "unsuccessful" not in status_row(pane), status_row(pane))
+        check("the message goes after 1.5 seconds", "unsuccessful" not in pane.status_row(), pane.status_row())
 
         pane.keys("F1")
         check("F1 shows the help page", pane.wait_for(" Help "), "\n".join(pane.screen()[:3]))
@@ -131,7 +85,7 @@ def main_screen_checks():
 
 
 def help_missing_check():
-    empty = tempfile.mkdtemp(prefix="viewer-e2e-")
+    empty = temp_dir("viewer-e2e-")
     pane = run_vardrel("nohelp", directory=empty, with_bin_on_path=False)
     try:
         pane.wait_for("Select with arrow keys")
@@ -139,13 +93,12 @@ def help_missing_check():
         pane.wait_for(" L:")
         pane.keys("F1")
         check("F1 without HELP.DOC reports it", pane.wait_for("Cannot find HELP.DOC.  Press any key."),
-              status_row(pane))
+              pane.status_row())
         pane.keys("x")
         pane.keys("q")
         check("ends after the message", pane.wait_for("EXIT=0"))
     finally:
         pane.close()
-        shutil.rmtree(empty, ignore_errors=True)
 
 
 def tall_screen_check():
@@ -163,10 +116,9 @@ def tall_screen_check():
 
 
 def colour_option_check():
-    pane = Pane("option", 80, 25, BIN, os.environ.get("PATH", "/usr/bin:/bin"))
+    pane = new_pane("option", 80, 25, BIN, os.environ.get("PATH", "/usr/bin:/bin"))
     try:
-        pane.type("%s/vardrel 19; echo EXIT=$?" % BIN)
-        pane.keys("Enter")
+        pane.start("%s/vardrel 19" % BIN)
         ok = pane.wait_for("EXIT=")
         rows = pane.screen()
         check("vardrel 19 prints the valid colours", ok and any("Valid colours 0..18" in r for r in rows),
@@ -177,17 +129,7 @@ def colour_option_check():
 
 
 def main():
-    if shutil.which("tmux") is None:
-        print("tmux is not installed: skipped")
-        return 77
-    main_screen_checks()
-    help_missing_check()
-    tall_screen_check()
-    colour_option_check()
-    if FAILURES:
-        print("%d failed: %s" % (len(FAILURES), ", ".join(FAILURES)))
-        return 1
-    return 0
+    return run_checks([main_screen_checks, help_missing_check, tall_screen_check, colour_option_check])
 
 
 if __name__ == "__main__":

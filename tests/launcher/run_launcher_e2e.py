@@ -9,60 +9,30 @@ tmux is missing (the test is then skipped).
 """
 import os
 import shutil
-import subprocess
 import sys
-import tempfile
 import time
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
+import tmux_harness  # noqa: E402
+
 BIN = os.path.abspath(sys.argv[1])
-FAILURES = []
 
 
-class Pane:
-    def __init__(self, name, directory, extra_env, bin_dir=BIN):
-        self.socket = "launcher-e2e-%d-%s" % (os.getpid(), name)
-        env = dict(os.environ, PATH=bin_dir + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
-                   TERM="xterm-256color")
-        for key in ("NO_COLOR", "DOCREADER_ROWS", "DOCREADER_EMS", "DOCREADER_DRIVE_C"):
-            env.pop(key, None)
-        env.update(extra_env)
-        subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", "80",
-                        "-y", "25", "-c", directory, "bash --norc --noprofile"], env=env, check=True)
-        subprocess.run(["tmux", "-L", self.socket, "set-option", "-g", "status", "off"], check=True)
-
-    def keys(self, *keys):
-        subprocess.run(["tmux", "-L", self.socket, "send-keys"] + list(keys), check=True)
-
-    def type(self, text):
-        subprocess.run(["tmux", "-L", self.socket, "send-keys", "-l", text], check=True)
-
-    def screen(self):
-        return subprocess.run(["tmux", "-L", self.socket, "capture-pane", "-p"], capture_output=True, text=True,
-                              check=True).stdout.split("\n")
-
-    def wait_for(self, text, timeout=8.0):
-        end = time.time() + timeout
-        while time.time() < end:
-            if any(text in row for row in self.screen()):
-                return True
-            time.sleep(0.05)
-        return False
-
-    def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], stderr=subprocess.DEVNULL)
+def new_pane(name, directory, extra_env, bin_dir=BIN):
+    env = tmux_harness.terminal_env(bin_dir + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
+                                    ("NO_COLOR", "DOCREADER_ROWS", "DOCREADER_EMS", "DOCREADER_DRIVE_C"),
+                                    extra_env)
+    return tmux_harness.Pane("launcher-e2e", name, 80, 25, directory, env, timeout=8.0)
 
 
 def check(name, ok, pane=None):
-    print(("ok   " if ok else "FAIL ") + name)
-    if not ok:
-        FAILURES.append(name)
-        if pane:
-            print("\n".join(pane.screen()))
+    """On a failure the pane's screen follows the result."""
+    tmux_harness.check(name, ok, pane.dump if pane else "")
 
 
 def start_on_markers(pane):
-    pane.type("clear; %s/vardrel; echo EXIT=$?" % BIN)
-    pane.keys("Enter")
+    pane.start("clear; %s/vardrel" % BIN)
     if not pane.wait_for("Select with arrow keys"):
         return False
     pane.keys("Enter")  # the first section holds the run markers
@@ -79,7 +49,7 @@ def back_on_the_same_page(pane):
 
 
 def swapped_to_ems():
-    pane = Pane("ems", BIN, {})
+    pane = new_pane("ems", BIN, {})
     try:
         check("vardrel shows the run markers", start_on_markers(pane), pane)
         before = pane.screen()[:24]
@@ -101,13 +71,13 @@ def swapped_to_ems():
 
 
 def swapped_to_file():
-    drive_c = tempfile.mkdtemp(prefix="launcher-e2e-")
+    drive_c = tmux_harness.temp_dir("launcher-e2e-")
     swap_file = os.path.join(drive_c, "qzswap1.$$$")
     # C: is the scratch directory, so the programs must lie on it to be found through PATH.
     own_bin = os.path.join(drive_c, "bin")
     os.mkdir(own_bin)
     shutil.copy2(os.path.join(BIN, "pellune"), own_bin)
-    pane = Pane("file", drive_c, {"DOCREADER_EMS": "off", "DOCREADER_DRIVE_C": drive_c}, own_bin)
+    pane = new_pane("file", drive_c, {"DOCREADER_EMS": "off", "DOCREADER_DRIVE_C": drive_c}, own_bin)
     try:
         check("vardrel without EMS shows the run markers", start_on_markers(pane), pane)
         pane.keys("x")
@@ -123,23 +93,18 @@ def swapped_to_file():
         check("vardrel ends with 0", pane.wait_for("EXIT=0"), pane)
     finally:
         pane.close()
-        shutil.rmtree(drive_c, ignore_errors=True)
 
 
-def main():
-    if shutil.which("tmux") is None:
-        print("tmux not found")
-        return 77
+def programs_built():
     for program in ("vardrel", "pellune"):
         if not os.access(os.path.join(BIN, program), os.X_OK):
             print("missing " + program)
             return 1
-    swapped_to_ems()
-    swapped_to_file()
-    if FAILURES:
-        print("%d failed: %s" % (len(FAILURES), ", ".join(FAILURES)))
-        return 1
     return 0
+
+
+def main():
+    return tmux_harness.run_checks([swapped_to_ems, swapped_to_file], ready=programs_built)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,170 @@
+"""The tmux harness the end-to-end scripts share.
+
+A Pane is a detached tmux server of its own (-L socket) holding a plain bash
+in a window of a fixed size; keys go in with send-keys and the screen comes
+back with capture-pane. check() prints one result a line and remembers the
+failures; run_checks() skips with exit code 77 when tmux is missing, runs the
+checks, removes the temporary directories and answers the exit code.
+"""
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+SYSTEM_PATH = "/usr/bin:/bin"
+FAILURES = []
+TEMP_DIRS = []
+_PANES = [0]
+
+
+def temp_dir(prefix="e2e-"):
+    """A new temporary directory, removed by run_checks() at the end."""
+    path = tempfile.mkdtemp(prefix=prefix)
+    TEMP_DIRS.append(path)
+    return path
+
+
+def remove_temp_dirs():
+    """Removes every temp_dir(), also those a check made unreadable inside."""
+    for path in TEMP_DIRS:
+        for root, dirs, _ in os.walk(path):
+            for d in dirs:
+                os.chmod(os.path.join(root, d), 0o755)
+        shutil.rmtree(path, ignore_errors=True)
+    del TEMP_DIRS[:]
+
+
+def terminal_env(path, drop=("NO_COLOR", "DOCREADER_ROWS"), extra=None):
+    """The environment of a pane's shell: this one with PATH and TERM set, drop removed, extra added."""
+    env = dict(os.environ, PATH=path, TERM="xterm-256color")
+    for key in drop:
+        env.pop(key, None)
+    env.update(extra or {})
+    return env
+
+
+class Pane:
+    """A detached tmux server of its own, with a plain bash in it."""
+
+    def __init__(self, prefix, name, width, height, directory, env, timeout=5.0):
+        _PANES[0] += 1
+        self.socket = "%s-%d-%d-%s" % (prefix, os.getpid(), _PANES[0], name)
+        subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", str(width),
+                        "-y", str(height), "-c", directory, "bash --norc --noprofile"], env=env, check=True)
+        self.tmux("set-option", "-g", "status", "off")
+        self.height = height
+        self.timeout = timeout  # how long wait_for and exit_code wait unless told
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-L", self.socket] + list(args), capture_output=True, text=True,
+                              check=True).stdout
+
+    def keys(self, *keys):
+        self.tmux("send-keys", *keys)
+
+    def type(self, text):
+        self.tmux("send-keys", "-l", text)
+
+    def raw(self, data):
+        """Bytes exactly as given, as one write to the program's terminal."""
+        self.tmux("send-keys", "-H", *["%02x" % b for b in data])
+
+    def screen(self, colours=False):
+        return self.tmux("capture-pane", "-p", *(["-e"] if colours else [])).split("\n")
+
+    def dump(self):
+        return "\n".join(self.screen())
+
+    def status_row(self):
+        rows = self.screen()
+        return rows[self.height - 1] if len(rows) >= self.height else ""
+
+    def resize(self, width, height):
+        self.tmux("resize-window", "-x", str(width), "-y", str(height))
+        self.height = height
+
+    def wait_for(self, text, timeout=None):
+        end = time.time() + (self.timeout if timeout is None else timeout)
+        while time.time() < end:
+            if any(text in row for row in self.screen()):
+                return True
+            time.sleep(0.05)
+        return False
+
+    def wait_settled(self, quiet=0.3, timeout=5.0):
+        """Waits until the screen stops changing; returns it."""
+        end = time.time() + timeout
+        last = self.screen(colours=True)
+        stable_since = time.time()
+        while time.time() < end:
+            time.sleep(0.05)
+            now = self.screen(colours=True)
+            if now != last:
+                last, stable_since = now, time.time()
+            elif time.time() - stable_since >= quiet:
+                break
+        return last
+
+    def marker(self):
+        """Clears the screen and leaves MARKER-BEFORE on it."""
+        self.type("clear; echo MARKER-BEFORE")
+        self.keys("Enter")
+        self.wait_for("MARKER-BEFORE")
+
+    def start(self, command):
+        """Types command; its exit code follows as EXIT=n."""
+        self.type("%s; echo EXIT=$?" % command)
+        self.keys("Enter")
+
+    def exit_code(self, timeout=None):
+        """The n of the first row starting EXIT=n, or None when none comes."""
+        end = time.time() + (self.timeout if timeout is None else timeout)
+        while time.time() < end:
+            for row in self.screen():
+                if row.startswith("EXIT="):
+                    return int(row[5:].split()[0])
+            time.sleep(0.05)
+        return None
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], stderr=subprocess.DEVNULL)
+
+
+def check(name, ok, detail=""):
+    """Prints the result; on a failure also detail (a string, or a function giving it)."""
+    print(("ok   " if ok else "FAIL ") + name)
+    if not ok:
+        FAILURES.append(name)
+        if callable(detail):
+            detail = detail()
+        if detail:
+            print(detail)
+
+
+def report():
+    """The exit code of the run: 1 after a failed check, else 0."""
+    if FAILURES:
+        print("%d failed: %s" % (len(FAILURES), ", ".join(FAILURES)))
+        return 1
+    return 0
+
+
+def run_checks(checks, only=(), ready=None):
+    """Runs the checks (only those named in only, when given) and answers the exit code.
+
+    77 when tmux is missing; ready() may answer an exit code to stop before the checks."""
+    if shutil.which("tmux") is None:
+        print("tmux is not installed: skipped")
+        return 77
+    if ready is not None:
+        code = ready()
+        if code:
+            return code
+    try:
+        for run in checks:
+            if not only or run.__name__ in only:
+                run()
+    finally:
+        remove_temp_dirs()
+    return report()
