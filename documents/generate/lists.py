@@ -1,189 +1,499 @@
-"""Hand-written lists for the two indexes: topics, subjects, title patterns,
-authors and shows. make_indexes.py combines them into the index lines."""
+"""Hand-written lists for the two indexes: authors, topics with their
+subjects and titles, title patterns, series, and shows. make_indexes.py
+combines them into the index lines.
 
-AUTHORS = [
+In the topic fields below, "|" separates items, and "@88" after an item is
+the first year (1988) in which it can appear, so that nothing is written
+about before it existed."""
+
+# Staff writers write most; contributors now and then; the desks sign the
+# letters, news and test pages.
+STAFF = [
     "K. Brandt", "M. Osterholt", "J. Lindqvist", "A. Ferreira", "P. Nakamura",
     "R. Haldane", "S. Okafor", "T. Wennberg", "L. Marchetti", "D. Fairweather",
-    "H. Kowalczyk", "E. Sandoval", "B. Thornley", "C. Varga", "N. Abernethy",
-    "G. Pellegrini", "F. Oyelaran", "I. Rasmussen", "V. Castellan", "W. Prendergast",
-    "O. Dufresne", "Y. Takahashi", "Z. Horvath", "M. Strand", "P. Ellery",
-    "R. Quist", "S. Blackwood", "L. Soto", "D. Moreau", "the test lab",
+    "M. Strand", "C. Varga",
+]
+CONTRIBUTORS = [
+    "H. Kowalczyk", "E. Sandoval", "B. Thornley", "N. Abernethy", "G. Pellegrini",
+    "F. Oyelaran", "I. Rasmussen", "V. Castellan", "W. Prendergast", "O. Dufresne",
+    "Y. Takahashi", "Z. Horvath", "P. Ellery", "R. Quist", "S. Blackwood",
+    "L. Soto", "D. Moreau", "A. Kettleby", "J. Marwood", "T. Ambrose",
+    "H. Lindgren", "E. Corrigan", "U. Halvorsen", "G. Tembo", "C. Ashdown",
+    "N. Falkner", "B. Ruiz", "K. Idowu", "F. Lachance", "R. Okonkwo",
+    "S. Draper", "M. Aalto", "J. Penhallow", "D. Szabo", "W. Ng",
+]
+LETTERS_AUTHOR = "readers"
+NEWS_AUTHOR = "news desk"
+LAB_AUTHOR = "the test lab"
+
+# Title patterns by the kind of subject. "{s}" stands for the subject.
+# buy: things one buys, in the plural ("laser printers").
+BUY_PATTERNS = [
+    "Choosing {s}", "{s} compared", "Buying {s}", "{s}: a buyer's guide", "Cheap {s}",
+    "{s} on test", "Six {s} tested", "How {s} work", "{s}: what to look for",
+    "Are {s} worth it?", "The trouble with {s}", "Second-hand {s}", "{s} for the office",
+    "Budget {s}", "{s} round-up", "Living with {s}", "Letters: {s}", "When {s} go wrong",
+    "What's new in {s}", "Looking after {s}", "Getting more from {s}", "Myths about {s}",
+    "{s}: who needs them?", "Setting up {s}", "{s} at home", "Ten tips on {s}",
+    "{s}: the new generation", "News: cheaper {s}", "{s}: the hidden costs",
+    "Clinic: {s}", "In praise of {s}", "{s} for beginners",
+]
+# idea: a notion, a technique or a problem ("disk interleave", "bad sectors").
+IDEA_PATTERNS = [
+    "{s} explained", "Understanding {s}", "Inside {s}", "The truth about {s}", "More on {s}",
+    "Letters: {s}", "A closer look at {s}", "Notes on {s}", "Q&A: {s}", "{s} revisited",
+    "Making sense of {s}", "{s} demystified", "A guide to {s}", "{s}: the facts",
+    "All about {s}", "{s} in practice", "{s}: ask the expert", "A word on {s}",
+    "Getting to grips with {s}", "Clinic: {s}", "{s}: a second look", "{s} without jargon",
+    "Beginners: {s}", "Thinking about {s}", "Why bother with {s}?", "Puzzled by {s}?",
+    "{s}: your questions", "Plain facts: {s}", "Rethinking {s}",
+]
+# task: something one does ("parking the heads").
+TASK_PATTERNS = [
+    "{s} step by step", "{s} the easy way", "{s} in ten minutes", "{s} without tears",
+    "Tips for {s}", "A guide to {s}", "Notes on {s}", "{s}: a checklist", "Hints on {s}",
+    "{s}: common mistakes", "Q&A: {s}", "Letters: {s}", "{s} for beginners", "{s} safely",
+    "More on {s}", "Help with {s}", "Workshop: {s}", "{s}: what can go wrong",
+    "A short course in {s}", "How-to: {s}", "{s} in an evening", "Clinic: {s}",
+    "The art of {s}", "{s}: a second opinion", "Ten rules for {s}", "Quick guide: {s}",
+]
+# product: a named program or machine with its version ("Wordex 4.0").
+PRODUCT_PATTERNS = [
+    "{s} reviewed", "First look: {s}", "{s} on test", "Review: {s}", "{s}: worth the upgrade?",
+    "Long-term test: {s}", "{s} in the office", "{s}: first impressions", "Living with {s}",
+    "Letters: {s}", "Tips for {s} users", "{s}: the verdict", "Hands on: {s}",
+    "{s}: a second look", "Getting more from {s}", "Upgrade notes: {s}", "{s}: bugs and fixes",
+    "Inside {s}", "{s} in depth",
 ]
 
-# Section -> list of (subtopic heading, subjects, extra title patterns).
-# "{s}" stands for a subject.
-GENERAL_PATTERNS = [
-    "{s} explained", "Getting started with {s}", "Ten tips for {s}", "{s}: a buyer's guide",
-    "Inside {s}", "Faster {s}", "{s} revisited", "Troubleshooting {s}", "{s} on a budget",
-    "Q&A: {s}", "The truth about {s}", "{s} compared", "More on {s}", "Letters: {s}",
-    "A closer look at {s}", "{s} step by step", "Living with {s}", "{s} in practice",
-    "Choosing {s}", "{s}: the basics", "Myths about {s}", "{s} made simple",
-    "What's new in {s}", "Workshop: {s}", "{s}: ask the expert", "Five mistakes with {s}",
-    "{s} for beginners", "{s}: second thoughts", "Notes on {s}", "Power user: {s}",
-]
+
+def T(heading, buy="", idea="", task="", product="", titles=""):
+    """One subtopic: its heading, subjects by kind, and hand-written titles."""
+    return {"heading": heading, "buy": buy, "idea": idea, "task": task, "product": product,
+            "titles": titles}
+
 
 VARDREL_SECTIONS = [
     ("HARDWARE AND PERIPHERALS", [
-        ("Hard disks", ["hard disks", "disk interleave", "the 32 MB limit", "disk controllers",
-                        "RLL drives", "drive parking", "low-level formats", "disk caches", "SCSI disks",
-                        "second hard disks", "drive bays", "bad sectors"],
-         ["Fitting a {s} drive", "Why disks crash", "Partitions over 32 MB", "A 40 MB disk for under 400"]),
-        ("Floppy disks and drives", ["floppy drives", "3.5-inch drives", "high-density disks",
-                                     "disk labels", "copy protection", "disk formats", "drive belts"],
-         ["Reading 720K disks on 1.2 MB drives", "Cleaning disk heads", "When a floppy won't read"]),
-        ("Printers", ["laser printers", "dot matrix printers", "printer ribbons", "daisy wheels",
-                      "printer buffers", "soft fonts", "envelope feeders", "printer cables", "toner"],
-         ["Printing labels", "Two printers, one port", "Quiet printing", "Paper jams and how to stop them"]),
-        ("Monitors and display adapters", ["VGA cards", "EGA cards", "colour monitors", "monochrome screens",
-                                           "screen snow", "43-line mode", "multisync monitors", "graphics modes",
-                                           "monitor glare"],
-         ["50 lines on a VGA", "Why CGA shows snow", "Mono and colour side by side"]),
-        ("Memory", ["expanded memory", "extended memory", "memory boards", "RAM chips", "EMS drivers",
-                    "the 640K barrier", "shadow RAM", "memory tests"],
-         ["Filling the first megabyte", "Which memory for which program", "Chip speeds decoded"]),
-        ("Processors and upgrades", ["80286 upgrades", "the 80386", "maths coprocessors", "turbo switches",
-                                     "accelerator boards", "clock speeds", "wait states", "BIOS upgrades"],
-         ["Is your PC fast enough?", "Upgrade or replace?", "Benchmarks that mean something"]),
-        ("Keyboards, mice and scanners", ["keyboards", "mice", "trackballs", "hand scanners",
-                                          "keyboard layouts", "digitising tablets", "joysticks"],
-         ["Keyboard feel", "A mouse for every desk", "Cleaning a mouse"]),
-        ("Portables", ["laptops", "portable batteries", "LCD screens", "docking stations",
-                       "travelling with a PC", "portable printers"],
-         ["Working on the train", "The lap-top test"]),
-        ("Power and cases", ["power supplies", "cooling fans", "surge protectors", "tower cases",
-                             "backup power", "static"],
-         ["Keeping a PC cool", "Clean power"]),
-        ("Backup hardware", ["tape streamers", "backup tapes", "removable disks", "cartridge drives"],
-         ["Backing up 60 MB", "Tape or floppies?"]),
+        T("Hard disks",
+          buy="hard disks|disk controllers|RLL drives|SCSI disks@87|disk caches|second hard disks|"
+              "hard cards|70 MB drives@88|half-height drives",
+          idea="disk interleave|the 32 MB limit|bad sectors|drive parking|seek times|disk crashes|"
+               "low-level formats|head crashes",
+          task="fitting a second drive|parking the heads|partitioning a hard disk|setting the interleave",
+          titles="Why disks crash|Partitions over 32 MB@87|A 40 MB disk for under 400@88|"
+                 "Clinic: the clicking drive|Forty megabytes in a half-height@88|"
+                 "Keldar HC-20 hard card@86|The Tarrow ST-40 on test@87|Nine drives, one weekend|"
+                 "My disk ate my thesis|News: 100 MB drives arrive@89|Interview: the Tarrow engineers@88|"
+                 "What the jumpers on a drive do|Disk speed: the numbers that count"),
+        T("Floppy disks and drives",
+          buy="floppy drives|3.5-inch drives@86|high-density disks|disk boxes|external drives|"
+              "drive belts|bulk disks",
+          idea="copy protection|disk formats|720K on 1.2 MB drives|disk labels|write protection|"
+               "head alignment|magnetic fields",
+          task="cleaning disk heads|copying protected disks|swapping drive letters|storing disks",
+          titles="720K disks in a 1.2 MB drive@86|When a floppy won't read|"
+                 "The 3.5-inch question@87|Disks that fail in the post|Both sizes in one PC@88|"
+                 "Are cheap disks any good?|Letters: disks and the telephone|"
+                 "Why the second drive is B|Floppies from the bargain bin"),
+        T("Printers",
+          buy="laser printers|dot matrix printers|daisy wheels|printer buffers|envelope feeders|"
+              "printer cables|24-pin printers@87|ink-jet printers@88|printer sharers|sheet feeders|"
+              "colour printers",
+          idea="soft fonts|printer control codes|print quality|near letter quality|toner|"
+               "printer emulations|paper paths",
+          task="printing labels|changing ribbons|downloading fonts|printing envelopes",
+          titles="Two printers, one port|Quiet printing|Paper jams and how to stop them|"
+                 "The Orlan LP-8 laser on test@87|A laser for the small office@88|"
+                 "Tally 24-pin: worth the extra?@87|Escape codes decoded|Printer clinic: the blank page|"
+                 "Refilling toner: is it safe?@89|News: laser prices halve@89|"
+                 "The daisy wheel's last stand@87|Ribbons that last twice as long"),
+        T("Monitors and display adapters",
+          buy="VGA cards@87|EGA cards|colour monitors|monochrome screens|multisync monitors@86|"
+              "mono graphics cards|CGA cards|monitor filters|big screens@88",
+          idea="screen snow|43-line mode|graphics modes|monitor glare|refresh rates@87|"
+               "dot pitch|screen burn",
+          task="adjusting a monitor|running two screens|switching video modes",
+          titles="50 lines on a VGA@87|Why CGA shows snow|Mono and colour side by side|"
+                 "Eyes, screens and headaches|The Vantor 14 multisync@87|Lumen VGA-16 on test@88|"
+                 "EGA or VGA?@87|Clinic: the wavy picture|Six VGA cards under 200@89|"
+                 "Screens: bigger is better?@89|News: super VGA arrives@89"),
+        T("Memory",
+          buy="memory boards|RAM chips|SIMMs@88|EMS boards@86|memory managers@88",
+          idea="expanded memory@85|extended memory|the 640K barrier|shadow RAM@88|memory speed|"
+               "parity errors|the high memory area@89|EMS 4.0@87",
+          task="adding memory|testing memory chips|setting memory switches|loading drivers high@89",
+          titles="Filling the first megabyte|Which memory for which program|Chip speeds decoded|"
+                 "Expanded or extended?@86|Parity error: now what?|The great chip shortage@88|"
+                 "Memory clinic: the missing 384K|News: RAM prices climb@88|"
+                 "Four megabytes on one card@88|Past 640K with EMS 4.0@88|Memory: how much is enough?"),
+        T("Processors and upgrades",
+          buy="80286 upgrades|accelerator boards|maths coprocessors|turbo switches|BIOS upgrades|"
+              "386SX machines@89|upgrade boards",
+          idea="the 80386@86|clock speeds|wait states|benchmarks|cache memory@87|the 80486@89|"
+               "protected mode|pipelines",
+          task="fitting a coprocessor|swapping the BIOS|upgrading an XT",
+          titles="Is your PC fast enough?|Upgrade or replace?|Benchmarks that mean something|"
+                 "The 386 arrives@86|A faster chip for a few pounds|Turbo XT clones compared|"
+                 "Why my coprocessor does nothing|The 486: who needs it?@89|Interview: a chip designer@88|"
+                 "Speed tests: twenty machines@88|Clinic: the slow 386@88"),
+        T("Keyboards, mice and scanners",
+          buy="keyboards|mice|trackballs|hand scanners@87|digitising tablets|joysticks|"
+              "keyboard templates|flatbed scanners@88",
+          idea="keyboard layouts|mouse drivers|scanner resolution|key rollover",
+          task="cleaning a keyboard|installing a mouse driver|scanning photographs@88",
+          titles="Keyboard feel|A mouse for every desk|Cleaning a mouse|Serial or bus mouse?@86|"
+                 "Scanning a page in a minute@88|The Corvell trackball@87|101 keys: an improvement?@86|"
+                 "Coffee in the keyboard|Clinic: the sticking space bar|News: a mouse for 30@89"),
+        T("Portables",
+          buy="laptops@86|portable batteries|LCD screens|docking stations@89|portable printers|"
+              "carrying cases|luggables|notebook PCs@89",
+          idea="battery life|backlit screens@87|travelling with a PC|portable power",
+          task="working on the move|charging batteries|sharing files with a desktop",
+          titles="Working on the train|The lap-top test@87|Twelve pounds of portable|"
+                 "Bringer L-286 notebook@89|Laptop screens in sunlight@88|Mirela Traveller reviewed@87|"
+                 "A portable in the field|Letters: laptops at airports@88|The paperless salesman@89"),
+        T("Power and cases",
+          buy="power supplies|cooling fans|surge protectors|tower cases@87|backup power|"
+              "mains filters|power strips",
+          idea="static|mains spikes|heat|power cuts|brown-outs",
+          task="changing a power supply|keeping a PC cool|cleaning out dust",
+          titles="Keeping a PC cool|Clean power|A PC in a hot office|When the lights went out|"
+                 "Tower or desktop?@88|Fans that don't roar|Clinic: the PC that hums"),
+        T("Backup hardware",
+          buy="tape streamers|backup tapes|removable disks@87|cartridge drives|optical disks@89",
+          idea="backup strategies|tape formats|data safety",
+          task="backing up a hard disk|restoring from tape|rotating backup tapes",
+          titles="Backing up 60 MB|Tape or floppies?|The day the disk died|Tarrow TS-60 tape@87|"
+                 "A backup routine for the office|Optical disks: the future?@89|Clinic: the tape won't restore"),
     ]),
     ("PROGRAMMING", [
-        ("C", ["pointers in C", "C structures", "the C preprocessor", "C memory models", "linked lists in C",
-               "C libraries", "C string handling", "recursion in C", "header files", "C compilers"],
-         ["Pointers made plain", "Writing portable C", "Debugging C programs"]),
-        ("Pascal", ["Pascal units", "Pascal records", "Pascal strings", "Pascal overlays", "Pascal sets",
-                    "inline code in Pascal", "Pascal objects"],
-         ["From BASIC to Pascal", "A Pascal text editor", "Pascal for C programmers"]),
-        ("BASIC", ["BASIC graphics", "compiled BASIC", "BASIC file handling", "BASIC sound",
-                   "structured BASIC", "BASIC arrays"],
-         ["BASIC grows up", "Games in BASIC"]),
-        ("Assembly language", ["assembly language", "interrupt handlers", "DOS function calls",
-                               "TSR programs", "the stack", "video BIOS calls", "segment registers",
-                               "macro assemblers"],
-         ["Your first TSR", "Writing to video memory", "Hooking the keyboard interrupt"]),
-        ("Other languages", ["Modula-2", "Forth", "Lisp", "Prolog", "Fortran", "COBOL on the PC",
-                             "Logo", "object-oriented design"],
-         ["Which language next?", "A tour of Prolog"]),
-        ("Algorithms and techniques", ["sorting", "binary trees", "hash tables", "text compression",
-                                       "random numbers", "date arithmetic", "fixed-point maths",
-                                       "string searching", "data structures"],
-         ["Quicksort in practice", "Searching text fast", "Packing text with word tables"]),
-        ("Tools", ["debuggers", "make utilities", "profilers", "version control", "program editors",
-                   "linkers", "source formatters", "library managers"],
-         ["Finding the slow spots", "An editor for programmers"]),
-        ("Programming the screen and keyboard", ["screen windows", "text menus", "pop-up windows",
-                                                 "extended keys", "cursor shapes", "screen colours",
-                                                 "direct video"],
-         ["Snow-free screen writes", "Menus that don't flicker", "Reading function keys"]),
+        T("C",
+          buy="C compilers|C libraries|C debuggers",
+          idea="pointers in C|C structures|the C preprocessor|C memory models|linked lists in C|"
+               "C string handling|recursion in C|header files|ANSI C@89|C unions|bit fields|"
+               "function pointers|the C stack",
+          task="writing portable C|debugging C programs|mixing C and assembler|optimising C code|"
+               "reading C declarations",
+          titles="Pointers made plain|Undefined behaviour and you|Old C, new C@89|"
+                 "Why does my C program crash?|Ten C traps|Scanf considered harmful|"
+                 "ANSI C is here@89|A grep in 200 lines of C|Malloc from the inside|"
+                 "Letters: gets() must go|Cranford C 2.0 reviewed@87|Questions of style"),
+        T("Pascal",
+          buy="Pascal compilers",
+          idea="Pascal units@87|Pascal records|Pascal strings|Pascal overlays@87|Pascal sets|"
+               "inline code in Pascal|Pascal objects@89|Pascal pointers|variant records|"
+               "Pascal file types",
+          task="writing a Pascal unit@87|porting Pascal to C|speeding up Pascal",
+          titles="From BASIC to Pascal|A Pascal text editor|Pascal for C programmers|"
+                 "Swift Pascal 4.0 reviewed@87|Swift Pascal 5.5: objects!@89|Is Pascal dead?@90|"
+                 "A Pascal mailing list|Letters: begin and end|Ten Pascal shortcuts"),
+        T("BASIC",
+          buy="BASIC compilers",
+          idea="BASIC graphics|compiled BASIC|BASIC file handling|BASIC sound|structured BASIC|"
+               "BASIC arrays|BASIC strings|PEEK and POKE|GOSUB|random files",
+          task="speeding up BASIC|drawing in BASIC|reading the keyboard from BASIC",
+          titles="BASIC grows up|Games in BASIC|Life without line numbers@87|Quickstep BASIC 4@88|"
+                 "Letters: in defence of GOTO|A BASIC address book|Sound effects in twenty lines|"
+                 "Why real programmers use BASIC"),
+        T("Assembly language",
+          buy="macro assemblers",
+          idea="assembly language|interrupt handlers|DOS function calls|TSR programs|the stack|"
+               "video BIOS calls|segment registers|the flags register|string instructions|"
+               "far calls|the PSP",
+          task="hooking an interrupt|writing a TSR|calling DOS from assembler|linking with C",
+          titles="Your first TSR|Writing to video memory|Hooking the keyboard interrupt|"
+                 "Assembler for the nervous|Twenty bytes that beep|The PSP laid bare|"
+                 "Letters: MOV or XCHG?|Ax, bx, cx, dx: who's who|A clock in the corner"),
+        T("Other languages",
+          buy="Lisp systems|Prolog compilers",
+          idea="Modula-2|Forth|Lisp|Prolog|Fortran|COBOL on the PC|Logo|object-oriented design@87|"
+               "Smalltalk@88|C++@89|Ada|APL",
+          task="learning a second language|moving from BASIC",
+          titles="Which language next?|A tour of Prolog|Forth in a weekend|Objects for the rest of us@89|"
+                 "Modula-2: Pascal's heir?|COBOL won't die|Logo isn't only for children|"
+                 "C++: a first look@89|Interview: a Forth pioneer"),
+        T("Algorithms and techniques",
+          idea="sorting|binary trees|hash tables|text compression|random numbers|date arithmetic|"
+               "fixed-point maths|string searching|data structures|B-trees|recursion|"
+               "checksums|prefix codes|bit twiddling",
+          task="sorting big files|searching text fast|packing data|parsing commands",
+          titles="Quicksort in practice|Searching text fast|Packing text with word tables|"
+                 "The day of the week for any date|CRCs without tears|Insertion sort revisited|"
+                 "Letters: a faster bubble sort?|Fast square roots|Mazes and how to solve them"),
+        T("Tools",
+          buy="debuggers|make utilities|profilers|program editors|linkers|source formatters|"
+              "library managers|cross-reference tools",
+          idea="version control|source-level debugging@87|overlays|map files",
+          task="profiling a program|managing source files|building with make",
+          titles="Finding the slow spots|An editor for programmers|Tracker debugger 2.1@87|"
+                 "Makefiles for beginners|Five editors for coders|Keeping old versions|"
+                 "Interview: the Tracker author@88"),
+        T("Programming the screen and keyboard",
+          idea="screen windows|text menus|pop-up windows|extended keys|cursor shapes|screen colours|"
+               "direct video|the keyboard buffer|box characters|attribute bytes",
+          task="writing to the screen fast|saving the screen|reading function keys|drawing boxes",
+          titles="Snow-free screen writes|Menus that don't flicker|Reading function keys|"
+                 "A status line of your own|Colours that work on mono|Pull-down menus in C|"
+                 "Help screens made easy|Letters: the blinking bit"),
     ]),
     ("SOFTWARE REVIEWS", [
-        ("Word processors", ["Wordex 4.0", "Quillwrite", "TextPro Plus", "Scribner 2", "Penmark",
-                             "Letterline", "DocuStar", "Verbatim Pro"],
-         ["{s} reviewed", "{s}: fast but fussy", "{s}: good value", "{s} versus the rest",
-          "First look: {s}", "{s}: worth the upgrade?"]),
-        ("Spreadsheets", ["Calcstar", "Gridmaster", "Tabulo 3", "Sumwise", "Ledgerline", "Cellbook"],
-         ["{s} reviewed", "{s}: the new version", "First look: {s}", "{s}: power for less"]),
-        ("Databases", ["Filewell", "Recordex", "DataKeep 2", "Indexa", "Cardbox Pro", "Querion"],
-         ["{s} reviewed", "{s}: easy filing", "First look: {s}", "{s}: for the small office"]),
-        ("Desktop publishing", ["Pagecraft", "Layoutline", "Typeset Plus", "Columnist"],
-         ["{s} reviewed", "{s}: pages from a PC", "First look: {s}"]),
-        ("Utilities", ["Diskmedic", "Unerase Plus", "Shellmate", "Fastback 2", "Cachewise",
-                       "Menumaker", "Keyflex", "Printwise"],
-         ["{s} reviewed", "{s}: a life saver", "First look: {s}", "{s}: small and useful"]),
-        ("Communications software", ["Termlink", "Modemaster", "Faxline", "Mailrunner", "Callwise"],
-         ["{s} reviewed", "First look: {s}", "{s}: talking to the world"]),
-        ("Graphics and design", ["Drawline", "Paintbox Pro", "Chartwell", "CADet", "Slidemaker"],
-         ["{s} reviewed", "First look: {s}", "{s}: pictures for business"]),
-        ("Accounts and business", ["Bookwell", "Payline", "Stocktake", "Invoicer Plus", "Ledgermate"],
-         ["{s} reviewed", "First look: {s}", "{s}: the books balanced"]),
-        ("Education and games", ["Typing Tutor 5", "Mathquest", "Star Trader", "Chess Master X",
-                                 "Wordhunt", "Flight Deck"],
-         ["{s} reviewed", "First look: {s}", "{s}: fun with a purpose"]),
-        ("Group tests", ["word processors", "spreadsheets", "databases", "backup programs",
-                         "disk utilities", "C compilers", "Pascal compilers", "terminal programs"],
-         ["Group test: {s}", "Twelve {s} compared", "The best {s}", "Budget {s} tested"]),
+        T("Word processors",
+          buy="word processors|outline processors|spelling checkers|style checkers@88",
+          idea="mail merge|style sheets|macros in word processors",
+          product="Wordex 3.0|Wordex 3.1@86|Wordex 4.0@88|Wordex 5@90|Quillwrite@85|Quillwrite 2@87|"
+                  "TextPro Plus@86|Scribner 2@87|Penmark 1.5|Letterline@86|DocuStar 3@88|"
+                  "Verbatim Pro@89|Wordsmith Jr@85",
+          titles="Wordex 4.0: the long wait ends@88|Quillwrite: fast but fussy@86|"
+                 "Penmark: good value|Letterline versus the rest@87|Why I went back to Wordex 3@89|"
+                 "Interview: the Quillwrite team@87|Wordex 5 and the mouse@90|"
+                 "A word processor for a 256K PC|Letters: Wordex file formats@88"),
+        T("Spreadsheets",
+          buy="spreadsheets|spreadsheet add-ins@87|spreadsheet compilers@88",
+          idea="3-D spreadsheets@89|spreadsheet file formats|recalculation speed",
+          product="Calcstar 2|Calcstar 3@87|Gridmaster@86|Gridmaster 2.2@88|Tabulo 3@88|Sumwise@86|"
+                  "Ledgerline 1.1|Cellbook@89|Cellbook 2@91|Tabulo 4@90",
+          titles="Gridmaster: power for less@87|Calcstar 3: the new version@87|"
+                 "Tabulo 3 opens the third dimension@88|Sumwise in the classroom@87|"
+                 "Letters: Calcstar and memory@88|Cellbook: sums with a mouse@89|"
+                 "Can Gridmaster catch Calcstar?@88"),
+        T("Databases",
+          buy="databases|flat-file managers|report generators",
+          idea="database languages|relational engines@87|database speed",
+          product="Filewell|Filewell 2@87|Recordex 1.2|DataKeep 2@86|DataKeep 3@89|Indexa@87|"
+                  "Cardbox Pro|Querion@88|Querion 1.5@90|Listkeeper@86",
+          titles="Filewell: easy filing|Recordex for the small office|DataKeep 3: a language at last@89|"
+                 "Querion: questions in English@88|Cardbox Pro or a real database?|"
+                 "Letters: Indexa and big files@88|Choosing a database for a club"),
+        T("Desktop publishing",
+          buy="DTP packages@87|clip-art disks@88|font packs@88",
+          idea="page layout|typefaces|kerning@88|style tags@88",
+          product="Pagecraft@87|Pagecraft 2@89|Layoutline@88|Typeset Plus@88|Columnist@89|"
+                  "Newsroom Junior@87",
+          titles="Pagecraft: pages from a PC@87|A newsletter in an afternoon@88|"
+                 "Typeset Plus: nearly typesetting@88|Is DTP worth it on a PC?@87|"
+                 "Letters: Pagecraft fonts@89|Ten typefaces for every job@89"),
+        T("Utilities",
+          buy="disk utilities|menu programs|keyboard enhancers|print utilities|file managers",
+          idea="undelete|disk caching@86|file recovery",
+          product="Diskmedic|Diskmedic 4@88|Unerase Plus@86|Shellmate@87|Fastback 2@87|Cachewise@88|"
+                  "Menumaker@86|Keyflex|Printwise@87|Treewalk 2@89",
+          titles="Diskmedic: a life saver|Menumaker: small and useful@86|"
+                 "Shellmate hides the prompt@87|Cachewise doubles disk speed?@88|"
+                 "Utilities we couldn't live without@89|Letters: Diskmedic saved me@89|"
+                 "The undelete shoot-out@88"),
+        T("Communications software",
+          buy="terminal programs|fax programs@88|mail programs@88|remote-control programs@89",
+          idea="script languages|file transfer protocols",
+          product="Termlink 2|Termlink 3@88|Modemaster@86|Faxline@89|Mailrunner@88|Callwise@87|"
+                  "Dialup Plus@85",
+          titles="Termlink: talking to the world|A terminal program for nothing|"
+                 "Faxline: sending from the screen@89|Scripts that dial at night@88|"
+                 "Callwise: the office switchboard@87"),
+        T("Graphics and design",
+          buy="paint programs|drawing programs|chart programs|CAD programs|slide programs@87",
+          idea="vector graphics|bitmaps|graphics file formats",
+          product="Drawline@86|Drawline 2@89|Paintbox Pro@87|Chartwell|Chartwell 3@88|CADet 1.2@86|"
+                  "CADet 2@89|Slidemaker@88",
+          titles="Chartwell: pictures for business|CADet draws a house@87|"
+                 "Paintbox Pro on a plain EGA@87|Slides without a studio@88|Letters: CADet plotters@89"),
+        T("Accounts and business",
+          buy="accounts packages|payroll programs|invoicing programs|stock programs",
+          idea="double entry|VAT returns|audit trails",
+          product="Bookwell|Bookwell 3@88|Payline@86|Stocktake@87|Invoicer Plus@88|Ledgermate@89",
+          titles="Bookwell: the books balanced|Payroll for ten staff@87|"
+                 "Ledgermate and the year end@89|What the accountant wants@88|"
+                 "Letters: Bookwell and VAT@89|Is it time to computerise?"),
+        T("Education and games",
+          buy="typing tutors|flight simulators|adventure games|chess programs|maths programs",
+          idea="educational software|computer games|game design",
+          product="Typing Tutor 5@87|Mathquest@86|Star Trader|Chess Master X@88|Wordhunt@87|"
+                  "Flight Deck@88|Castle of Ravenmoor@86",
+          titles="Mathquest: fun with a purpose@86|Star Trader: lost for a weekend|"
+                 "The best chess for the money@88|Letters: games at work@88|"
+                 "Children and the keyboard|Flight Deck: cleared for take-off@88"),
+        T("Group tests",
+          buy="word processors|spreadsheets|databases|backup programs|disk utilities|C compilers|"
+              "Pascal compilers|terminal programs|shareware@88",
+          titles="Group test: word processors|Twelve databases compared@88|The best backup programs@89|"
+                 "Budget spreadsheets tested@87|How we test|Seven C compilers compared@88|"
+                 "Shareware: the pick of the year@89|Letters: unfair group tests|"
+                 "Eight DTP packages@89"),
     ]),
     ("DOS TIPS AND UTILITIES", [
-        ("Batch files", ["batch files", "AUTOEXEC.BAT", "batch menus", "ERRORLEVEL", "batch loops",
-                         "replaceable parameters"],
-         ["A menu in a batch file", "Batch files that think"]),
-        ("Configuration", ["CONFIG.SYS", "device drivers", "the PATH", "environment space",
-                           "FILES and BUFFERS", "country settings", "ANSI.SYS"],
-         ["A faster start-up", "How many BUFFERS?"]),
-        ("Files and directories", ["subdirectories", "file attributes", "wildcards", "hidden files",
-                                   "directory trees", "file names", "the root directory"],
-         ["Tidying your hard disk", "Finding lost files", "Where did the space go?"]),
-        ("Disk care", ["CHKDSK", "fragmentation", "lost clusters", "unerasing files", "disk formatting",
-                       "the FAT"],
-         ["Recovering a formatted disk", "What CHKDSK tells you"]),
-        ("DOS versions", ["DOS 3.3", "DOS 4.0", "DOS upgrades", "DOS commands", "DOS shells"],
-         ["Should you move to DOS 4?", "Hidden DOS commands"]),
-        ("Memory-resident programs", ["TSRs", "pop-up utilities", "keyboard macros", "print spoolers",
-                                      "RAM disks", "screen savers"],
-         ["When TSRs collide", "Loading programs high"]),
-        ("Small utilities", ["file finders", "directory sorters", "screen dumps", "type-ahead buffers",
-                             "file viewers", "text search tools", "swapping shells"],
-         ["Ten utilities under 10K", "A program launcher", "Swapping out to run a program"]),
-        ("Viruses and security", ["computer viruses", "passwords", "virus scanners", "data encryption",
-                                  "backups"],
-         ["How a virus spreads", "Locking up your data"]),
+        T("Batch files",
+          idea="batch files|AUTOEXEC.BAT|ERRORLEVEL|replaceable parameters|batch labels|"
+               "the FOR command|environment variables|batch loops",
+          task="writing batch menus|looping in batch files|testing for files|chaining batch files",
+          titles="A menu in a batch file|Batch files that think|The GOTO trick|"
+                 "Batch files that ask questions@88|Letters: ECHO OFF at last@87|"
+                 "A batch file a day|Ten one-line batch files"),
+        T("Configuration",
+          idea="CONFIG.SYS|device drivers|the PATH|environment space|FILES and BUFFERS|"
+               "country settings|ANSI.SYS|the SHELL line|LASTDRIVE|code pages@87",
+          task="speeding up start-up|setting the PATH|changing the prompt|making a boot disk",
+          titles="A faster start-up|How many BUFFERS?|A prompt with the time|"
+                 "Out of environment space|Letters: the endless PATH|Two CONFIG.SYS files@88"),
+        T("Files and directories",
+          idea="subdirectories|file attributes|wildcards|hidden files|directory trees|file names|"
+               "the root directory|file dates|path names",
+          task="tidying a hard disk|finding lost files|moving directories|renaming many files",
+          titles="Tidying your hard disk|Finding lost files|Where did the space go?|"
+                 "A tree for every disk|What the dot and the dots mean|Letters: eight letters are enough|"
+                 "Read-only files"),
+        T("Disk care",
+          idea="CHKDSK|fragmentation|lost clusters|disk formatting|the FAT|cross-linked files|"
+               "the boot sector|cluster sizes",
+          task="unerasing files|recovering a formatted disk|defragmenting a disk",
+          titles="Recovering a formatted disk|What CHKDSK tells you|The FAT in five minutes|"
+                 "Letters: CHKDSK /F ate my files|A disk that lost its way|Clinic: files in a heap"),
+        T("DOS versions",
+          idea="DOS 3.3@87|DOS 4.0@88|DOS 5@91|DOS upgrades|DOS commands|DOS shells@88|"
+               "hidden commands|DOS error messages",
+          task="upgrading DOS|moving to DOS 4@88",
+          titles="Should you move to DOS 4?@88|Hidden DOS commands|DOS 3.3: worth it?@87|"
+                 "DOS 5 arrives@91|The DOS shell: a first look@88|Letters: why DOS 4 is slow@89|"
+                 "Interview: the DOS 5 planners@91|What DOS 6 should do@91"),
+        T("Memory-resident programs",
+          buy="pop-up utilities|keyboard macros|print spoolers|RAM disks|screen savers|"
+              "pop-up calendars|pop-up calculators",
+          idea="TSRs|load order|hot keys|resident memory",
+          task="loading programs high@89|unloading TSRs|choosing hot keys",
+          titles="When TSRs collide|Loading programs high@89|A RAM disk for speed|"
+                 "Clinic: the hot key that won't|Letters: my TSRs fight@88|Seven pop-ups at once"),
+        T("Small utilities",
+          buy="file finders|directory sorters|screen dumps|type-ahead buffers|file viewers|"
+              "text search tools|swapping shells@87|disk labellers",
+          idea="shareware@86|public domain software|freeware",
+          task="swapping out to run a program@87|viewing files fast",
+          titles="Ten utilities under 10K|A program launcher|Swapping out to run a program@87|"
+                 "Shareware we use every day@88|A file viewer in 3K|Letters: pay for shareware!@89|"
+                 "The best free utilities"),
+        T("Viruses and security",
+          buy="virus scanners@88|passwords|locks and keys|encryption programs",
+          idea="computer viruses@88|data encryption|backups|Trojan horses@87|boot viruses@88|"
+               "access control",
+          task="locking up your data|checking for viruses@88|wiping a disk",
+          titles="How a virus spreads@88|Locking up your data|The Tuesday virus@89|"
+                 "Virus scare: the facts@88|Letters: is my PC infected?@89|"
+                 "A backup plan for the office|Who reads your files?|Interview: a virus hunter@90"),
     ]),
     ("NETWORKS AND COMMUNICATIONS", [
-        ("Local networks", ["local networks", "network cards", "file servers", "network cabling",
-                            "print servers", "network security", "Ethernet", "token ring"],
-         ["Two PCs, one printer", "A network for the small office", "Cabling without tears"]),
-        ("Modems", ["modems", "Hayes commands", "2400-baud modems", "error correction", "fax cards",
-                    "modem speeds", "acoustic couplers"],
-         ["Choosing a modem", "Modem strings decoded"]),
-        ("Bulletin boards and online services", ["bulletin boards", "online services", "electronic mail",
-                                                 "file libraries", "conferencing", "online costs"],
-         ["Running your own board", "A night on the boards"]),
-        ("File transfer", ["file transfer", "XMODEM", "ZMODEM", "serial cables", "null modems",
-                           "file compression"],
-         ["Moving files between PCs", "Laptop to desktop"]),
-        ("Terminals and mainframes", ["terminal emulation", "mainframe links", "VT100 emulation",
-                                      "minicomputers", "host connections"],
-         ["The PC as a terminal", "Talking to the mainframe"]),
-        ("Serial and parallel ports", ["serial ports", "parallel ports", "COM port conflicts",
-                                       "RS-232 cables", "port addresses", "interrupt lines"],
-         ["Three serial ports", "What the pins do"]),
+        T("Local networks",
+          buy="network cards|file servers|print servers|network cables|hubs@88|zero-slot networks@87|"
+              "network operating systems@87",
+          idea="local networks|network security|thin-wire networks|token ring@87|network speed|"
+               "file locking|user rights",
+          task="cabling an office|sharing a printer|adding a workstation|backing up a server",
+          titles="Two PCs, one printer|A network for the small office|Cabling without tears|"
+                 "Netlane 2.0 reviewed@88|The network that ate Tuesday@89|"
+                 "Letters: network licences@89|Do you need a network?@88|"
+                 "Interview: the Netlane founders@89|Peer to peer or server?@90"),
+        T("Modems",
+          buy="modems|2400-baud modems@86|fax cards@88|acoustic couplers|internal modems|"
+              "pocket modems@89|9600-baud modems@90",
+          idea="AT commands|error correction@88|modem speeds|data compression@89|baud and bits|"
+               "handshaking",
+          task="setting up a modem|choosing a modem|testing a line",
+          titles="Choosing a modem|Modem strings decoded|2400 baud for everyone@88|"
+                 "The Relay 24 modem@87|Why baud isn't bits per second|Letters: my modem hangs up|"
+                 "Fax from a PC@88|News: 9600 baud prices fall@91"),
+        T("Bulletin boards and online services",
+          buy="bulletin boards|online services",
+          idea="electronic mail|file libraries|conferencing|online costs|online etiquette|"
+               "mail networks@88|sysops",
+          task="running your own board|finding a board|uploading files",
+          titles="Running your own board|A night on the boards|The board list@88|"
+                 "Mail across the world@89|Letters: the phone bill@87|Interview: a sysop@88|"
+                 "Our own board is open@89|Etiquette for the boards"),
+        T("File transfer",
+          buy="serial cables|null modems|transfer programs",
+          idea="file transfer|block protocols|sliding windows@87|file compression|archives",
+          task="moving files between PCs|linking a laptop@87|packing files for sending",
+          titles="Moving files between PCs|Laptop to desktop@87|Which protocol?|"
+                 "Archives explained|Letters: 5.25 to 3.5@88"),
+        T("Terminals and mainframes",
+          buy="terminal emulators|mainframe links|micro-to-mainframe boards",
+          idea="terminal emulation|ANSI terminals|minicomputers|host connections|block mode",
+          task="talking to the mainframe|logging in remotely",
+          titles="The PC as a terminal|Talking to the mainframe|The office mainframe and you|"
+                 "Letters: the mainframe is dead|Downloading the sales figures"),
+        T("Serial and parallel ports",
+          buy="serial cards|port switches|break-out boxes",
+          idea="serial ports|parallel ports|COM port conflicts|RS-232 cables|port addresses|"
+               "interrupt lines|flow control",
+          task="adding a serial port|wiring a cable|testing a port",
+          titles="Three serial ports|What the pins do|COM3 and COM4 explained|"
+                 "A cable for any printer|Letters: the missing COM2|Clinic: the port that ate data"),
     ]),
     ("SPREADSHEETS AND DATABASES", [
-        ("Spreadsheet techniques", ["spreadsheet macros", "lookup tables", "spreadsheet graphs",
-                                    "what-if models", "named ranges", "spreadsheet printing",
-                                    "date functions", "circular references"],
-         ["A cash-flow model", "Macros that save an hour", "Printing wide sheets sideways"]),
-        ("Spreadsheet models", ["loan calculators", "budgets", "sales forecasts", "price lists",
-                                "timesheets", "depreciation", "break-even charts"],
-         ["A household budget", "Forecasting sales", "A loan table in ten minutes"]),
-        ("Database design", ["database design", "indexes", "relational databases", "report writers",
-                             "data entry screens", "database queries", "key fields"],
-         ["Designing a mailing list", "One table or two?", "Queries made easy"]),
-        ("Database applications", ["mailing lists", "stock control", "club membership",
-                                   "library catalogues", "order processing", "address books",
-                                   "customer records"],
-         ["A stock system in a weekend", "Records for the club"]),
-        ("Moving data", ["data import", "file formats", "comma-separated files", "mail merge",
-                         "data exchange", "converting old files"],
-         ["From spreadsheet to database", "Mail merge without tears"]),
-        ("Statistics and charts", ["statistics", "charts", "regression", "averages", "graph types",
-                                   "survey analysis"],
-         ["Charts that tell the truth", "Averages and their tricks"]),
+        T("Spreadsheet techniques",
+          idea="spreadsheet macros|lookup tables|spreadsheet graphs|what-if models|named ranges|"
+               "date functions|circular references|spreadsheet layout|absolute references",
+          task="printing wide sheets|writing macros|protecting cells|linking sheets@88",
+          titles="A cash-flow model|Macros that save an hour|Printing wide sheets sideways|"
+                 "The IF function|Ten keys every user should know|Letters: the circular warning|"
+                 "Spreadsheet errors that cost money@89|Clinic: the sum that won't add up"),
+        T("Spreadsheet models",
+          idea="loan calculators|budgets|sales forecasts|price lists|timesheets|depreciation|"
+               "break-even charts|cash flow|payroll sheets",
+          task="planning a budget|costing a job|tracking expenses",
+          titles="A household budget|Forecasting sales|A loan table in ten minutes|"
+                 "A model for the corner shop|Letters: my mortgage model|The car costs sheet|"
+                 "What-if for a small farm"),
+        T("Database design",
+          idea="database design|indexes|relational databases|report writers|data entry screens|"
+               "database queries|key fields|normal forms@87|field types|validation",
+          task="designing a database|designing reports|planning fields",
+          titles="Designing a mailing list|One table or two?|Queries made easy|"
+                 "Letters: the duplicate records|A record card on screen|Fields for every occasion"),
+        T("Database applications",
+          idea="mailing lists|stock control|club membership|library catalogues|order processing|"
+               "address books|customer records|appointment books",
+          task="running a club|keeping stock records|cataloguing books",
+          titles="A stock system in a weekend|Records for the club|The video shop database|"
+                 "A database for the surgery|Letters: cataloguing stamps|The church roll"),
+        T("Moving data",
+          idea="data import|file formats|comma-separated files|mail merge|data exchange|"
+               "fixed-width files|text files",
+          task="converting old files|importing text|exporting reports",
+          titles="From spreadsheet to database|Mail merge without tears|"
+                 "Getting data off the old machine|Letters: the lost decimal point"),
+        T("Statistics and charts",
+          idea="statistics|charts|regression|averages|graph types|survey analysis|"
+               "standard deviation|pie charts|moving averages",
+          task="drawing a chart|analysing a survey",
+          titles="Charts that tell the truth|Averages and their tricks|"
+                 "Letters: lies and statistics|The chart nobody read|A survey in a spreadsheet"),
     ]),
 ]
 
-REVIEW_SECTION_INDEX = 2  # patterns of that section name the product itself
+REVIEW_SECTION_INDEX = 2  # its hand-written titles and products name invented programs
 
-# Pellune: shows and the kinds of report written about them.
+# Series that ran over several issues: topic heading, title, parts, first
+# issue, author.
+SERIES = [
+    ("Hard disks", "Building a disk toolkit", 3, "4/87", "M. Strand"),
+    ("Memory", "Memory map of the PC", 4, "2/86", "R. Haldane"),
+    ("Processors and upgrades", "Inside the 80386", 4, "9/87", "T. Wennberg"),
+    ("Printers", "Printer codes", 3, "5/89", "D. Fairweather"),
+    ("C", "C from the ground up", 6, "1/86", "J. Lindqvist"),
+    ("C", "A text editor in C", 4, "3/89", "K. Brandt"),
+    ("Pascal", "Pascal workshop", 5, "6/87", "A. Ferreira"),
+    ("Assembly language", "Assembler from scratch", 6, "10/85", "P. Nakamura"),
+    ("Algorithms and techniques", "Sorting out sorting", 3, "2/88", "S. Okafor"),
+    ("Programming the screen and keyboard", "A windowing library", 4, "8/89", "L. Marchetti"),
+    ("Word processors", "The Wordex notebook", 3, "7/88", "M. Osterholt"),
+    ("Group tests", "The great compiler test", 3, "10/88", LAB_AUTHOR),
+    ("Batch files", "Batch file masterclass", 4, "1/88", "C. Varga"),
+    ("Configuration", "Mastering CONFIG.SYS", 3, "3/90", "M. Strand"),
+    ("Local networks", "Networking the office", 5, "4/89", "T. Wennberg"),
+    ("Bulletin boards and online services", "Build a bulletin board", 4, "9/88", "R. Haldane"),
+    ("Spreadsheet techniques", "Macro masterclass", 4, "5/88", "A. Ferreira"),
+    ("Database design", "Designing a database", 3, "11/86", "C. Varga"),
+]
+
+# Pellune: shows and the reports written about them.
 SHOWS = {
     "spring": ["Brenmark Computer Fair", "Northgate Spring Show", "Office Tech Spring",
                "Harbourside PC Expo", "Micro Trade Days", "Kelbourne Software Show"],
@@ -201,23 +511,66 @@ SHOWS = {
                 "Shareware Weekend"],
 }
 
+# What the general shows are reported for ("@88": not before 1988).
 SHOW_REPORT_SUBJECTS = [
-    "new portables", "laser printers", "VGA cards", "the 80386 machines", "networking",
-    "word processors", "spreadsheets", "databases", "modems", "fax cards", "desktop publishing",
-    "hard disks", "tape backup", "scanners", "CAD software", "games", "education software",
+    "portables@86", "laser printers", "VGA cards@87", "386 machines@86", "networking",
+    "word processors", "spreadsheets", "databases", "modems", "fax cards@88", "desktop publishing@86",
+    "hard disks", "tape backup", "scanners@87", "CAD software", "games", "education software",
     "accounts packages", "monitors", "memory boards", "keyboards and mice", "utilities",
-    "programming tools", "compilers", "MIDI and music", "business graphics", "mainframe links",
-    "bulletin boards", "laptops", "colour printers", "shareware", "file servers",
+    "programming tools", "compilers", "business graphics", "mainframe links",
+    "laptops@87", "colour printers", "shareware@86", "file servers@87", "clones",
+    "EGA cards", "multisync monitors@87", "notebook PCs@89", "486 machines@89", "CD-ROM@88",
 ]
+
+# The special events have subjects of their own.
+SPECIAL_SUBJECTS = {
+    "Schools Computer Day": "education software|typing tutors|classroom networks@88|maths programs|"
+                            "school budgets|Logo|school printers|computer clubs",
+    "Programmers' Conference": "compilers|debuggers|C++@89|object design@88|Pascal|assemblers|"
+                               "editors|version control|programming tools",
+    "Printer and Paper Fair": "laser printers|ink-jet printers@88|paper stocks|toner@86|ribbons|"
+                              "colour printers|label printers|printer sharers",
+    "Networking Forum": "networking|file servers@87|network cards|cabling|electronic mail|"
+                        "network security|print servers|mainframe links",
+    "Laptop Show": "laptops@87|notebook PCs@89|batteries|portable printers|LCD screens|"
+                   "pocket modems@89|docking stations@89|carrying cases",
+    "Music and MIDI Day": "MIDI and music|sequencers|sound cards@88|music notation|synthesisers|"
+                          "drum machines|MIDI cables|sampling@88",
+    "Graphics Forum": "business graphics|CAD software|paint programs|VGA cards@87|plotters|"
+                      "scanners@87|slide makers|colour printers",
+    "Shareware Weekend": "shareware@86|utilities|games|bulletin boards|disk libraries|"
+                         "registration fees|small authors|public domain",
+}
 
 SHOW_PATTERNS = [
     "Show report: {s}", "First impressions: {s}", "{s} on the stands", "Best of show: {s}",
     "What's new in {s}", "{s}: the crowds' choice", "Prices of {s}", "{s} to watch",
-    "Late news: {s}", "{s} launched", "Round the stands: {s}", "Small firms show {s}",
-    "Hands on: {s}", "{s}: promises and prototypes", "Interview: makers of {s}",
+    "Late news: {s}", "Round the stands: {s}", "Small firms show {s}",
+    "Hands on: {s}", "{s}: promises and prototypes", "The makers of {s}", "Seen at the show: {s}",
+    "{s}: the big names", "{s}: cheaper and faster", "{s}: no surprises", "Notes on {s}",
+    "The year's {s}", "Who showed {s}?", "Around the halls: {s}",
+    "Bargain {s}", "{s}: what's missing", "Trends: {s}",
 ]
 
 SHOW_FIXED = [
     "The show in pictures", "Day one diary", "Seminar notes", "Floor plan and guide",
     "Visitors' survey", "Organisers interviewed", "Prize draw winners", "Next year's dates",
+    "Our stand: thank you", "Show diary", "Overheard in the bar", "The awards",
+    "Editor's notebook", "The last day", "How to get there", "Seminar timetable",
+]
+
+# Hand-written report titles for any general show; "@88" as above.
+SHOW_TITLES = [
+    "Queues for the new laptops@87", "Why the big names stayed away", "Three modems at 2400 baud@86",
+    "Clones by the dozen", "Is the PC growing up?", "A quiet year for printers",
+    "The stand everyone talked about", "Prices fall, crowds grow", "Big screens, small prices@89",
+    "Who will buy a 386?@87", "Software in a shoebox", "Games in the back hall",
+    "Wet feet and warm disks", "A show for the trade only", "The 32 MB limit goes@87",
+    "DOS 4 at every stand@88", "Too many clones?", "One hall, twenty printers",
+    "The mouse takes over@88", "Fax comes to the desktop@88", "Laptops that weigh less@89",
+    "Scanners for the small office@88", "Networks for ten PCs@89", "The first 486 boxes@89",
+    "What the buyers asked", "The press day", "Spies on the stands", "The exhibitor's view",
+    "Vapourware of the year", "Lost in the car park", "Cheap disks, dear drives",
+    "The talk of the show", "Sound for the PC@89", "Ten things we liked", "Hard disks get smaller@88",
+    "Colour at last@88", "A record crowd", "The stand that closed early",
 ]

@@ -30,7 +30,8 @@ class Random:
         return self.state
 
     def below(self, n):
-        return self.next() % n
+        # The low bits of such a generator repeat with a short period; use the high ones.
+        return (self.next() >> 11) % n
 
     def choice(self, items):
         return items[self.below(len(items))]
@@ -68,44 +69,123 @@ def header_line():
             "{u}Issue{/u}" + pad(5, ISSUE_WIDTH) + "{u}Page{/u}")
 
 
-# Patterns that read well with a subject such as "the 32 MB limit".
-THE_PATTERNS = {"{s} explained", "Inside {s}", "The truth about {s}", "More on {s}", "Letters: {s}",
-                "A closer look at {s}", "Myths about {s}", "Notes on {s}", "Q&A: {s}", "{s} revisited",
-                "{s}: ask the expert", "Living with {s}", "{s} in practice", "{s}: second thoughts"}
+MAX_TITLE = TITLE_WIDTH - 2
+FIRST_YEAR, LAST_YEAR = 85, 91
 
 
-def titles_for(subjects, extra, general, count, rnd):
+def items(field):
+    """'VGA cards@87|EGA cards' -> [('VGA cards', 87), ('EGA cards', 85)]."""
+    result = []
+    for item in field.split("|"):
+        item = item.strip()
+        if not item:
+            continue
+        year = FIRST_YEAR
+        if "@" in item:
+            item, year = item.rsplit("@", 1)
+            year = int(year)
+        result.append((item, year))
+    return result
+
+
+def sort_key(title):
+    """Index order: a leading article does not count."""
+    low = title.lower()
+    for article in ("a ", "an ", "the "):
+        if low.startswith(article):
+            low = low[len(article):]
+            break
+    return (low, title)
+
+
+# A product is reviewed in the year it comes out or the next; the rest
+# follows within three years.
+EARLY_PRODUCT_PATTERNS = {"{s} reviewed", "First look: {s}", "{s} on test", "Review: {s}",
+                          "{s}: first impressions", "Hands on: {s}"}
+
+PATTERNS = {"buy": lists.BUY_PATTERNS, "idea": lists.IDEA_PATTERNS, "task": lists.TASK_PATTERNS,
+            "product": lists.PRODUCT_PATTERNS}
+
+
+class Entry:
+    def __init__(self, title, year=FIRST_YEAR, issue=None, author=None, product=False):
+        self.title = title
+        self.year = year
+        self.issue = issue
+        self.author = author
+        self.product = product
+
+
+def series_entries(heading):
+    entries = []
+    for topic, title, parts, first, author in lists.SERIES:
+        if topic != heading:
+            continue
+        month, year = (int(x) for x in first.split("/"))
+        for n in range(1, parts + 1):
+            text = "%s, part %d" % (title, n)
+            if len(text) > MAX_TITLE:
+                text = "%s (%d)" % (title, n)
+            entries.append(Entry(text, year, "%d/%d" % (month, year), author))
+            month += 1
+            if month > 12:
+                month, year = 1, year + 1
+    return entries
+
+
+def topic_entries(topic, count, rnd, pattern_use):
+    """count entries for a subtopic: its series, its hand-written titles, and
+    titles made from its subjects, each subject and each pattern used about
+    equally often."""
+    fixed = series_entries(topic["heading"])
+    fixed += [Entry(t, y) for t, y in items(topic["titles"])]
+    for e in fixed:
+        assert len(e.title) <= MAX_TITLE, e.title
+    seen = {e.title.lower() for e in fixed}
     candidates = []
-    for pattern in extra + general:
-        if "{s}" in pattern:
-            for s in subjects:
-                if s.startswith("the ") and pattern in general and pattern not in THE_PATTERNS:
-                    continue
-                candidates.append(capital(pattern.replace("{s}", s)))
-        else:
-            candidates.append(capital(pattern))
-    seen = set()
-    unique = []
-    for c in candidates:
-        if len(c) <= TITLE_WIDTH - 2 and c not in seen:
-            seen.add(c)
-            unique.append(c)
-    rnd.shuffle(unique)
-    titles = unique[:count]
-    part = 2
-    while len(titles) < count:
-        for c in unique:
-            if len(titles) == count:
+    for kind in ("product", "buy", "idea", "task"):
+        for subject, year in items(topic[kind]):
+            for pattern in PATTERNS[kind]:
+                title = capital(pattern.replace("{s}", subject))
+                if len(title) <= MAX_TITLE and title.lower() not in seen:
+                    seen.add(title.lower())
+                    candidates.append((title, year, subject, pattern, kind == "product"))
+    rnd.shuffle(candidates)
+    # Patterns used least in the whole index so far come first.
+    candidates.sort(key=lambda c: pattern_use.get(c[3], 0) // 4)
+    fixed = fixed[:count]
+    need = count - len(fixed)
+    chosen, taken = [], set()
+    subject_use, local_use = {}, {}
+    cap = 1
+    while len(chosen) < need:
+        assert cap < 40, (topic["heading"], len(candidates), need)
+        for i, (title, year, subject, pattern, product) in enumerate(candidates):
+            if len(chosen) == need:
                 break
-            follow_up = "%s, part %d" % (c, part)
-            if len(follow_up) <= TITLE_WIDTH - 2:
-                titles.append(follow_up)
-        part += 1
-    return titles
+            if i in taken or subject_use.get(subject, 0) >= cap or local_use.get(pattern, 0) >= cap:
+                continue
+            taken.add(i)
+            subject_use[subject] = subject_use.get(subject, 0) + 1
+            local_use[pattern] = local_use.get(pattern, 0) + 1
+            pattern_use[pattern] = pattern_use.get(pattern, 0) + 1
+            if product:
+                product = "early" if pattern in EARLY_PRODUCT_PATTERNS else "late"
+            chosen.append(Entry(title, year, product=product))
+        cap += 1
+    return fixed + chosen
 
 
-def issue(rnd, first_year=85, last_year=91):
+def issue(rnd, first_year=FIRST_YEAR, last_year=LAST_YEAR):
     return "%d/%d" % (1 + rnd.below(12), first_year + rnd.below(last_year - first_year + 1))
+
+
+def page_for(title, rnd):
+    if title.startswith("Letters:"):
+        return 4 + rnd.below(10)
+    if title.startswith("News:"):
+        return 3 + rnd.below(12)
+    return 12 + rnd.below(180)
 
 
 def split_count(total, weights):
@@ -119,48 +199,79 @@ def split_count(total, weights):
     return counts
 
 
-def index_section(name, topics, length, rnd, reviews):
+def group_sizes(count, average, phase):
+    """Sizes of the blocks of entries between blank lines, about average each."""
+    sizes = []
+    k = phase
+    while sum(sizes) < count:
+        size = int((k + 1) * average) - int(k * average)
+        sizes.append(min(max(size, 1), count - sum(sizes)))
+        k += 1
+    return sizes
+
+
+def topic_weight(topic):
+    subjects = sum(len(items(topic[kind])) for kind in PATTERNS)
+    return 3 * subjects + 2 * len(items(topic["titles"])) + 12
+
+
+def index_section(name, topics, length, rnd, average, pattern_use):
     lines = ["{section}{pb}{b}%s{/b}" % name, "", header_line(), ""]
-    # Each topic: heading, its entries, a blank line between groups of GROUP
-    # (an index reads more easily in short blocks), and a blank line after it.
-    fixed = len(lines) + 2 * len(topics)
-    weights = [len(t[1]) * 4 + len(t[2]) for t in topics]
-    # Entries e of a topic take e + (e - 1) // GROUP lines; find the total of
-    # entries that fills the section exactly.
-    room = length - fixed
-    entries_total = room * GROUP // (GROUP + 1)
-    while True:
-        counts = split_count(entries_total, weights)
-        used = sum(c + (c - 1) // GROUP for c in counts)
-        if used == room:
-            break
-        entries_total += 1 if used < room else -1
-        counts = split_count(entries_total, weights)
-        used = sum(c + (c - 1) // GROUP for c in counts)
-        if used == room:
-            break
-        if used > room:
-            # One entry less leaves one line: a closing blank line fills it.
-            entries_total -= 1
-            counts = split_count(entries_total, weights)
-            used = sum(c + (c - 1) // GROUP for c in counts)
-            break
-    authors = lists.AUTHORS
-    for (heading, subjects, extra), count in zip(topics, counts):
-        lines.append("{b}%s{/b}" % heading)
-        general = [] if reviews else lists.GENERAL_PATTERNS
-        if reviews:
-            general = ["Ten tips for {s}", "Living with {s}", "{s}: second thoughts", "Letters: {s}"]
-        titles = sorted(titles_for(subjects, extra, general, count, rnd), key=str.lower)
-        regulars = [rnd.choice(authors) for _ in range(3)]
-        for k, title in enumerate(titles):
-            if k > 0 and k % GROUP == 0:
+    room = length - len(lines) - 2 * len(topics)
+    weights = [topic_weight(t) for t in topics]
+
+    def layout(total):
+        counts = split_count(total, weights)
+        sizes = [group_sizes(c, average, k) for k, c in enumerate(counts)]
+        return counts, sizes, sum(counts) + sum(len(s) - 1 for s in sizes)
+
+    total = int(room * average / (average + 1))
+    while layout(total + 1)[2] <= room:
+        total += 1
+    while layout(total)[2] > room:
+        total -= 1
+    counts, sizes, used = layout(total)
+    # Lines left over: split the longest blocks.
+    k = 0
+    while used < room:
+        s = sizes[k % len(sizes)]
+        longest = max(range(len(s)), key=lambda i: s[i])
+        if s[longest] >= 2:
+            half = s[longest] // 2
+            s[longest:longest + 1] = [half, s[longest] - half]
+            used += 1
+        k += 1
+    staff = lists.STAFF
+    everyone = lists.STAFF + lists.CONTRIBUTORS
+    section_staff = [rnd.choice(staff) for _ in range(3)]
+    for topic, count, block_sizes in zip(topics, counts, sizes):
+        lines.append("{b}%s{/b}" % topic["heading"])
+        regulars = [rnd.choice(everyone) for _ in range(2)]
+        entries = topic_entries(topic, count, rnd, pattern_use)
+        for e in entries:
+            if e.issue is None:
+                last = {"early": e.year + 1, "late": e.year + 3}.get(e.product, LAST_YEAR)
+                e.issue = issue(rnd, e.year, min(LAST_YEAR, last))
+            if e.author is None:
+                if e.title.startswith("Letters:"):
+                    e.author = lists.LETTERS_AUTHOR
+                elif e.title.startswith("News:"):
+                    e.author = lists.NEWS_AUTHOR
+                elif e.product and rnd.below(5) == 0:
+                    e.author = lists.LAB_AUTHOR
+                else:
+                    r = rnd.below(20)
+                    e.author = (rnd.choice(regulars) if r < 6 else rnd.choice(section_staff) if r < 11
+                                else rnd.choice(everyone))
+        entries.sort(key=lambda e: sort_key(e.title))
+        at = 0
+        for b, size in enumerate(block_sizes):
+            if b > 0:
                 lines.append("")
-            author = rnd.choice(regulars) if rnd.below(3) else rnd.choice(authors)
-            lines.append(entry_line(title, author, issue(rnd), 3 + rnd.below(194)))
+            for e in entries[at:at + size]:
+                lines.append(entry_line(e.title, e.author, e.issue, page_for(e.title, rnd)))
+            at += size
         lines.append("")
-    while len(lines) < length:
-        lines.insert(len(lines) - 1, "")
     assert len(lines) == length, (name, len(lines), length)
     return lines
 
@@ -222,8 +333,14 @@ def make_vardrel():
     rnd = Random(1985)
     lengths = [1021, 1532, 1335, 1270, 1259, 1311]
     lines = list(VARDREL_HEAD) + list(VARDREL_ABOUT)
-    for k, ((name, topics), length) in enumerate(zip(lists.VARDREL_SECTIONS, lengths)):
-        lines += index_section(name, topics, length, rnd, reviews=(k == lists.REVIEW_SECTION_INDEX))
+    # Entries a block between blank lines, on average, section by section: the
+    # more a section's lines cost, the shorter its blocks, so that each text
+    # part stays within its 64,512 bytes.
+    averages = [2.75, 2.75, 2.6, 2.6, 3.0, 3.0]
+    pattern_use = {}
+    for (name, topics), length, average in zip(lists.VARDREL_SECTIONS, lengths, averages):
+        lines += index_section(name, topics, length, rnd, average, pattern_use)
+    assert sum(line.lower().count("forecasting") for line in lines) == 1
     lines += VARDREL_OTHER
     assert len(lines) == 7773, len(lines)
     return lines
@@ -232,6 +349,41 @@ def make_vardrel():
 MONTHS = {"spring": [3, 4, 5], "summer": [6, 7, 8], "autumn": [9, 10, 11], "winter": [12, 1, 2]}
 MONTH_NAMES = ["January", "February", "March", "April", "May", "June", "July", "August",
                "September", "October", "November", "December"]
+REPORTERS = ["P. Nakamura", "L. Marchetti", "D. Moreau", "S. Blackwood", "Z. Horvath", "B. Thornley",
+             "N. Abernethy", "J. Lindqvist", "P. Ellery", "H. Lindgren", "G. Tembo", "E. Corrigan"]
+
+
+def show_titles(show, year, count, rnd, used):
+    """count report titles for one show in one year: a general item now and
+    then, hand-written titles and titles made from the show's subjects."""
+    if show in lists.SPECIAL_SUBJECTS:
+        subjects = items(lists.SPECIAL_SUBJECTS[show])
+        own = []
+    else:
+        subjects = items("|".join(lists.SHOW_REPORT_SUBJECTS))
+        own = [t for t, y in items("|".join(lists.SHOW_TITLES)) if y <= year and t not in used]
+    subjects = [s for s, y in subjects if y <= year]
+    rnd.shuffle(subjects)
+    rnd.shuffle(own)
+    titles = []
+    if rnd.below(3) == 0:
+        titles.append(rnd.choice(lists.SHOW_FIXED))
+    if own and rnd.below(2) == 0:
+        titles.append(own[0])
+        used.add(own[0])
+    patterns = list(lists.SHOW_PATTERNS)
+    rnd.shuffle(patterns)
+    k = 0
+    while len(titles) < count:
+        subject = subjects[k % len(subjects)]
+        pattern = patterns[k % len(patterns)]
+        title = capital(pattern.replace("{s}", subject))
+        k += 1
+        if len(title) <= MAX_TITLE and title not in titles:
+            titles.append(title)
+    order = titles[:count]
+    rnd.shuffle(order)
+    return order
 
 
 def show_section(title, shows, months, length, rnd):
@@ -246,19 +398,30 @@ def show_section(title, shows, months, length, rnd):
     groups.sort(key=lambda g: (g[0], months.index(g[2]), shows.index(g[1])))
     room = length - len(lines) - 2 * len(groups)
     counts = split_count(room, [2 + rnd.below(5) for _ in groups])
+    used = set()
     for (year, show, month), count in zip(groups, counts):
         lines.append("{b}%s, %s 19%d{/b}" % (show, MONTH_NAMES[month - 1], year))
-        subjects = list(lists.SHOW_REPORT_SUBJECTS)
-        rnd.shuffle(subjects)
-        subjects = subjects[:count + 2]
-        titles = titles_for(subjects, lists.SHOW_FIXED[:2], lists.SHOW_PATTERNS, count, rnd)
         issue_month = month % 12 + 1
         issue_year = year + (1 if month == 12 else 0)
         page = 8 + rnd.below(60)
-        for t in titles:
-            author = rnd.choice(lists.AUTHORS)
-            lines.append(entry_line(t, author, "%d/%d" % (issue_month, issue_year), page))
+        desk = [rnd.choice(REPORTERS) for _ in range(2)]
+        # A big show's main report now and then runs over two issues.
+        two_parts = count >= 4 and rnd.below(4) == 0
+        here = "%d/%d" % (issue_month, issue_year)
+        entries = []
+        if two_parts:
+            first = show.split()[0]
+            name = "Report from %s" % first if title == "SHOWS ABROAD" else "The show in full"
+            entries.append((name + ", part 1", desk[0], here))
+        for t in show_titles(show, year, count - (2 if two_parts else 0), rnd, used):
+            author = rnd.choice(desk) if rnd.below(3) else rnd.choice(lists.STAFF + lists.CONTRIBUTORS)
+            entries.append((t, author, here))
+        for t, author, at in entries:
+            lines.append(entry_line(t, author, at, page))
             page += 1 + rnd.below(5)
+        if two_parts:
+            nm, ny = issue_month % 12 + 1, issue_year + (1 if issue_month == 12 else 0)
+            lines.append(entry_line(name + ", part 2", desk[0], "%d/%d" % (nm, ny), 10 + rnd.below(50)))
         lines.append("")
     assert len(lines) == length, (title, len(lines), length)
     return lines
