@@ -16,13 +16,7 @@ namespace launcher {
 
 namespace {
 
-constexpr std::uint8_t kEnter = 0x0D;
-constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kKeyX = 0x58;
-constexpr std::uint8_t kScanUp = 0x48;
-constexpr std::uint8_t kScanLeft = 0x4B;
-constexpr std::uint8_t kScanRight = 0x4D;
-constexpr std::uint8_t kScanDown = 0x50;
 constexpr std::uint8_t kMessageFore = 14;
 constexpr std::uint8_t kMessageBack = 0;
 
@@ -37,7 +31,6 @@ std::uint8_t ScreenRows() { return document::Display().ScreenRows; }
 // The line on the last row of the text window.
 std::uint16_t LastLineOnScreen() { return static_cast<std::uint16_t>(TopOffset() + ScreenRows() - 2); }
 
-std::uint8_t UpperKey(std::uint8_t key) { return key >= 0x61 && key <= 0x7A ? static_cast<std::uint8_t>(key - 0x20) : key; }
 
 bool IsProgramLine(std::uint16_t line) {
   if (line > document::Display().TotalLines) return false;
@@ -76,15 +69,15 @@ bool PickFromSeveral() {
   s.PickerLine = static_cast<std::uint16_t>(TopLine() - 1);
   MoveProgramCursor(s.PickerLine, true);
   for (;;) {
-    const std::uint8_t key = UpperKey(toolkit::WaitKey());
+    const std::uint8_t key = toolkit::UpperKey(toolkit::WaitKey());
     if (toolkit::ExtendedKey()) {
-      if (key == kScanUp || key == kScanLeft) MoveProgramCursor(s.PickerLine, false);
-      if (key == kScanDown || key == kScanRight) MoveProgramCursor(s.PickerLine, true);
-    } else if (key == kEnter || key == kKeyX) {
+      if (key == toolkit::ScanUp || key == toolkit::ScanLeft) MoveProgramCursor(s.PickerLine, false);
+      if (key == toolkit::ScanDown || key == toolkit::ScanRight) MoveProgramCursor(s.PickerLine, true);
+    } else if (key == toolkit::KeyEnter || key == kKeyX) {
       return true;
     }
     // The end test does not look at the extended flag: such keys end the bar and run nothing.
-    if (key == kEnter || key == kEsc || key == kKeyX) return false;
+    if (key == toolkit::KeyEnter || key == toolkit::KeyEsc || key == kKeyX) return false;
   }
 }
 

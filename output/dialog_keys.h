@@ -4,14 +4,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "toolkit/keys.h"
+
 namespace output {
 
-inline constexpr std::uint8_t kKeyEnter = 13;
-inline constexpr std::uint8_t kKeyEsc = 27;
-
-inline std::uint8_t UpperAscii(std::uint8_t ch) {
-  return (ch >= 'a' && ch <= 'z') ? static_cast<std::uint8_t>(ch - 'a' + 'A') : ch;
-}
+inline constexpr std::uint8_t kKeyEnter = toolkit::KeyEnter;
+inline constexpr std::uint8_t kKeyEsc = toolkit::KeyEsc;
 
 // Between the lines of an output run: is a key waiting? Keys already in
 // the buffer are seen at once; the terminal is asked at most every few

@@ -54,7 +54,7 @@ void OfferAnswer(std::string_view text, char offered) {
 
 std::uint8_t ReadAnswerKey(std::string_view letters) {
   for (;;) {
-    const std::uint8_t key = UpperAscii(toolkit::WaitKey());
+    const std::uint8_t key = toolkit::UpperKey(toolkit::WaitKey());
     if (toolkit::ExtendedKey()) continue;
     if (key == kKeyEnter || key == kKeyEsc) return key;
     if (key != 0 && letters.find(static_cast<char>(key)) != std::string_view::npos) return key;

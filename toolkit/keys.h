@@ -52,6 +52,10 @@ void SetConsoleSnowCheck();
 
 // Waits for a key: a character, or with ExtendedKey set the scan code.
 std::uint8_t WaitKey();
+// a..z to A..Z, every other code unchanged (scan codes too).
+constexpr std::uint8_t UpperKey(std::uint8_t key) {
+  return (key >= 'a' && key <= 'z') ? static_cast<std::uint8_t>(key - 0x20) : key;
+}
 
 platform::String UpperCase(const platform::String& s);
 

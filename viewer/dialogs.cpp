@@ -150,8 +150,7 @@ void AskYesNo(const platform::String& question, bool& answer) {
   toolkit::ShowCursor();
   std::uint8_t key = 0;
   for (;;) {
-    key = toolkit::WaitKey();
-    if (key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 0x20);
+    key = toolkit::UpperKey(toolkit::WaitKey());
     State().ReplyKey = key;
     if (toolkit::ExtendedKey()) continue;
     if (key == toolkit::KeyEnter || key == 'N' || key == 'Y') break;

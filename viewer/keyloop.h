@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "toolkit/keys.h"
+
 namespace viewer {
 
 struct KeyLoopState {
@@ -20,9 +22,6 @@ void ScrollLineDown();
 void ScrollLeft8();
 void ScrollRight8();
 
-// a..z to A..Z, every other code unchanged (scan codes too).
-constexpr std::uint8_t UpperKey(std::uint8_t key) {
-  return (key >= 'a' && key <= 'z') ? static_cast<std::uint8_t>(key - 0x20) : key;
-}
+using toolkit::UpperKey;
 
 }  // namespace viewer
