@@ -20,6 +20,7 @@
 #include "platform/ems.h"
 #include "platform/machine.h"
 #include "platform/path_services.h"
+#include "platform/split.h"
 #include "platform/terminal/terminal.h"
 #include "platform/vectors.h"
 
@@ -177,18 +178,7 @@ void ReturnCodeFunction(Registers& regs) {  // 4Dh
 void SetChildRunner(ChildRunner runner) { State().runner = runner; }
 
 std::vector<std::string> SplitCommandTail(std::string_view tail) {
-  std::vector<std::string> words;
-  std::string word;
-  for (const char ch : tail) {
-    if (ch == ' ' || ch == '\t' || ch == '\r') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-    } else {
-      word += ch;
-    }
-  }
-  if (!word.empty()) words.push_back(word);
-  return words;
+  return SplitAt(tail, [](char ch) { return ch == ' ' || ch == '\t' || ch == '\r'; });
 }
 
 int RunHostProgram(const ChildRun& run, int& exit_code) {

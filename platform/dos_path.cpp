@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/split.h"
+
 namespace platform {
 namespace {
 
@@ -31,18 +33,7 @@ DriveViewState& State() {
 bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
 
 std::vector<std::string> SplitComponents(std::string_view text, bool dos_separators) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (char ch : text) {
-    if (dos_separators ? IsSeparator(ch) : ch == '/') {
-      if (!part.empty()) parts.push_back(part);
-      part.clear();
-    } else {
-      part += ch;
-    }
-  }
-  if (!part.empty()) parts.push_back(part);
-  return parts;
+  return SplitAt(text, [dos_separators](char ch) { return dos_separators ? IsSeparator(ch) : ch == '/'; });
 }
 
 std::string HostCwd() {
