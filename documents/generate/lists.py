@@ -31,10 +31,10 @@ LAB_AUTHOR = "the test lab"
 BUY_PATTERNS = [
     "Choosing {s}", "{s} compared", "Buying {s}", "{s}: a buyer's guide", "Cheap {s}",
     "{s} on test", "Six {s} tested", "How {s} work", "{s}: what to look for",
-    "Are {s} worth it?", "The trouble with {s}", "Second-hand {s}", "{s} for the office",
+    "Are {s} worth it?", "The trouble with {s}", "Second-hand {s}", 
     "Budget {s}", "{s} round-up", "Living with {s}", "Letters: {s}", "When {s} go wrong",
     "What's new in {s}", "Looking after {s}", "Getting more from {s}", "Myths about {s}",
-    "{s}: who needs them?", "Setting up {s}", "{s} at home", "Ten tips on {s}",
+    "{s}: who needs them?", "Setting up {s}", "Ten tips on {s}",
     "{s}: the new generation", "News: cheaper {s}", "{s}: the hidden costs",
     "Clinic: {s}", "In praise of {s}", "{s} for beginners",
 ]
@@ -236,6 +236,25 @@ VARDREL_SECTIONS = [
           titles="Snow-free screen writes|Menus that don't flicker|Reading function keys|"
                  "A status line of your own|Colours that work on mono|Pull-down menus in C|"
                  "Help screens made easy|Letters: the blinking bit"),
+        T("Graphics programming",
+          buy="graphics libraries",
+          idea="plotting pixels|line drawing|graphics palettes|sprites|fractals|bit planes@87|"
+               "circle drawing|flood fill|fonts on screen|animation",
+          task="drawing a graph|saving a picture|mixing text and graphics",
+          titles="A Mandelbrot set in 40 lines|Bouncing balls|EGA planes explained|"
+                 "Letters: the slow circle|A clock face in Pascal"),
+        T("Program design",
+          idea="structured programming|top-down design|modular programs|flow charts|"
+               "pseudo-code|error handling|user interfaces|documentation|testing|"
+               "global variables|naming",
+          task="planning a program|writing a manual|testing a program",
+          titles="Programs that explain themselves|Why programs fail|"
+                 "Letters: flow charts are dead|The hundred-line rule|Design before you type"),
+        T("Files and disks from programs",
+          idea="file handles|random access|directory searches|file buffers|DOS error codes|"
+               "disk transfer areas|critical errors|text and binary files",
+          task="reading a directory|locking a record|trapping disk errors",
+          titles="A file picker in C|Drive not ready: catching it|Letters: fopen fails"),
     ]),
     ("SOFTWARE REVIEWS", [
         T("Word processors",
@@ -377,6 +396,21 @@ VARDREL_SECTIONS = [
           titles="How a virus spreads@88|Locking up your data|The Tuesday virus@89|"
                  "Virus scare: the facts@88|Letters: is my PC infected?@89|"
                  "A backup plan for the office|Who reads your files?|Interview: a virus hunter@90"),
+        T("The command line",
+          idea="the prompt|COMMAND.COM|redirection|pipes|filters|the MORE filter|the DOS editor|"
+               "EDLIN|command history|the SORT filter|DOSKEY@91",
+          task="editing the command line|using pipes|sorting a file",
+          titles="EDLIN is not so bad|Pipes and filters for everyone|Letters: I hate EDLIN|"
+                 "The F3 key and friends|Twenty keystrokes saved"),
+        T("Disks and drives under DOS",
+          idea="drive letters|SUBST|JOIN and ASSIGN|volume labels|DISKCOPY|the VERIFY switch|"
+               "boot disks|system files",
+          task="copying a whole disk|making a disk bootable|sharing a drive letter",
+          titles="Drive letters gone mad|SUBST: the forgotten command|A boot disk for emergencies"),
+        T("Printing from DOS",
+          idea="the PRINT command|print queues|PRN and LPT1|printer redirection|graphics screens",
+          task="printing a directory|printing a screen|printing in the background",
+          titles="Print Screen does more|A directory listing on paper|Letters: the missing form feed"),
     ]),
     ("NETWORKS AND COMMUNICATIONS", [
         T("Local networks",
@@ -425,6 +459,29 @@ VARDREL_SECTIONS = [
           task="adding a serial port|wiring a cable|testing a port",
           titles="Three serial ports|What the pins do|COM3 and COM4 explained|"
                  "A cable for any printer|Letters: the missing COM2|Clinic: the port that ate data"),
+        T("Fax and telex",
+          buy="fax machines|fax cards@88|telex terminals",
+          idea="fax standards@88|telex|fax paper|group 3 fax@88",
+          task="sending a fax from a PC@88|receiving faxes@88",
+          titles="The end of telex?@88|Faxing a spreadsheet@89|Letters: junk faxes@90"),
+        T("Electronic mail",
+          buy="mail systems@87|mail gateways@89",
+          idea="electronic mail|mailboxes|mail addresses|message formats|mail privacy|"
+               "office mail@88|mail across networks@89",
+          task="reading mail offline|sending files by mail",
+          titles="Mail without paper|Who reads my mail?@89|A mailbox on every desk@89|"
+                 "Letters: lost messages"),
+        T("Online databases",
+          buy="online databases|news services",
+          idea="online searching|search costs|share prices online|online libraries|keywords",
+          task="searching online|keeping search costs down",
+          titles="A search for under a pound|The library in the telephone|"
+                 "Letters: the online bill"),
+        T("Telephone lines",
+          buy="line adaptors|telephone sockets|line filters",
+          idea="telephone lines|call charges|line noise|private lines|cheap-rate calls",
+          task="adding a data line|cutting call costs",
+          titles="Noise on the line|Calls at midnight|Letters: the modem and the phone"),
     ]),
     ("SPREADSHEETS AND DATABASES", [
         T("Spreadsheet techniques",
@@ -465,6 +522,29 @@ VARDREL_SECTIONS = [
           task="drawing a chart|analysing a survey",
           titles="Charts that tell the truth|Averages and their tricks|"
                  "Letters: lies and statistics|The chart nobody read|A survey in a spreadsheet"),
+        T("Spreadsheet functions",
+          idea="financial functions|text functions|logical functions|"
+               "rounding|lookup functions|statistical functions|error values",
+          task="nesting functions|rounding money|counting entries",
+          titles="Ten functions you never use|Rounding errors that cost pennies|"
+                 "Letters: the missing penny"),
+        T("Database programming",
+          buy="database compilers@87",
+          idea="database languages|programmed menus|record locking@88|indexed files|"
+               "query languages@88|procedures|data dictionaries",
+          task="writing a data entry program|adding a menu|checking input",
+          titles="A menu for the database|Programs that check what you type|"
+                 "Letters: the slow index"),
+        T("Reports and labels",
+          idea="report layouts|mailing labels|totals and subtotals|page headers|report grouping",
+          task="designing a report|printing on forms",
+          titles="Labels three across|A report the boss can read|Letters: labels that creep"),
+        T("Business models",
+          idea="cash budgets|pricing models|staff rotas|job costing|stock valuation|"
+               "commission sheets|VAT sheets",
+          task="costing a product|planning staff hours",
+          titles="A pricing model for a bakery|The rota that saved Mondays|"
+                 "Letters: the VAT sheet"),
     ]),
 ]
 

@@ -163,7 +163,10 @@ def topic_entries(topic, count, rnd, pattern_use):
         for i, (title, year, subject, pattern, product) in enumerate(candidates):
             if len(chosen) == need:
                 break
-            if i in taken or subject_use.get(subject, 0) >= cap or local_use.get(pattern, 0) >= cap:
+            # A pattern that begins with its own words gathers its titles in
+            # one run of the alphabet: use it at most twice in a subtopic.
+            pattern_cap = cap if pattern.startswith("{s}") or cap > 8 else min(cap, 2)
+            if i in taken or subject_use.get(subject, 0) >= cap or local_use.get(pattern, 0) >= pattern_cap:
                 continue
             taken.add(i)
             subject_use[subject] = subject_use.get(subject, 0) + 1
