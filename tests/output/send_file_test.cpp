@@ -153,7 +153,9 @@ TEST_F(RangePrompt, LetterQuestionsOverTheKeySummary) {
     EXPECT_EQ(seen.substr(0, c.written.size()), c.written) << c.name;
     EXPECT_EQ(seen.substr(c.kept_from - 1), summary.substr(c.kept_from - 1)) << c.name;
     EXPECT_EQ(cursor_x, c.written.size() - 1) << c.name;
-    if (!c.printer) EXPECT_EQ(ReadFile(Path("there.txt")), "old");
+    if (!c.printer) {
+      EXPECT_EQ(ReadFile(Path("there.txt")), "old");
+    }
   }
 }
 
