@@ -168,6 +168,20 @@ TEST_F(LaunchHooksTest, NoSwapFlagSkipsTheStoreButStillNamesTheSwapFile) {
   EXPECT_EQ(SwapName(), "C:\\qzswap2.$$$");
 }
 
+TEST_F(LaunchHooksTest, NoSwapFlagStillErasesStaleSwapFiles) {
+  std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  if (today.tm_mday <= 2 && today.tm_mon <= 1) GTEST_SKIP() << "no date of 1 January is stale today";
+  MakeFile("qzswap1.$$$");
+  SetFileDate("qzswap1.$$$", 1990, 1, 1);
+  Launch("EDIT", "", true);
+  EXPECT_FALSE(HostExists("qzswap1.$$$"));
+  EXPECT_EQ(SwapName(), "C:\\qzswap1.$$$");
+  EXPECT_EQ(hook_log.inits, 0);
+  EXPECT_EQ(child.runs, 1);
+}
+
 TEST_F(LaunchHooksTest, PlainRunWithoutMemoryIsLaunchNoMemory) {
   std::uint16_t segment = 0, largest = 0;
   platform::DosAllocate(0xFFFF, segment, largest);

@@ -119,6 +119,34 @@ INSTANTIATE_TEST_SUITE_P(
                       PickKeys{"Alt1EndsLikeEsc", {vt::Extended(0x78)}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Three candidates tell the two directions apart: from the first, a step
+// up wraps to the third, a step down reaches the second.
+class PickerDirections : public PickerTest, public ::testing::WithParamInterface<PickKeys> {};
+
+TEST_P(PickerDirections, UpLikeAndDownLikeKeys) {
+  std::vector<std::string> lines = TwoMarkers();
+  lines[11] = "[X -P:PROGC]Third program";
+  Start(lines);
+  MakeFile("PROGC");
+  vt::Script(GetParam().keys);
+  launcher::SelectProgram();
+  EXPECT_EQ(Ran(), GetParam().runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PickerDirections,
+    ::testing::Values(PickKeys{"Up", {vt::kUp, vt::kEnter}, "PROGC"},
+                      PickKeys{"Left", {vt::kLeft, vt::kEnter}, "PROGC"},
+                      PickKeys{"AltF1", {vt::Extended(0x68), vt::kEnter}, "PROGC"},
+                      PickKeys{"AltF4", {vt::Extended(0x6B), vt::kEnter}, "PROGC"},
+                      PickKeys{"Down", {vt::kDown, vt::kEnter}, "PROGB"},
+                      PickKeys{"Right", {vt::kRight, vt::kEnter}, "PROGB"},
+                      PickKeys{"AltF6", {vt::Extended(0x6D), vt::kEnter}, "PROGB"},
+                      PickKeys{"AltF9", {vt::Extended(0x70), vt::kEnter}, "PROGB"},
+                      PickKeys{"UpThenDownIsBackOnTheFirst", {vt::kUp, vt::kDown, vt::kEnter}, "PROGA"},
+                      PickKeys{"ThreeDownsWrap", {vt::kDown, vt::kDown, vt::kDown, vt::kEnter}, "PROGA"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PickerTest, BarHighlightsWholeRowsAndThePromptFillsTheStatusRow) {
   Start(TwoMarkers());
   const std::string row5 = vt::RowText(5), row9 = vt::RowText(9);
@@ -250,6 +278,7 @@ struct Failure {
   const char* marker;
   bool fill_memory;
   std::vector<std::pair<int, std::string>> rows;
+  int screen_rows = 25;  // the messages stand on the same rows on a taller screen
 };
 
 class PickerFailure : public PickerTest, public ::testing::WithParamInterface<Failure> {};
@@ -258,7 +287,8 @@ TEST_P(PickerFailure, MessageOnAClearedScreenUntilAKey) {
   const Failure& c = GetParam();
   std::vector<std::string> lines = vt::NumberedLines(10);
   lines[2] = c.marker;
-  Start(lines);
+  Start(lines, c.screen_rows);
+  ASSERT_EQ(document::Display().ScreenRows, c.screen_rows);
   MakeDir("PROGD");
   if (c.fill_memory) {
     std::uint16_t segment = 0, largest = 0;
@@ -267,18 +297,18 @@ TEST_P(PickerFailure, MessageOnAClearedScreenUntilAKey) {
   }
   std::vector<Row> shown;
   at_waits.push_back([&] {
-    for (int row = 1; row <= 25; ++row) shown.push_back(ReadRow(row));
+    for (int row = 1; row <= c.screen_rows; ++row) shown.push_back(ReadRow(row));
     vt::Script({vt::Plain(' ')});
   });
   launcher::SelectProgram();
-  ASSERT_EQ(shown.size(), 25u);
+  ASSERT_EQ(shown.size(), static_cast<std::size_t>(c.screen_rows));
   for (const auto& [row, text] : c.rows) {
     const Row& r = shown[row - 1];
     const std::size_t column = (80 - text.size()) / 2;
     EXPECT_EQ(r.text.substr(column, text.size()), text) << "row " << row;
     EXPECT_EQ(r.attrs[column], 0x0E) << "row " << row;
   }
-  for (int row : {1, 9, 14, 25}) EXPECT_EQ(shown[row - 1].text.find_first_not_of(' '), std::string::npos) << row;
+  for (int row : {1, 9, 14, c.screen_rows}) EXPECT_EQ(shown[row - 1].text.find_first_not_of(' '), std::string::npos) << row;
   EXPECT_EQ(Text(2), "Line 1") << "the text screen is rebuilt after the key";
 }
 
@@ -290,7 +320,14 @@ INSTANTIATE_TEST_SUITE_P(
                                {11, "Consider increasing the availability of"},
                                {12, "either EMS memory or disk space on current drive."},
                                {13, "Press any key."}}},
-                      Failure{"CannotExecute", "[X:PROGD]", false, {{10, "Cannot execute PROGD   Press any key."}}}),
+                      Failure{"CannotExecute", "[X:PROGD]", false, {{10, "Cannot execute PROGD   Press any key."}}},
+                      Failure{"NotFoundOn50Rows", "[X:PROGZ]", false, {{10, "PROGZ not found.  Press any key."}}, 50},
+                      Failure{"NoMemoryOn50Rows", "[X -S:PROGA]", true,
+                              {{10, "Not enough memory to run program."},
+                               {11, "Consider increasing the availability of"},
+                               {12, "either EMS memory or disk space on current drive."},
+                               {13, "Press any key."}},
+                              50}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PickerTest, NotFoundMessageStartsInColumn25) {

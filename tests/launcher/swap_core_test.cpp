@@ -109,6 +109,39 @@ INSTANTIATE_TEST_SUITE_P(Stores, SwapRoundTrip,
                                            RoundTrip{"FileWhole", Store::kFile, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The swap file moves in 32 KB pieces, the last one shorter, each a segment further on.
+struct Transfer {
+  std::uint8_t function;
+  std::uint16_t count, segment, offset;
+  bool operator==(const Transfer&) const = default;
+};
+std::vector<Transfer> transfers;
+platform::InterruptHandler dos_write = nullptr, dos_read = nullptr;
+void LoggedWrite(platform::Registers& regs) {
+  transfers.push_back({0x40, regs.cx, regs.ds, regs.dx});
+  dos_write(regs);
+}
+void LoggedRead(platform::Registers& regs) {
+  transfers.push_back({0x3F, regs.cx, regs.ds, regs.dx});
+  dos_read(regs);
+}
+
+TEST_F(SwapCoreTest, SwapFileIsWrittenAndReadInPiecesOf32K) {
+  Prepare(Store::kFile, 40000);
+  transfers.clear();
+  dos_write = platform::GetDosFunction(0x40);
+  dos_read = platform::GetDosFunction(0x3F);
+  platform::SetDosFunction(0x40, LoggedWrite);
+  platform::SetDosFunction(0x3F, LoggedRead);
+  EXPECT_EQ(Run(), 0);
+  const std::uint16_t first = launcher::SwapAreaStart().segment;
+  const auto second = static_cast<std::uint16_t>(first + 0x800);
+  EXPECT_EQ(transfers, (std::vector<Transfer>{{0x40, 32768, first, 0},
+                                              {0x40, 7232, second, 0},
+                                              {0x3F, 32768, first, 0},
+                                              {0x3F, 7232, second, 0}}));
+}
+
 TEST_F(SwapCoreTest, FailedLoadReportsTheDosErrorWithTheImageBack) {
   Prepare(Store::kEms, 40000);
   const std::vector<std::uint8_t> before = AreaBytes(40000);
@@ -284,7 +317,7 @@ struct Unrestorable {
 class SwapRestoreFailure : public SwapCoreTest, public ::testing::WithParamInterface<Unrestorable> {};
 
 TEST_P(SwapRestoreFailure, EndsTheProcessWithItsExitCode) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  GTEST_FLAG_SET(death_test_style, "fast");
   const Unrestorable& c = GetParam();
   EXPECT_EXIT(
       {
