@@ -355,8 +355,18 @@ std::size_t KeyDecoder::DecodeOne(std::size_t at, bool flushing, std::vector<PcK
   const auto byte = static_cast<std::uint8_t>(pending_[at]);
   if (byte == kEsc) return DecodeEscape(at, flushing, keys);
   if (byte >= 0x80) return DecodeUtf8(at, flushing, keys, true);
+  if (byte == '\t' && ConsoleShiftHeld()) {
+    keys.push_back(Extended(0x0F));
+    return 1;
+  }
   keys.push_back(PcKeyOfByte(byte));
   return 1;
+}
+
+// The Linux console sends Shift-Tab as Tab (or, with older keymaps, as Esc
+// Tab): only the shift state tells it apart.
+bool KeyDecoder::ConsoleShiftHeld() const {
+  return options_.query_console_modifiers && (options_.query_console_modifiers() & kModShift) != 0;
 }
 
 std::size_t KeyDecoder::DecodeEscape(std::size_t at, bool flushing, std::vector<PcKey>& keys) {
@@ -389,7 +399,11 @@ std::size_t KeyDecoder::DecodeEscape(std::size_t at, bool flushing, std::vector<
     return used == 0 ? 0 : used + 1;
   }
   PcKey key;
-  if (AltPcKeyOfByte(next, key)) keys.push_back(key);
+  if (next == '\t' && ConsoleShiftHeld()) {
+    keys.push_back(Extended(0x0F));
+  } else if (AltPcKeyOfByte(next, key)) {
+    keys.push_back(key);
+  }
   return 2;
 }
 

@@ -68,6 +68,7 @@ class KeyDecoder {
   // an extra Esc came before it.
   std::size_t DecodeSequence(std::size_t at, bool flushing, bool alt, std::vector<PcKey>& keys);
   void Process(bool flushing, std::vector<PcKey>& keys);
+  bool ConsoleShiftHeld() const;
 
   KeyDecoderOptions options_;
   std::string pending_;

@@ -132,8 +132,12 @@ TEST(KeyDecoder, LinuxConsoleModifiersComeFromTheConsole) {
   ExpectKeys({{"linux", "\x1b[[A", {Ext(0x5E)}}, {"linux", "\x1b[C", {Ext(0x74)}}, {"linux", "\x1b[5~", {Ext(0x84)}}},
              options);
   held = kModShift;
-  ExpectKeys({{"linux", "\x1b[23~", {Ext(0x54)}}, {"linux", "\x1b[24~", {Ext(0x55)}}, {"linux", "\x1b[25~", {Ext(0x56)}}},
+  ExpectKeys({{"linux", "\x1b[23~", {Ext(0x54)}}, {"linux", "\x1b[24~", {Ext(0x55)}}, {"linux", "\x1b[25~", {Ext(0x56)}},
+              {"linux", "\t", {Ext(0x0F)}},         // Shift-Tab comes as Tab
+              {"linux", "\x1b\t", {Ext(0x0F)}}},    // ... or as Esc Tab with older keymaps
              options);
+  held = 0;
+  ExpectKeys({{"linux", "\t", {Chr(0x09, 0x0F)}}, {"linux", "\x1b\t", {Ext(0xA5)}}}, options);
   held = kModAlt;
   ExpectKeys({{"linux", "\x1b[1;5C", {Ext(0x74)}}}, options);  // the sequence's own modifiers win
 }
