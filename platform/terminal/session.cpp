@@ -32,6 +32,7 @@ constexpr std::size_t kRestoreCapacity = 96;
 struct SessionState {
   bool open = false;
   bool have_saved_settings = false;
+  bool opened_before = false;   // a later Open (after a child program) takes any size
   termios saved_settings{};     // the user's terminal as it was found
   bool raw_for_line_wait = false;
   bool linux_console = false;
@@ -264,7 +265,10 @@ bool Open() {
   }
   int columns = 0;
   int rows = 0;
-  if (!QuerySize(columns, rows) || columns < kMinColumns || rows < kMinRows) {
+  const bool have_size = QuerySize(columns, rows);
+  // Made too small while the screen was handed back: the program goes on,
+  // and the presenter shows its notice until the terminal is large enough.
+  if (!s.opened_before && (!have_size || columns < kMinColumns || rows < kMinRows)) {
     s.last_error = "too small";
     return false;
   }
@@ -298,6 +302,7 @@ bool Open() {
   s.last_error = "";
   WriteAll(s.enter_bytes, s.enter_length);
   s.open = true;
+  s.opened_before = true;
   return true;
 }
 
@@ -424,6 +429,7 @@ void ResetTerminalSession() {
   SessionState& s = State();
   Close();
   s.have_saved_settings = false;
+  s.opened_before = false;
   s.frame = Frame{};
   s.line_frame = Frame{};
   s.scrolls.clear();

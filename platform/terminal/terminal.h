@@ -31,7 +31,9 @@ struct PcKey {
 };
 
 // Session. Open puts the terminal into full-screen raw mode (alternate screen,
-// flow control off); false when standard input or output is not a terminal.
+// flow control off); false when standard input or output is not a terminal,
+// and at the first Open also when the terminal is smaller than 80x25 (later
+// the presenter shows a notice instead).
 // Close gives the terminal back exactly as it was; it is safe to call twice
 // and from a signal or crash handler.
 bool Open();

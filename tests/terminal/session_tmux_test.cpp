@@ -193,6 +193,20 @@ TEST_F(SessionInTmux, ShrinkingShowsANoticeAndGrowingRedraws) {
   ASSERT_TRUE(tmux.WaitFor("DONE-0"));
 }
 
+TEST_F(SessionInTmux, MadeTooSmallWhileHandedBackShowsTheNoticeOnReturn) {
+  TmuxSession tmux(80, 25);
+  tmux.Type(kDemo + " reopen " + tmux.dir() + "/keys; echo DONE-$?");
+  ASSERT_TRUE(tmux.WaitFor("HANDED-BACK")) << tmux.Capture(false);
+  tmux.Tmux("resize-window -t main -x 80 -y 20");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  tmux.Keys("x");
+  ASSERT_TRUE(tmux.WaitFor("Terminal too small: need 80x25")) << tmux.Capture(false);
+  tmux.Tmux("resize-window -t main -x 80 -y 25");
+  ASSERT_TRUE(tmux.WaitFor("\x1b[30m\x1b[107mBRIGHT", true)) << tmux.Capture(true);
+  tmux.Keys("q");
+  ASSERT_TRUE(tmux.WaitFor("DONE-0")) << tmux.Capture(false);
+}
+
 TEST(Session, OpenFailsWithoutATerminal) {
   const std::string output = RunShell(kDemo + " show /dev/null </dev/null 2>&1; echo status $?");
   EXPECT_NE(output.find("terminal_demo: not a terminal"), std::string::npos) << output;

@@ -1,6 +1,8 @@
 // A tiny program over the terminal layer alone, driven by the tmux tests:
 //   terminal_demo show KEYFILE     draws a known screen, waits for a key,
 //                                  writes the keys to KEYFILE and ends
+//   terminal_demo reopen KEYFILE   as show, but first hands the screen back
+//                                  and waits for one key on the normal screen
 //   terminal_demo wait SECONDS OUT [TIMEOUT_MS]
 //                                  waits for keys for SECONDS, each wait
 //                                  TIMEOUT_MS long (30, as the idle call), and
@@ -66,7 +68,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   const term::ScreenState screen = KnownScreen();
-  if (std::strcmp(argv[1], "show") == 0) {
+  const bool reopen = std::strcmp(argv[1], "reopen") == 0;
+  if (reopen) {
+    // As around a child program: the terminal goes back, then is taken again.
+    term::Present(screen);
+    term::Close();
+    term::WriteLineMode("HANDED-BACK\r\n");
+    std::vector<term::PcKey> typed;
+    while (typed.empty()) term::WaitForKeys(500, typed);
+    if (!term::Open()) {
+      std::fprintf(stderr, "terminal_demo: reopen: %s\n", term::LastOpenError());
+      return 3;
+    }
+  }
+  if (reopen || std::strcmp(argv[1], "show") == 0) {
     std::vector<term::PcKey> keys;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (keys.empty() && std::chrono::steady_clock::now() < deadline) {
