@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +12,6 @@
 
 #include "document/binding.h"
 #include "document/display_state.h"
-#include "document/format.h"
 #include "document/lines.h"
 #include "document/renderer.h"
 #include "document/view_state.h"
@@ -25,6 +23,7 @@
 #include "platform/memory.h"
 #include "platform/printer.h"
 #include "platform/runtime.h"
+#include "tests/support/document_image.h"
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
 #include "toolkit/video.h"
@@ -32,17 +31,7 @@
 #include "viewer/screen.h"
 
 namespace output_test {
-namespace fmt = document::format;
-
 namespace {
-
-constexpr std::uint16_t kBlockSegment = 0x1000;
-constexpr std::uint16_t Paragraphs(std::size_t bytes) { return static_cast<std::uint16_t>((bytes + 15) / 16); }
-
-void PokeWordAt(std::uint8_t* at, std::uint16_t value) {
-  at[0] = static_cast<std::uint8_t>(value & 0xFF);
-  at[1] = static_cast<std::uint8_t>(value >> 8);
-}
 
 std::vector<std::string>& CapturedMessages() {
   static std::vector<std::string> messages;
@@ -135,41 +124,16 @@ void OutputTest::Load(const Doc& doc) {
   platform::SetKeyStarvedHandler(AnswerMessage);
 
   // One text part, unpacked, so bytes 127..254 are characters.
-  std::uint8_t* block = platform::MemoryAt(kBlockSegment, 0);
-  std::memset(block, fmt::kFiller, fmt::kBlockSize);
-  const auto line_count = static_cast<std::uint16_t>(doc.lines.size());
-  const auto part_segment = static_cast<std::uint16_t>(kBlockSegment + Paragraphs(fmt::kBlockSize));
-  std::uint8_t* part = platform::MemoryAt(part_segment, 0);
-  std::memset(part, 0, fmt::kTextPartSize);
-  std::size_t offset = 0;
-  for (std::size_t line = 1; line <= doc.lines.size(); ++line) {
-    PokeWordAt(block + fmt::LineOffsetOffset(line), static_cast<std::uint16_t>(offset));
-    const std::string& text = doc.lines[line - 1];
-    std::memcpy(part + offset, text.data(), text.size());
-    offset += text.size();
-    part[offset++] = fmt::kCR;
-  }
-  for (std::size_t k = 1; k <= fmt::kMaxTextParts; ++k)
-    PokeWordAt(block + fmt::PartLastLineOffset(k), k == 1 ? line_count : 0);
-  const auto words_segment = static_cast<std::uint16_t>(part_segment + Paragraphs(fmt::kTextPartSize));
-  std::uint8_t* words = platform::MemoryAt(words_segment, 0);
-  for (std::size_t n = 0; n < fmt::kWordTableEntries; ++n) {
-    words[n * 7] = 1;
-    words[n * 7 + 1] = '?';
-  }
-  block[fmt::kPartCount] = 1;
-  block[fmt::kLeftMargin] = doc.left_margin;
-  block[fmt::kTextPacked] = 0;
-  block[fmt::kPageBreakChar] = doc.page_break;
-  block[fmt::kSectionTitleCount] = 0;
-  block[fmt::kProductName] = 4;
-  std::memcpy(block + fmt::kProductName + 1, "Test", 4);
-  PokeWordAt(block + fmt::kLineCount, line_count);
-  block[fmt::kSectionCount] = static_cast<std::uint8_t>(doc.sections.size());
-  for (std::size_t k = 1; k <= fmt::kMaxSectionStarts; ++k)
-    PokeWordAt(block + fmt::SectionStartOffset(k), k <= doc.sections.size() ? doc.sections[k - 1] : 0);
-  const platform::FarPointer parts[] = {{part_segment, 0}};
-  ASSERT_TRUE(document::BindDocument({kBlockSegment, 0}, parts, {words_segment, 0}));
+  const test_support::DocumentImage image{.lines = doc.lines,
+                                         .text_packed = 0,
+                                         .left_margin = doc.left_margin,
+                                         .page_break = doc.page_break,
+                                         .sections = doc.sections,
+                                         .zero_unused_sections = true,
+                                         .titles = std::vector<std::string>{},
+                                         .product = "Test"};
+  ASSERT_TRUE(test_support::LayOutDocument(image));
+  const std::uint16_t line_count = test_support::ImageLineCount(image);
 
   document::DisplayState& display = document::Display();
   display.ScreenRows = 25;
