@@ -1,5 +1,6 @@
 #include "toolkit/keys.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "platform/console.h"
@@ -220,12 +221,26 @@ std::uint8_t WaitKey() {
 
 platform::String UpperCase(const platform::String& s) {
   platform::String result(s);
-  // Branch-free so the loop vectorises: find upper-cases every line it scans.
-  auto* chars = reinterpret_cast<std::uint8_t*>(result.Data());
+  // Find upper-cases every line it scans, so eight bytes go at a time: a byte
+  // whose low seven bits lie in a..z and whose top bit is clear loses bit 5.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x80 * kOnes;
+  char* chars = result.Data();
   const std::size_t length = result.Length();
-  for (std::size_t i = 0; i < length; ++i) {
-    const std::uint8_t ch = chars[i];
-    chars[i] = static_cast<std::uint8_t>(ch - (static_cast<std::uint8_t>(ch - 'a') < 26 ? 0x20 : 0));
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, chars + i, 8);
+    const std::uint64_t low_seven = word & ~kHighBits;
+    const std::uint64_t at_least_a = low_seven + (0x80 - 'a') * kOnes;
+    const std::uint64_t beyond_z = low_seven + (0x80 - 'z' - 1) * kOnes;
+    const std::uint64_t lower = at_least_a & ~beyond_z & ~word & kHighBits;
+    word ^= lower >> 2;
+    std::memcpy(chars + i, &word, 8);
+  }
+  for (; i < length; ++i) {
+    const auto ch = static_cast<std::uint8_t>(chars[i]);
+    if (ch >= 'a' && ch <= 'z') chars[i] = static_cast<char>(ch - 0x20);
   }
   return result;
 }

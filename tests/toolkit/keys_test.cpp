@@ -70,6 +70,18 @@ TEST_F(KeysTest, UpperCaseOnlyTouchesAsciiLetters) {
   EXPECT_EQ(toolkit::UpperCase("Ab1{"), "AB1{");
   EXPECT_EQ(toolkit::UpperCase("z\x84`a@"), "Z\x84`A@");
   EXPECT_EQ(toolkit::UpperCase("").Length(), 0);
+  // Every byte value, at every position of the eight-byte steps and the tail.
+  for (std::size_t length : {1u, 7u, 8u, 9u, 16u, 255u}) {
+    for (int first = 0; first < 256; first += static_cast<int>(length)) {
+      std::string text;
+      for (std::size_t i = 0; i < length; ++i) text += static_cast<char>((first + i) & 0xFF);
+      std::string expected = text;
+      for (char& ch : expected) {
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 0x20);
+      }
+      EXPECT_EQ(toolkit::UpperCase(platform::String(text)).Str(), expected) << length << " from " << first;
+    }
+  }
 }
 
 TEST_F(KeysTest, EditCharSetIsBlankThroughBrace) {
