@@ -35,8 +35,8 @@ after=$(stat -c %s "$WORK/out")
 echo "vardrel: one PgDn sends $((after - before)) bytes"
 tmux -L $SOCK send-keys q
 
-# less over the plain text of every line.
-sed -e 's/{[a-z]*}//g' "$(dirname "$0")/../../documents/vardrel/text.txt" > "$WORK/plain.txt"
+# less over the plain text of every line, as GetLine gives it.
+"$BIN/dump_plain_lines" > "$WORK/plain.txt"
 t0=$(now); start "less $WORK/plain.txt"; wait_for "About this index\|VARDREL\|:"; t1=$(now)
 echo "less: start to first screen $(echo "$t1 - $t0" | bc) s"
 sleep 0.3; before=$(stat -c %s "$WORK/out")
