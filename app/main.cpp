@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "document/linked_binding.h"
-#include "platform/console.h"
-#include "platform/machine.h"
-#include "platform/printer.h"
-#include "platform/runtime.h"
+#include "platform/runtime/console.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/printer_channel.h"
+#include "platform/runtime/runtime.h"
 #include "platform/terminal/terminal.h"
 #include "viewer/start.h"
 

@@ -10,7 +10,7 @@
 
 #include "document/format.h"
 #include "platform/memory.h"
-#include "platform/pstring.h"
+#include "platform/runtime/pstring.h"
 
 namespace document {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/pstring.h"
+#include "platform/runtime/pstring.h"
 
 namespace document {
 

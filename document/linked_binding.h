@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_memory.h"
 
 namespace document {
 

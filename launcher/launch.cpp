@@ -2,13 +2,13 @@
 
 #include "launcher/swap_core.h"
 #include "platform/cpu.h"
-#include "platform/dos_exec.h"
-#include "platform/dos_files.h"
-#include "platform/heap.h"
-#include "platform/path_services.h"
-#include "platform/runtime.h"
-#include "platform/text_file.h"
-#include "platform/vectors.h"
+#include "platform/runtime/exec.h"
+#include "platform/dos/dos_files.h"
+#include "platform/runtime/heap.h"
+#include "platform/runtime/path_services.h"
+#include "platform/runtime/runtime.h"
+#include "platform/runtime/text_file.h"
+#include "platform/runtime/vectors.h"
 
 namespace launcher {
 

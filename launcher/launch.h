@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/memory.h"
-#include "platform/pstring.h"
+#include "platform/runtime/pstring.h"
 
 namespace launcher {
 

@@ -4,13 +4,13 @@
 #include "document/renderer.h"
 #include "document/view_state.h"
 #include "launcher/launch.h"
-#include "platform/console.h"
+#include "platform/runtime/console.h"
 #include "toolkit/boxes.h"
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
 #include "toolkit/video.h"
-#include "viewer/dialogs.h"
-#include "viewer/screen.h"
+#include "frame/dialogs.h"
+#include "frame/screen.h"
 
 namespace launcher {
 
@@ -82,7 +82,7 @@ bool PickFromSeveral() {
 }
 
 void ShowLaunchFailure(const platform::String& name) {
-  viewer::SetupTextScreen();
+  frame::SetupTextScreen();
   toolkit::FillBoxWithChar(1, 1, 80, ScreenRows(), 7, 0, ' ');
   const auto say = [](std::uint8_t row, const std::string& text) {
     toolkit::WriteCentredInColours(1, 80, row, kMessageFore, kMessageBack, platform::String(text));
@@ -97,7 +97,7 @@ void ShowLaunchFailure(const platform::String& name) {
       break;
     default: say(10, "Cannot execute " + name.Str() + "   " + "Press any key."); break;
   }
-  viewer::SetReplyKey(toolkit::WaitKey());
+  frame::SetReplyKey(toolkit::WaitKey());
 }
 
 }  // namespace
@@ -111,7 +111,7 @@ void RunMarkedProgram(platform::String& line) {
   PickerState& s = State();
   s.RowsBeforeRun = ScreenRows();
   document::ParseRunMarker(line, s.RunParams);
-  viewer::RestoreDosScreen();
+  frame::RestoreDosScreen();
   platform::ConsoleWriteLine("Executing " + line.Str());
   LaunchProgram(line, platform::String(s.RunParams.View()), document::NoSwap());
   if (LaunchResult() != LaunchOk) {
@@ -119,19 +119,19 @@ void RunMarkedProgram(platform::String& line) {
   } else {
     toolkit::HideCursor();
     if (!document::NoPause()) {
-      viewer::WriteCentredAttr(1, 80, static_cast<std::uint8_t>(platform::ConsoleWindowBottom() + 1),
+      frame::WriteCentredAttr(1, 80, static_cast<std::uint8_t>(platform::ConsoleWindowBottom() + 1),
                                toolkit::MakeAttr(14, 0), platform::String("Press any key to return to text viewer"));
-      viewer::SetReplyKey(toolkit::WaitKey());
+      frame::SetReplyKey(toolkit::WaitKey());
     }
-    viewer::SetupTextScreen();
-    viewer::DrawFrameRows();
+    frame::SetupTextScreen();
+    frame::DrawFrameRows();
   }
   if (ScreenRows() < s.RowsBeforeRun && (s.RowsBeforeRun == 43 || s.RowsBeforeRun == 50)) {
     platform::ConsoleTextMode(static_cast<std::uint16_t>(platform::ConsoleMode() | platform::kFont8x8));
     document::Display().ScreenRows = static_cast<std::uint8_t>(platform::ConsoleWindowBottom() + 1);
-    viewer::DetectAdapterClass();
+    frame::DetectAdapterClass();
     toolkit::HideCursor();
-    viewer::DrawFrameRows();
+    frame::DrawFrameRows();
   }
 }
 
@@ -156,7 +156,7 @@ void SelectProgram() {
     document::GetLine(s.PickerLine, text, true);
     RunMarkedProgram(text);
   }
-  viewer::DrawFrameRows();
+  frame::DrawFrameRows();
   document::RedrawText();
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "document/lines.h"
-#include "platform/pstring.h"
+#include "platform/runtime/pstring.h"
 
 namespace launcher {
 

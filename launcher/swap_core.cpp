@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "platform/cpu.h"
-#include "platform/dos_exec.h"
-#include "platform/dos_memory.h"
-#include "platform/runtime.h"
+#include "platform/dos/dos_exec.h"
+#include "platform/dos/dos_memory.h"
+#include "platform/runtime/runtime.h"
 
 namespace launcher {
 

@@ -8,15 +8,16 @@
 #include "output/dialog_keys.h"
 #include "output/page_composer.h"
 #include "output/send_file.h"
-#include "platform/console.h"
+#include "platform/runtime/console.h"
 #include "platform/cpu.h"
-#include "platform/printer.h"
-#include "platform/runtime.h"
+#include "platform/bios/printer_port.h"
+#include "platform/runtime/printer_channel.h"
+#include "platform/runtime/runtime.h"
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
 #include "toolkit/video.h"
-#include "viewer/dialogs.h"
-#include "viewer/screen.h"
+#include "frame/dialogs.h"
+#include "frame/screen.h"
 
 namespace output {
 
@@ -64,13 +65,13 @@ bool ParsePageLength(std::string_view text, std::int16_t& value) {
 // Printer type question; false on Esc.
 bool AskPrinterType() {
   toolkit::MoveCursor(1, StatusRow());
-  platform::SetConsoleAttr(viewer::MessageAttr());
-  viewer::WriteAtCursor(platform::String(kPrinterPrompt));
+  platform::SetConsoleAttr(frame::MessageAttr());
+  frame::WriteAtCursor(platform::String(kPrinterPrompt));
   toolkit::MoveCursor(static_cast<std::uint8_t>(toolkit::GetCursorX() - 2), StatusRow());
   toolkit::ShowCursor();
   const std::uint8_t answer = ReadAnswerKey("EH");
   toolkit::HideCursor();
-  viewer::DrawFrameRows();
+  frame::DrawFrameRows();
   if (answer == kKeyEsc) return false;
   Storage().PrinterIsHp = answer == 'H';
   return true;
@@ -81,10 +82,10 @@ bool AskRangeAndPageLength() {
   PrintState& state = Storage();
   for (;;) {
     AskOutputRange();
-    if (viewer::DialogKey() == kKeyEsc) return false;
+    if (frame::DialogKey() == kKeyEsc) return false;
     platform::String answer =
-        viewer::InputLine("Printing page length: ", viewer::FormatNumber(static_cast<std::uint16_t>(state.PageLength), 1));
-    if (viewer::DialogKey() == kKeyEsc) return false;
+        frame::InputLine("Printing page length: ", frame::FormatNumber(static_cast<std::uint16_t>(state.PageLength), 1));
+    if (frame::DialogKey() == kKeyEsc) return false;
     answer.SetLength(std::min<std::size_t>(answer.Length(), kPageLengthAnswerCapacity));
     std::int16_t value = 0;
     if (!ParsePageLength(answer.View(), value)) {
@@ -146,8 +147,8 @@ void PrintDocument() {
 
   if (!IsPrinterReady()) {
     platform::ConsoleWrite("\x07");
-    viewer::ShowBottomMessage("Printer not ready");
-    viewer::DrawFrameRows();
+    frame::ShowBottomMessage("Printer not ready");
+    frame::DrawFrameRows();
     output.OutputIsBlock = false;
     return;
   }
@@ -163,9 +164,9 @@ void PrintDocument() {
   if (!AskPrinterType()) return;
   LoadPrinterCodes();
   if (!AskRangeAndPageLength()) return;
-  viewer::DrawFrameRows();
-  viewer::AskYesNo("Pause after each page", pause_each_page);
-  viewer::AskYesNo("Use alternative line drawing characters", state.AltLineChars);
+  frame::DrawFrameRows();
+  frame::AskYesNo("Pause after each page", pause_each_page);
+  frame::AskYesNo("Use alternative line drawing characters", state.AltLineChars);
   ShowPrintingMessage();
 
   PageLayout layout;
@@ -181,7 +182,7 @@ void PrintDocument() {
       layout,
       [](std::string_view bytes) { SendToPrinter(bytes); },
       [&state]() {
-        viewer::AskYesNo("Continue with next page", state.ContinueNextPage);
+        frame::AskYesNo("Continue with next page", state.ContinueNextPage);
         if (state.ContinueNextPage) ShowPrintingMessage();
         return state.ContinueNextPage;
       });
@@ -193,7 +194,7 @@ void PrintDocument() {
   for (std::uint32_t line = output.RangeFirst; line <= output.RangeLast; ++line) {
     if (IsKeyWaitingBetweenLines() && toolkit::WaitKey() == kKeyEsc) {
       composer.Flush();
-      viewer::DrawFrameRows();
+      frame::DrawFrameRows();
       return;
     }
     const bool go_on = composer.BreakIfPageFull();
@@ -215,7 +216,7 @@ void PrintDocument() {
     }
   }
   composer.Finish();
-  viewer::DrawFrameRows();
+  frame::DrawFrameRows();
   output.OutputIsBlock = false;
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pstring.h"
+#include "platform/runtime/pstring.h"
 
 namespace output {
 

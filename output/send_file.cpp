@@ -10,16 +10,16 @@
 #include "document/view_state.h"
 #include "output/dialog_keys.h"
 #include "output/print.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
-#include "platform/text_file.h"
+#include "platform/runtime/console.h"
+#include "platform/bios/keyboard.h"
+#include "platform/runtime/runtime.h"
+#include "platform/runtime/text_file.h"
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
 #include "toolkit/strings.h"
 #include "toolkit/video.h"
-#include "viewer/dialogs.h"
-#include "viewer/screen.h"
+#include "frame/dialogs.h"
+#include "frame/screen.h"
 
 namespace output {
 
@@ -45,7 +45,7 @@ void OfferAnswer(std::string_view text, char offered) {
   platform::String question(text);
   question += offered;
   question += ' ';
-  viewer::WriteAtCursor(question);
+  frame::WriteAtCursor(question);
   toolkit::MoveCursor(static_cast<std::uint8_t>(toolkit::GetCursorX() - 2), StatusRow());
   toolkit::ShowCursor();
 }
@@ -82,11 +82,11 @@ void ResetOutput() {
 void SetSendFileName(std::string_view name) { Storage().SendFileName = name; }
 
 void ReportNoBlock() {
-  viewer::DrawFrameRows();
-  viewer::ShowBottomMessage("No text has been marked.  Press \"B\" to mark a block");
-  viewer::SetDialogKey(kKeyEsc);
-  viewer::ResetTextAttr();
-  viewer::DrawFrameRows();
+  frame::DrawFrameRows();
+  frame::ShowBottomMessage("No text has been marked.  Press \"B\" to mark a block");
+  frame::SetDialogKey(kKeyEsc);
+  frame::ResetTextAttr();
+  frame::DrawFrameRows();
 }
 
 void AskOutputRange() {
@@ -95,23 +95,23 @@ void AskOutputRange() {
   const document::DisplayState& display = document::Display();
   view.BlockTracking = false;
   state.OutputIsBlock = false;
-  viewer::SetDialogKey(0);
+  frame::SetDialogKey(0);
 
   toolkit::MoveCursor(1, StatusRow());
-  platform::SetConsoleAttr(viewer::MessageAttr());
-  toolkit::WriteAttrStr(1, StatusRow(), viewer::MessageAttr(), toolkit::MakeCharString(' ', 80));
+  platform::SetConsoleAttr(frame::MessageAttr());
+  toolkit::WriteAttrStr(1, StatusRow(), frame::MessageAttr(), toolkit::MakeCharString(' ', 80));
   const char offered = view.BlockMarkOn ? 'M' : 'S';
   OfferAnswer(kRangePrompt, offered);
 
   std::uint8_t answer = ReadAnswerKey("CMSW");
   if (answer == kKeyEsc) {
-    viewer::SetDialogKey(kKeyEsc);
+    frame::SetDialogKey(kKeyEsc);
   } else if (answer == kKeyEnter) {
     answer = static_cast<std::uint8_t>(offered);
   }
   toolkit::HideCursor();
   if (answer == 'S' && document::SectionCount() == 0) answer = 'W';
-  viewer::SetReplyKey(answer);
+  frame::SetReplyKey(answer);
 
   switch (answer) {
     case 'W':
@@ -140,8 +140,8 @@ void AskOutputRange() {
     default:
       break;
   }
-  viewer::ResetTextAttr();
-  viewer::DrawFrameRows();
+  frame::ResetTextAttr();
+  frame::DrawFrameRows();
 }
 
 void NoteIOError() { Storage().WriteError = platform::IOResult() != 0; }
@@ -183,12 +183,12 @@ std::uint8_t AskAppendOrOverwrite() {
   OutputState& state = Storage();
   toolkit::ShowCursor();
   toolkit::MoveCursor(1, StatusRow());
-  viewer::DrawFrameRows();
-  platform::SetConsoleAttr(viewer::MessageAttr());
+  frame::DrawFrameRows();
+  platform::SetConsoleAttr(frame::MessageAttr());
   OfferAnswer(kAppendPrompt, state.AppendDefault);
   std::uint8_t answer = ReadAnswerKey("AO");
   toolkit::HideCursor();
-  viewer::DrawFrameRows();
+  frame::DrawFrameRows();
   if (answer == kKeyEnter) {
     answer = static_cast<std::uint8_t>(state.AppendDefault);
   } else if (answer != kKeyEsc) {
@@ -206,10 +206,10 @@ bool FileExists(platform::TextFile& file) {
 }
 
 void ReportWriteError(platform::TextFile& file) {
-  viewer::ShowBottomMessage("File write error");
+  frame::ShowBottomMessage("File write error");
   file.Close();
   NoteIOError();
-  viewer::DrawFrameRows();
+  frame::DrawFrameRows();
 }
 
 // Esc while sending: a file this send created or emptied goes; an appended
@@ -235,10 +235,10 @@ void DiscardSend(platform::TextFile& file, bool appending, long length_before) {
 void SendToFile() {
   OutputState& state = Storage();
   AskOutputRange();
-  if (viewer::DialogKey() == kKeyEsc) return;
-  state.SendFileName = viewer::InputLine("Filename to send to: ", platform::String(state.SendFileName));
-  if (viewer::DialogKey() == kKeyEsc) {
-    viewer::DrawFrameRows();
+  if (frame::DialogKey() == kKeyEsc) return;
+  state.SendFileName = frame::InputLine("Filename to send to: ", platform::String(state.SendFileName));
+  if (frame::DialogKey() == kKeyEsc) {
+    frame::DrawFrameRows();
     return;
   }
 
@@ -257,14 +257,14 @@ void SendToFile() {
   }
   NoteIOError();
   if (state.WriteError) {
-    viewer::ShowBottomMessage(platform::String("Cannot create ") + state.SendFileName);
-    viewer::DrawFrameRows();
+    frame::ShowBottomMessage(platform::String("Cannot create ") + state.SendFileName);
+    frame::DrawFrameRows();
     return;
   }
   const long length_before = appending ? file.Size() : 0;
 
   const std::uint8_t row = StatusRow();
-  toolkit::WriteAttrStr(1, row, viewer::MessageAttr(),
+  toolkit::WriteAttrStr(1, row, frame::MessageAttr(),
                         platform::String(" . . . sending text to ") +
                             toolkit::UpperCase(platform::String(state.SendFileName)) + " ");
   for (int i = 0; i < 2; ++i) {
@@ -298,7 +298,7 @@ void SendToFile() {
 
     if (IsKeyWaitingBetweenLines() && toolkit::WaitKey() == kKeyEsc && !toolkit::ExtendedKey()) {
       DiscardSend(file, appending, length_before);
-      viewer::DrawFrameRows();
+      frame::DrawFrameRows();
       document::RedrawText();
       return;
     }
@@ -310,9 +310,9 @@ void SendToFile() {
   // The close writes the last buffered block: a failure there lost data too.
   file.Close();
   NoteIOError();
-  if (state.WriteError) viewer::ShowBottomMessage("File write error");
+  if (state.WriteError) frame::ShowBottomMessage("File write error");
   document::ClearLineForm();
-  viewer::DrawFrameRows();
+  frame::DrawFrameRows();
 }
 
 }  // namespace output

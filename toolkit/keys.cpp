@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/runtime/console.h"
 #include "platform/cpu.h"
 #include "toolkit/video.h"
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/runtime/console.h"
 #include "platform/cpu.h"
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "toolkit/boxes.h"
 #include "toolkit/video.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/pstring.h"
+#include "platform/runtime/pstring.h"
 
 namespace toolkit {
 

@@ -6,7 +6,7 @@
 
 #include "platform/cpu.h"
 #include "platform/memory.h"
-#include "platform/pstring.h"
+#include "platform/runtime/pstring.h"
 
 namespace toolkit {
 

@@ -8,14 +8,14 @@
 #include "document/lines.h"
 #include "document/renderer.h"
 #include "document/view_state.h"
-#include "platform/console.h"
+#include "platform/runtime/console.h"
 #include "toolkit/boxes.h"
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
 #include "toolkit/video.h"
-#include "viewer/dialogs.h"
+#include "frame/dialogs.h"
 #include "viewer/keyloop.h"
-#include "viewer/screen.h"
+#include "frame/screen.h"
 
 namespace viewer {
 
@@ -35,10 +35,10 @@ std::uint8_t ScreenRows() { return document::Display().ScreenRows; }
 // Global or local question; false when answered with Esc.
 bool AskSearchRange() {
   SearchState& search = State();
-  platform::SetConsoleAttr(MessageAttr());
+  platform::SetConsoleAttr(frame::MessageAttr());
   toolkit::MoveCursor(1, ScreenRows());
-  WriteAtCursor(" <G>lobal or <L>ocal search? ");
-  WriteAtCursor(search.GlobalSearch ? "G " : "L ");
+  frame::WriteAtCursor(" <G>lobal or <L>ocal search? ");
+  frame::WriteAtCursor(search.GlobalSearch ? "G " : "L ");
   toolkit::MoveCursor(static_cast<std::uint8_t>(toolkit::GetCursorX() - 2), ScreenRows());
   toolkit::ShowCursor();
   bool cancelled = false;
@@ -55,10 +55,10 @@ bool AskSearchRange() {
     }
     if (key == toolkit::KeyEnter) break;
   }
-  if (cancelled) SetDialogKey(kDialogCancelled);
+  if (cancelled) frame::SetDialogKey(frame::kDialogCancelled);
   toolkit::HideCursor();
-  ResetTextAttr();
-  DrawFrameRows();
+  frame::ResetTextAttr();
+  frame::DrawFrameRows();
   return !cancelled;
 }
 
@@ -80,9 +80,9 @@ void ShowProgress() {
   const std::uint16_t done =
       search.SearchLine > search.SearchFirst ? static_cast<std::uint16_t>(search.SearchLine - search.SearchFirst) : 0;
   const std::uint16_t range = static_cast<std::uint16_t>(search.SearchLast - search.SearchFirst + 1);
-  platform::String text = FormatNumber(GetPercentage(done, range), 3);
+  platform::String text = frame::FormatNumber(frame::GetPercentage(done, range), 3);
   text += "%";
-  toolkit::WriteAttrStr(13, ScreenRows(), MessageAttr(), text);
+  toolkit::WriteAttrStr(13, ScreenRows(), frame::MessageAttr(), text);
 }
 
 // Position from 1 of key in text, 0 when absent; an empty key never matches.
@@ -111,9 +111,9 @@ void ShowMatch(std::uint16_t match_line, std::uint8_t match_pos) {
     const auto y = static_cast<std::uint8_t>(row);
     platform::String cell;
     cell += toolkit::GetScreenChar(x, y);
-    toolkit::WriteAttrStr(x, y, FoundAttr(), cell);
+    toolkit::WriteAttrStr(x, y, frame::FoundAttr(), cell);
   }
-  DrawFrameRows();
+  frame::DrawFrameRows();
 }
 
 }  // namespace
@@ -123,23 +123,23 @@ void ResetSearchState() { State() = SearchState{}; }
 
 void FindText() {
   SearchState& search = State();
-  SetDialogKey(0);
+  frame::SetDialogKey(0);
   if (!search.RepeatSearch) {
-    search.SearchText = InputLine("Text to find: ", search.SearchText);
-    if (DialogKey() == kDialogCancelled) {
-      DrawFrameRows();
+    search.SearchText = frame::InputLine("Text to find: ", search.SearchText);
+    if (frame::DialogKey() == frame::kDialogCancelled) {
+      frame::DrawFrameRows();
       return;
     }
     search.SearchKey = toolkit::UpperCase(search.SearchText);
     const bool answered = AskSearchRange();
     SetSearchRange();
     if (!answered) {
-      DrawFrameRows();
+      frame::DrawFrameRows();
       return;
     }
   }
   document::UpdateMarkedBlock();
-  toolkit::WriteAttrStr(1, ScreenRows(), MessageAttr(), " Searching (    ) ");
+  toolkit::WriteAttrStr(1, ScreenRows(), frame::MessageAttr(), " Searching (    ) ");
   search.SearchLine = search.RepeatSearch ? search.ResumeLine : search.SearchFirst;
   bool first_line = true;
   std::uint8_t match_pos = 0;
@@ -151,7 +151,7 @@ void FindText() {
       if (platform::ConsoleKeyPressed()) {
         const std::uint8_t key = toolkit::WaitKey();
         if (key == toolkit::KeyEsc && !toolkit::ExtendedKey()) {
-          DrawFrameRows();
+          frame::DrawFrameRows();
           document::RedrawText();
           return;
         }
@@ -163,10 +163,10 @@ void FindText() {
     ++search.SearchLine;
   }
   if (match_pos == 0) {
-    ClearBottomRow();
+    frame::ClearBottomRow();
     ShowSearchFailed();
     platform::ConsoleDelay(kFailureMessageMs);
-    DrawFrameRows();
+    frame::DrawFrameRows();
     return;
   }
   ShowMatch(static_cast<std::uint16_t>(search.SearchLine - 1), match_pos);

@@ -4,15 +4,15 @@
 #include "document/display_state.h"
 #include "document/lines.h"
 #include "document/renderer.h"
-#include "platform/console.h"
-#include "platform/runtime.h"
-#include "platform/text_file.h"
+#include "platform/runtime/console.h"
+#include "platform/runtime/runtime.h"
+#include "platform/runtime/text_file.h"
 #include "toolkit/boxes.h"
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
 #include "toolkit/video.h"
-#include "viewer/dialogs.h"
-#include "viewer/screen.h"
+#include "frame/dialogs.h"
+#include "frame/screen.h"
 
 namespace viewer {
 
@@ -48,12 +48,12 @@ void ShowInfoWindow() {
   }
   toolkit::WaitKey();
   toolkit::CloseWindow();
-  ResetTextAttr();
+  frame::ResetTextAttr();
 }
 
 void ShowHelp() {
-  if (!HelpFound()) {
-    ShowBottomMessage("Cannot find HELP.DOC");
+  if (!frame::HelpFound()) {
+    frame::ShowBottomMessage("Cannot find HELP.DOC");
     return;
   }
   std::uint16_t fore16 = 0;
@@ -64,17 +64,17 @@ void ShowHelp() {
 
   platform::IOResult();  // a result left pending would block the open
   platform::TextFile file;
-  file.Assign(Screen().HelpPath.View());
+  file.Assign(frame::Screen().HelpPath.View());
   file.Reset();
   if (platform::IOResult() != 0) {
-    ShowBottomMessage("Cannot find HELP.DOC");
+    frame::ShowBottomMessage("Cannot find HELP.DOC");
     return;
   }
 
   const std::uint8_t rows = ScreenRows();
   toolkit::FillBoxWithChar(1, 1, 80, rows, fore, back, ' ');
   toolkit::DrawFrame(1, 1, 80, rows, fore, back, toolkit::FrameSingle);
-  WriteCentredAttr(1, 80, 1, toolkit::MakeAttr(kHighlight, back), " Help ");
+  frame::WriteCentredAttr(1, 80, 1, toolkit::MakeAttr(kHighlight, back), " Help ");
 
   platform::String& line = document::LineBuf();
   int shown = 0;
@@ -99,9 +99,9 @@ void ShowHelp() {
   file.Close();
   platform::IOResult();  // an error on closing is of no interest
 
-  WriteCentredAttr(1, 80, rows, toolkit::MakeAttr(kHighlight, back), " Press any key ");
-  SetReplyKey(toolkit::WaitKey());
-  DrawFrameRows();
+  frame::WriteCentredAttr(1, 80, rows, toolkit::MakeAttr(kHighlight, back), " Press any key ");
+  frame::SetReplyKey(toolkit::WaitKey());
+  frame::DrawFrameRows();
   document::RedrawText();
 }
 

@@ -7,17 +7,17 @@
 #include "launcher/picker.h"
 #include "output/print.h"
 #include "output/send_file.h"
-#include "platform/console.h"
-#include "platform/runtime.h"
+#include "platform/runtime/console.h"
+#include "platform/runtime/runtime.h"
 #include "toolkit/blink.h"
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
 #include "toolkit/video.h"
-#include "viewer/dialogs.h"
+#include "frame/dialogs.h"
 #include "viewer/find.h"
 #include "viewer/info.h"
 #include "viewer/menu.h"
-#include "viewer/screen.h"
+#include "frame/screen.h"
 
 namespace viewer {
 
@@ -79,11 +79,11 @@ void LastPage() {
 void NextColourSet() {
   if (!toolkit::IsColourDisplay()) return;
   const std::uint8_t index = document::ColourSetIndex();
-  const std::uint8_t next = index >= kMaxColourSet ? 0 : static_cast<std::uint8_t>(index + 1);
+  const std::uint8_t next = index >= frame::kMaxColourSet ? 0 : static_cast<std::uint8_t>(index + 1);
   document::SetColourSetIndex(next);
-  SetColourSet(next);
-  SetMessageAttr();
-  DrawFrameRows();
+  frame::SetColourSet(next);
+  frame::SetMessageAttr();
+  frame::DrawFrameRows();
   document::RedrawText();
 }
 
@@ -146,7 +146,7 @@ void GoToBookmark() {
 void AskQuit() {
   toolkit::MoveCursor(1, ScreenRows());
   platform::SetConsoleAttr(toolkit::MakeAttr(7, 0));
-  WriteAtCursor("  Quit? (Y/N) Y  ");
+  frame::WriteAtCursor("  Quit? (Y/N) Y  ");
   toolkit::MoveCursor(static_cast<std::uint8_t>(toolkit::GetCursorX() - 3), ScreenRows());
   toolkit::ShowCursor();
   std::uint8_t& key = State().CommandKey;
@@ -155,11 +155,11 @@ void AskQuit() {
     if (key == toolkit::KeyEnter || key == toolkit::KeyEsc || key == 'N' || key == 'Y') break;
   }
   if (key == toolkit::KeyEnter || key == 'Y') {
-    RestoreDosScreen();
+    frame::RestoreDosScreen();
     platform::Halt(0);
   }
   toolkit::HideCursor();
-  DrawFrameRows();
+  frame::DrawFrameRows();
 }
 
 void OpenSectionMenu() {
@@ -254,13 +254,13 @@ void RunKeyLoop() {
     } else {
       RunPlainCommand(key);
     }
-    ShowStatus();
+    frame::ShowStatus();
     if (!extended && State().CommandKey == 'Q') return;
   }
 }
 
 void ScrollTextWindow(bool down) {
-  ResetTextAttr();
+  frame::ResetTextAttr();
   platform::ConsoleWindow(1, 2, 80, static_cast<std::uint8_t>(ScreenRows() - 1));
   platform::ConsoleGotoXY(1, 1);
   if (down) {
@@ -268,7 +268,7 @@ void ScrollTextWindow(bool down) {
   } else {
     platform::ConsoleDeleteLine();
   }
-  if (Screen().CgaBlinkFix) toolkit::DisableBlink(toolkit::AdapterCga);
+  if (frame::Screen().CgaBlinkFix) toolkit::DisableBlink(toolkit::AdapterCga);
   platform::ConsoleWindow(1, 1, 80, ScreenRows());
 }
 

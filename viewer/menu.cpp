@@ -6,17 +6,17 @@
 #include "document/display_state.h"
 #include "document/renderer.h"
 #include "document/view_state.h"
-#include "platform/console.h"
-#include "platform/runtime.h"
+#include "platform/runtime/console.h"
+#include "platform/runtime/runtime.h"
 #include "toolkit/blink.h"
 #include "toolkit/boxes.h"
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
 #include "toolkit/strings.h"
 #include "toolkit/video.h"
-#include "viewer/dialogs.h"
+#include "frame/dialogs.h"
 #include "viewer/keyloop.h"
-#include "viewer/screen.h"
+#include "frame/screen.h"
 
 namespace viewer {
 
@@ -66,7 +66,7 @@ void ChooseMenuColours() {
 void LayOutOnce() {
   MenuState& menu = State();
   const std::uint8_t n = document::SectionTitleCount();
-  const std::uint8_t h = Screen().MenuItemWidth / 2;
+  const std::uint8_t h = frame::Screen().MenuItemWidth / 2;
   if (n <= 16) {
     menu.MenuColumns = 1;
     menu.MenuColumnX[0] = static_cast<std::uint8_t>(41 - h);
@@ -159,7 +159,7 @@ void DrawMenu() {
   menu.MenuSelection = selected;
   DrawMenuItemSelected();
   platform::SetConsoleAttr(PlainAttr());
-  if (!own_screen) WriteCentredAttr(1, 80, ScreenRows(), platform::ConsoleAttr(), kPrompt);
+  if (!own_screen) frame::WriteCentredAttr(1, 80, ScreenRows(), platform::ConsoleAttr(), kPrompt);
 }
 
 void MoveSelection(std::uint8_t scan) {
@@ -216,11 +216,11 @@ void AskQuitFromMenu() {
   std::uint8_t key = 0;
   for (;;) {
     key = UpperKey(toolkit::WaitKey());
-    SetReplyKey(key);
+    frame::SetReplyKey(key);
     if (key == toolkit::KeyEsc || key == 'N' || key == 'Q' || key == 'Y') break;
   }
   if (key == 'Q' || key == 'Y') {
-    RestoreDosScreen();
+    frame::RestoreDosScreen();
     platform::Halt(0);
   }
   toolkit::FillBoxWithChar(21, y1, 61, y2, menu.MenuFore, menu.MenuBack, ' ');
@@ -234,7 +234,7 @@ void ResetMenuState() { State() = MenuState{}; }
 void LayOutMenu() {
   LayOutOnce();
   if (State().MenuColumns == 3 && CutTitles()) {
-    Screen().MenuItemWidth = kThreeColumnTitleWidth;
+    frame::Screen().MenuItemWidth = kThreeColumnTitleWidth;
     LayOutOnce();
   }
 }
@@ -296,7 +296,7 @@ void RunSectionMenu() {
     std::uint8_t key = 0;
     for (;;) {
       key = UpperKey(toolkit::WaitKey());
-      SetReplyKey(key);
+      frame::SetReplyKey(key);
       DrawMenuItem();
       const bool extended = toolkit::ExtendedKey();
       if (extended) MoveSelection(key);
@@ -305,12 +305,12 @@ void RunSectionMenu() {
       if (key == toolkit::KeyEnter || key == toolkit::KeyEsc || key == 'C' || key == 'Q') break;
     }
     if (key == toolkit::KeyEnter || key == 'C') {
-      SetDialogKey(key == 'C' ? kDialogCancelled : 0);
+      frame::SetDialogKey(key == 'C' ? frame::kDialogCancelled : 0);
       toolkit::HideCursor();
       return;
     }
     if (key == 'Q') {
-      RestoreDosScreen();
+      frame::RestoreDosScreen();
       platform::Halt(0);
     }
     AskQuitFromMenu();
@@ -318,12 +318,12 @@ void RunSectionMenu() {
 }
 
 void ShowSectionMenu() {
-  toolkit::DisableBlink(AdapterClass());
+  toolkit::DisableBlink(frame::AdapterClass());
   ChooseMenuColours();
   toolkit::FillBoxWithChar(1, 1, 80, ScreenRows(), State().MenuFore, State().MenuBack, ' ');
   RunSectionMenu();
-  if (DialogKey() != kDialogCancelled) document::SetTopLine(document::SectionStart(State().MenuSelection));
-  DrawFrameRows();
+  if (frame::DialogKey() != frame::kDialogCancelled) document::SetTopLine(document::SectionStart(State().MenuSelection));
+  frame::DrawFrameRows();
   document::UpdateMarkedBlock();
   document::RedrawText();
 }

@@ -10,19 +10,19 @@
 #include "launcher/launch.h"
 #include "launcher/swap_core.h"
 #include "output/send_file.h"
-#include "platform/console.h"
-#include "platform/decimal.h"
-#include "platform/path_services.h"
-#include "platform/runtime.h"
+#include "platform/runtime/console.h"
+#include "platform/runtime/decimal.h"
+#include "platform/runtime/path_services.h"
+#include "platform/runtime/runtime.h"
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
 #include "toolkit/strings.h"
 #include "toolkit/video.h"
-#include "viewer/dialogs.h"
+#include "frame/dialogs.h"
 #include "viewer/find.h"
 #include "viewer/keyloop.h"
 #include "viewer/menu.h"
-#include "viewer/screen.h"
+#include "frame/screen.h"
 
 namespace viewer {
 
@@ -38,7 +38,7 @@ ColourOption ReadColourOption(std::uint8_t& number) {
   if (platform::ParamCount() != 1) return ColourOption::kNone;
   const platform::String text = platform::ParamStr(1).Copy(1, kColourOptionDigits);
   std::int32_t value = 0;
-  if (platform::ValInteger(text.View(), value) != 0 || value < 0 || value > kMaxColourSet) {
+  if (platform::ValInteger(text.View(), value) != 0 || value < 0 || value > frame::kMaxColourSet) {
     return ColourOption::kBad;
   }
   number = static_cast<std::uint8_t>(value);
@@ -67,26 +67,26 @@ void InitViewerUnit() {}
 void RunViewer() {
   InitViewer();
   RunKeyLoop();
-  RestoreDosScreen();
+  frame::RestoreDosScreen();
 }
 
 void ChooseColourSet() {
-  SetColourSet(toolkit::IsColourDisplay() ? document::ColourSetIndex() : 0);
+  frame::SetColourSet(toolkit::IsColourDisplay() ? document::ColourSetIndex() : 0);
   std::uint8_t number = 0;
   switch (ReadColourOption(number)) {
     case ColourOption::kNone: break;
-    case ColourOption::kValid: SetColourSet(number); break;
+    case ColourOption::kValid: frame::SetColourSet(number); break;
     case ColourOption::kBad:
-      RestoreDosScreen();
+      frame::RestoreDosScreen();
       platform::ConsoleWriteLine();
       platform::ConsoleWrite("Valid colours 0..");
-      platform::ConsoleWriteLine(std::to_string(kMaxColourSet));
+      platform::ConsoleWriteLine(std::to_string(frame::kMaxColourSet));
       platform::Halt(0);
   }
 }
 
 void FindHelpFile() {
-  ScreenState& screen = Screen();
+  frame::ScreenState& screen = frame::Screen();
   platform::String list(".;");
   list += platform::GetEnv("PATH");
   screen.HelpPath = platform::FSearch("HELP.DOC", list.View());
@@ -98,7 +98,7 @@ std::uint8_t TrimSectionTitles() {
   std::uint8_t longest = 0;
   for (std::uint8_t k = 1; k <= document::SectionTitleCount(); ++k) {
     document::SectionTitleString title = document::SectionTitle(k);
-    TrimRight(title);
+    frame::TrimRight(title);
     document::SetSectionTitle(k, title);
     longest = std::max(longest, title.Length());
   }
@@ -107,7 +107,7 @@ std::uint8_t TrimSectionTitles() {
 
 void PadSectionTitles() {
   const std::uint8_t width = TrimSectionTitles();
-  Screen().MenuItemWidth = width;
+  frame::Screen().MenuItemWidth = width;
   for (std::uint8_t k = 1; k <= document::SectionTitleCount(); ++k) {
     document::SectionTitleString title = document::SectionTitle(k);
     title += toolkit::MakeCharString(' ', static_cast<std::uint8_t>(width - title.Length()));
@@ -116,11 +116,11 @@ void PadSectionTitles() {
 }
 
 void InitViewer() {
-  ScreenState& screen = Screen();
+  frame::ScreenState& screen = frame::Screen();
   document::DisplayState& display = document::Display();
   document::ViewState& view = document::View();
   screen.StartAttr = platform::ConsoleAttr();
-  SetupTextScreen();
+  frame::SetupTextScreen();
   Search().GlobalSearch = true;
   view.BookmarkTopLine = 0;
   document::SelectTextPart(1);
@@ -131,15 +131,15 @@ void InitViewer() {
   Search().SearchText = "";
   output::SetSendFileName("");
   view.HOffset = 0;
-  ResetTextAttr();
+  frame::ResetTextAttr();
   if (toolkit::IsColourDisplay()) {
     screen.FoundAttr = toolkit::MakeAttr(0, 3);
-    SetMessageAttr();
+    frame::SetMessageAttr();
   } else {
     screen.FoundAttr = toolkit::MakeAttr(0, 7);
     screen.MessageAttr = toolkit::MakeAttr(15, 0);
   }
-  if (GetBackground(display.BlockAttr) == GetBackground(display.CurrentColours.DefaultAttr)) {
+  if (frame::GetBackground(display.BlockAttr) == frame::GetBackground(display.CurrentColours.DefaultAttr)) {
     display.BlockAttr = toolkit::MakeAttr(7, 0);
   }
   FindHelpFile();
@@ -152,7 +152,7 @@ void InitViewer() {
   if (document::SectionTitleCount() >= 2) {
     ShowSectionMenu();
   } else {
-    DrawFrameRows();
+    frame::DrawFrameRows();
     document::RedrawText();
   }
 }

@@ -12,8 +12,8 @@
 #include "document/linked_binding.h"
 #include "document/renderer.h"
 #include "document/view_state.h"
-#include "platform/dos_memory.h"
-#include "platform/machine.h"
+#include "platform/dos/dos_memory.h"
+#include "platform/machine/machine.h"
 #include "toolkit/keys.h"
 #include "toolkit/video.h"
 

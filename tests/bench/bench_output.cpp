@@ -15,17 +15,17 @@
 #include "document/view_state.h"
 #include "output/print.h"
 #include "output/send_file.h"
-#include "platform/console.h"
-#include "platform/dos_memory.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/printer.h"
-#include "platform/runtime.h"
+#include "platform/runtime/console.h"
+#include "platform/dos/dos_memory.h"
+#include "platform/bios/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/printer_channel.h"
+#include "platform/runtime/runtime.h"
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
 #include "toolkit/video.h"
-#include "viewer/dialogs.h"
-#include "viewer/screen.h"
+#include "frame/dialogs.h"
+#include "frame/screen.h"
 
 extern char** environ;
 
@@ -57,7 +57,7 @@ bool LoadVardrel() {
     display.TotalLines = document::LineCount();
     display.MarginText = std::string(document::LeftMargin(), ' ');
     display.CurrentColours = {0x07, 0x0E, 0x0A, 0x0F, 0x70};
-    viewer::Screen().MessageAttr = 0x1F;
+    frame::Screen().MessageAttr = 0x1F;
     platform::Settings().printer = "file:" + PrinterPath();
     platform::StartPrinterChannel();
     platform::IOResult();

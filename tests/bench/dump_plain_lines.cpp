@@ -8,8 +8,8 @@
 #include "document/display_state.h"
 #include "document/lines.h"
 #include "document/linked_binding.h"
-#include "platform/dos_memory.h"
-#include "platform/machine.h"
+#include "platform/dos/dos_memory.h"
+#include "platform/machine/machine.h"
 #include "platform/terminal/cp437.h"
 
 int main() {

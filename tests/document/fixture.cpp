@@ -7,7 +7,7 @@
 #include "document/lines.h"
 #include "document/renderer.h"
 #include "document/view_state.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/memory.h"
 #include "tests/support/document_image.h"
 #include "toolkit/video.h"

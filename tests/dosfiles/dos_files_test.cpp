@@ -8,9 +8,9 @@
 
 #include "file_fixture.h"
 #include "platform/cpu.h"
-#include "platform/dos_files.h"
-#include "platform/dos_int21.h"
-#include "platform/machine.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_int21.h"
+#include "platform/machine/machine.h"
 #include "platform/memory.h"
 
 namespace dosfiles_test {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "file_fixture.h"
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 
 namespace dosfiles_test {
 namespace {

@@ -9,18 +9,19 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/dos_files.h"
-#include "platform/dos_int21.h"
-#include "platform/dos_path.h"
-#include "platform/path_services.h"
-#include "platform/printer.h"
-#include "platform/runtime.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_int21.h"
+#include "platform/dos/dos_path.h"
+#include "platform/runtime/path_services.h"
+#include "platform/bios/printer_port.h"
+#include "platform/runtime/printer_channel.h"
+#include "platform/runtime/runtime.h"
 
 namespace dosfiles_test {
 
 namespace {
 void ResetFileServices() {
-  platform::ResetPrinter();
+  platform::ResetPrinterChannel();
   platform::ResetDosFiles();
   platform::ResetDosFileFunctions();
   platform::ResetPathServices();

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "file_fixture.h"
-#include "platform/path_services.h"
-#include "platform/runtime.h"
+#include "platform/runtime/path_services.h"
+#include "platform/runtime/runtime.h"
 
 namespace dosfiles_test {
 namespace {

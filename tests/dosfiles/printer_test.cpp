@@ -6,8 +6,10 @@
 
 #include "file_fixture.h"
 #include "platform/cpu.h"
-#include "platform/printer.h"
-#include "platform/runtime.h"
+#include "platform/bios/printer_port.h"
+#include "platform/runtime/printer_channel.h"
+#include "platform/runtime/runtime.h"
+#include "platform/settings.h"
 
 namespace dosfiles_test {
 namespace {
@@ -32,9 +34,8 @@ class PrinterTest : public FileFixture {
     platform::InstallPrinterBios();
   }
   void StartWith(const std::string& binding) {
-    setenv("DOCREADER_LPT1", binding.c_str(), 1);
+    platform::Settings().printer = binding;
     platform::StartPrinterChannel();
-    unsetenv("DOCREADER_LPT1");
     ASSERT_EQ(platform::IOResult(), 0) << "opening LPT1 succeeds whatever is bound";
     ASSERT_TRUE(PrinterFile().IsOpen());
   }

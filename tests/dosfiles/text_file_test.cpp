@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "file_fixture.h"
-#include "platform/runtime.h"
-#include "platform/text_file.h"
+#include "platform/runtime/runtime.h"
+#include "platform/runtime/text_file.h"
 
 namespace dosfiles_test {
 namespace {

@@ -9,14 +9,14 @@
 #include "launcher/swap_core.h"
 #include "launcher_fixture.h"
 #include "platform/cpu.h"
-#include "platform/dos_dispatch.h"
-#include "platform/dos_int21.h"
-#include "platform/dos_memory.h"
-#include "platform/dos_path.h"
-#include "platform/heap.h"
-#include "platform/path_services.h"
-#include "platform/runtime.h"
-#include "platform/vectors.h"
+#include "platform/dos/dos_dispatch.h"
+#include "platform/dos/dos_int21.h"
+#include "platform/dos/dos_memory.h"
+#include "platform/dos/dos_path.h"
+#include "platform/runtime/heap.h"
+#include "platform/runtime/path_services.h"
+#include "platform/runtime/runtime.h"
+#include "platform/runtime/vectors.h"
 
 namespace launcher_test {
 namespace {

@@ -15,14 +15,14 @@
 #include "launcher/picker.h"
 #include "launcher/swap_core.h"
 #include "platform/cpu.h"
-#include "platform/dos_memory.h"
-#include "platform/dos_path.h"
-#include "platform/ems.h"
-#include "platform/heap.h"
-#include "platform/machine.h"
-#include "platform/path_services.h"
-#include "platform/runtime.h"
-#include "platform/vectors.h"
+#include "platform/dos/dos_memory.h"
+#include "platform/dos/dos_path.h"
+#include "platform/bios/ems.h"
+#include "platform/runtime/heap.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/path_services.h"
+#include "platform/runtime/runtime.h"
+#include "platform/runtime/vectors.h"
 
 namespace launcher_test {
 

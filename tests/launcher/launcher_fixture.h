@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_exec.h"
+#include "platform/dos/dos_exec.h"
 #include "platform/memory.h"
 
 namespace launcher_test {

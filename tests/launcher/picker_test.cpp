@@ -14,10 +14,10 @@
 #include "launcher/picker.h"
 #include "launcher/swap_core.h"
 #include "launcher_fixture.h"
-#include "platform/console.h"
-#include "platform/console_control.h"
-#include "platform/dos_memory.h"
-#include "platform/keyboard.h"
+#include "platform/runtime/console.h"
+#include "platform/runtime/console_control.h"
+#include "platform/dos/dos_memory.h"
+#include "platform/bios/keyboard.h"
 
 namespace launcher_test {
 namespace {

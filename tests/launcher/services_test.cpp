@@ -11,13 +11,14 @@
 
 #include "launcher_fixture.h"
 #include "platform/cpu.h"
-#include "platform/dos_exec.h"
-#include "platform/dos_memory.h"
-#include "platform/ems.h"
-#include "platform/machine.h"
-#include "platform/path_services.h"
-#include "platform/runtime.h"
-#include "platform/vectors.h"
+#include "platform/dos/dos_exec.h"
+#include "platform/runtime/exec.h"
+#include "platform/dos/dos_memory.h"
+#include "platform/bios/ems.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/path_services.h"
+#include "platform/runtime/runtime.h"
+#include "platform/runtime/vectors.h"
 
 namespace launcher_test {
 namespace {

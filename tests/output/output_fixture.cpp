@@ -16,19 +16,19 @@
 #include "document/renderer.h"
 #include "document/view_state.h"
 #include "output/send_file.h"
-#include "platform/console.h"
-#include "platform/dos_path.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "platform/runtime/console.h"
+#include "platform/dos/dos_path.h"
+#include "platform/bios/keyboard.h"
+#include "platform/machine/machine.h"
 #include "platform/memory.h"
-#include "platform/printer.h"
-#include "platform/runtime.h"
+#include "platform/runtime/printer_channel.h"
+#include "platform/runtime/runtime.h"
 #include "tests/support/document_image.h"
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
 #include "toolkit/video.h"
-#include "viewer/dialogs.h"
-#include "viewer/screen.h"
+#include "frame/dialogs.h"
+#include "frame/screen.h"
 
 namespace output_test {
 namespace {
@@ -91,7 +91,7 @@ void OutputTest::SetUp() {
 }
 
 void OutputTest::TearDown() {
-  platform::ResetPrinter();
+  platform::ResetPrinterChannel();
   platform::IOResult();
   platform::ResetMachine();
   std::error_code ignored;
@@ -100,7 +100,7 @@ void OutputTest::TearDown() {
 }
 
 void OutputTest::Load(const Doc& doc) {
-  platform::ResetPrinter();
+  platform::ResetPrinterChannel();
   platform::ResetMachine();
   platform::ResetDriveView();
   platform::StartConsole();
@@ -115,8 +115,8 @@ void OutputTest::Load(const Doc& doc) {
   document::ResetDisplayState();
   document::ResetViewState();
   document::ResetRendererState();
-  viewer::ResetScreenState();
-  viewer::ResetDialogState();
+  frame::ResetScreenState();
+  frame::ResetDialogState();
   output::ResetOutput();
   CapturedMessages().clear();
   CapturedQuestions().clear();
@@ -140,7 +140,7 @@ void OutputTest::Load(const Doc& doc) {
   display.TotalLines = line_count;
   display.MarginText = std::string(doc.left_margin, ' ');
   display.CurrentColours = {0x07, 0x0E, 0x0A, 0x0F, 0x30};
-  viewer::Screen().MessageAttr = 0x1F;
+  frame::Screen().MessageAttr = 0x1F;
   platform::SetConsoleAttr(0x07);
 }
 
@@ -175,7 +175,7 @@ bool OutputTest::Exists(const std::string& path) {
 }
 
 void OutputTest::BindPrinter(const std::string& binding) {
-  platform::ResetPrinter();
+  platform::ResetPrinterChannel();
   platform::Settings().printer = binding;
   platform::StartPrinterChannel();
   platform::IOResult();

@@ -8,8 +8,8 @@
 
 #include "document/view_state.h"
 #include "output/send_file.h"
-#include "platform/printer.h"
-#include "platform/runtime.h"
+#include "platform/bios/printer_port.h"
+#include "platform/runtime/runtime.h"
 #include "tests/output/output_fixture.h"
 #include "toolkit/keys.h"
 

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "document/view_state.h"
-#include "platform/console.h"
-#include "platform/dos_path.h"
-#include "platform/keyboard.h"
+#include "platform/runtime/console.h"
+#include "platform/dos/dos_path.h"
+#include "platform/bios/keyboard.h"
 #include "platform/memory.h"
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "tests/output/output_fixture.h"
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
-#include "viewer/dialogs.h"
+#include "frame/dialogs.h"
 
 namespace output_test {
 namespace {
@@ -78,11 +78,11 @@ TEST_F(RangePrompt, AnswersAndDefaults) {
     State().OutputIsBlock = true;
     Keys(c.keys);
     output::AskOutputRange();
-    EXPECT_EQ(viewer::DialogKey(), c.dialog_key) << c.name;
+    EXPECT_EQ(frame::DialogKey(), c.dialog_key) << c.name;
     EXPECT_EQ(State().RangeFirst, c.first ? c.first : 111) << c.name;
     EXPECT_EQ(State().RangeLast, c.last ? c.last : 222) << c.name;
     EXPECT_EQ(State().OutputIsBlock, c.is_block) << c.name;
-    EXPECT_EQ(viewer::ReplyKey(), c.reply) << c.name;
+    EXPECT_EQ(frame::ReplyKey(), c.reply) << c.name;
     EXPECT_FALSE(view.BlockTracking) << c.name;
     EXPECT_TRUE(AllKeysUsed()) << c.name;
     EXPECT_EQ(platform::ConsoleAttr(), 0x07) << c.name;
@@ -107,7 +107,7 @@ TEST_F(RangePrompt, QuestionShowsTheDefaultUnderTheCursor) {
   output::AskOutputRange();
   EXPECT_EQ(seen, std::string(kRangeQuestion) + "S " + std::string(9, ' '));
   EXPECT_EQ(cursor_x, 70);
-  EXPECT_EQ(viewer::DialogKey(), 27);
+  EXPECT_EQ(frame::DialogKey(), 27);
 }
 
 // The append and printer questions write over the key summary without
@@ -134,7 +134,7 @@ TEST_F(RangePrompt, LetterQuestionsOverTheKeySummary) {
       output::SetSendFileName(Path("there.txt"));
       Keys({Ch('w'), kEnter});
     }
-    viewer::DrawFrameRows();
+    frame::DrawFrameRows();
     const std::string summary = StatusRow();
     seen.clear();
     platform::SetKeyStarvedHandler([]() {
@@ -165,7 +165,7 @@ TEST_F(RangePrompt, MarkedTextWithoutABlockCancels) {
   State().RangeLast = 4;
   Keys({Ch('m')});
   output::AskOutputRange();
-  EXPECT_EQ(viewer::DialogKey(), 27);
+  EXPECT_EQ(frame::DialogKey(), 27);
   EXPECT_EQ(State().RangeFirst, 3);
   EXPECT_EQ(State().RangeLast, 4);
   ASSERT_EQ(Messages().size(), 1u);

@@ -1,15 +1,15 @@
-#include "platform/console.h"
+#include "platform/runtime/console.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/console_control.h"
+#include "platform/runtime/console_control.h"
 #include "platform/cpu.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "platform/bios/keyboard.h"
+#include "platform/machine/machine.h"
 #include "platform/memory.h"
-#include "platform/video_bios.h"
+#include "platform/bios/video_bios.h"
 
 namespace platform {
 namespace {

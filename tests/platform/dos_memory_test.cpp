@@ -1,4 +1,4 @@
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/cpu.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/memory.h"
 
 namespace platform {

@@ -1,9 +1,9 @@
-#include "platform/keyboard.h"
+#include "platform/bios/keyboard.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/cpu.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace platform {
 namespace {

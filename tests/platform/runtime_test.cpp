@@ -1,4 +1,4 @@
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/dos_memory.h"
-#include "platform/dos_path.h"
-#include "platform/heap.h"
-#include "platform/machine.h"
-#include "platform/runtime_control.h"
+#include "platform/dos/dos_memory.h"
+#include "platform/dos/dos_path.h"
+#include "platform/runtime/heap.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/runtime_control.h"
 
 namespace platform {
 namespace {

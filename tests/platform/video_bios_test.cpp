@@ -1,9 +1,9 @@
-#include "platform/video_bios.h"
+#include "platform/bios/video_bios.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/cpu.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/memory.h"
 
 namespace platform {

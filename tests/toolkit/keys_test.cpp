@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/video_bios.h"
+#include "platform/runtime/console.h"
+#include "platform/bios/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/bios/video_bios.h"
 #include "tests/toolkit/fake_video_bios.h"
 #include "tests/toolkit/screen_helpers.h"
 #include "tests/toolkit/test_machine.h"

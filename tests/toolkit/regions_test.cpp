@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "platform/cpu.h"
-#include "platform/heap.h"
-#include "platform/machine.h"
+#include "platform/runtime/heap.h"
+#include "platform/machine/machine.h"
 #include "platform/memory.h"
-#include "platform/runtime.h"
-#include "platform/video_bios.h"
+#include "platform/runtime/runtime.h"
+#include "platform/bios/video_bios.h"
 #include "tests/toolkit/screen_helpers.h"
 #include "tests/toolkit/test_machine.h"
 #include "toolkit/boxes.h"

@@ -2,9 +2,9 @@
 // toolkit's modules started in their start-up order.
 #pragma once
 
-#include "platform/console.h"
-#include "platform/machine.h"
-#include "platform/runtime.h"
+#include "platform/runtime/console.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/runtime.h"
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
 #include "toolkit/video.h"

@@ -5,13 +5,13 @@
 #include "document/display_state.h"
 #include "document/lines.h"
 #include "document/view_state.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/runtime/console.h"
+#include "platform/bios/keyboard.h"
 #include "platform/memory.h"
 #include "tests/viewer/fixture.h"
 #include "toolkit/keys.h"
-#include "viewer/dialogs.h"
-#include "viewer/screen.h"
+#include "frame/dialogs.h"
+#include "frame/screen.h"
 #include "viewer/start.h"
 
 namespace viewer {
@@ -31,7 +31,7 @@ class PercentageTest : public ::testing::TestWithParam<PercentCase> {};
 
 TEST_P(PercentageTest, RoundsAsTheRunTime) {
   const PercentCase c = GetParam();
-  EXPECT_EQ(GetPercentage(c.part, c.whole), c.percent) << c.part << "/" << c.whole;
+  EXPECT_EQ(frame::GetPercentage(c.part, c.whole), c.percent) << c.part << "/" << c.whole;
 }
 
 INSTANTIATE_TEST_SUITE_P(Halves, PercentageTest,
@@ -49,7 +49,7 @@ TEST(Percentage, AgreesWithIntegerRoundingElsewhere) {
       const bool low_half = twice % (2 * total) == total && (twice / (2 * total) == 30 || twice / (2 * total) == 52 ||
                                                             twice / (2 * total) == 56 || twice / (2 * total) == 60);
       const std::uint32_t expected = (twice + total) / (2 * total) - (low_half ? 1 : 0);
-      ASSERT_EQ(GetPercentage(static_cast<std::uint16_t>(part), total), expected) << part << "/" << total;
+      ASSERT_EQ(frame::GetPercentage(static_cast<std::uint16_t>(part), total), expected) << part << "/" << total;
     }
   }
 }
@@ -65,11 +65,11 @@ ViewerDocument Titled(const std::string& product, std::vector<std::string> title
 // Starts on the text with the menu left by C, the frame rows drawn.
 void StartOnText(const ViewerDocument& doc, bool help_found) {
   testing::LoadDocument(doc);
-  Screen().HelpFound = help_found;
+  frame::Screen().HelpFound = help_found;
   if (doc.titles.size() >= 2) testing::Script({testing::Plain('c')});
   InitViewer();
-  Screen().HelpFound = help_found;
-  DrawFrameRows();
+  frame::Screen().HelpFound = help_found;
+  frame::DrawFrameRows();
 }
 
 struct TitleRowCase {
@@ -112,7 +112,7 @@ TEST(StatusRow, KeySummaryLineNumberAndPercentage) {
   EXPECT_EQ(row.substr(19), "PgUp/Dn,Hm,End, <F>ind, <R>epeat, <P>rint, <T>o file, <Q>uit ");
 
   document::SetTopLine(7773 - 22);
-  ShowStatus();
+  frame::ShowStatus();
   EXPECT_EQ(RowSpan(25, 4, 13), " 7773 100%");
 }
 
@@ -128,7 +128,7 @@ TEST_P(SectionNameTest, NamesTheSectionThatHoldsTheTopLine) {
   doc.sections = {5, 20, 40};
   StartOnText(doc, true);
   document::SetTopLine(GetParam().top_line);
-  ShowStatus();
+  frame::ShowStatus();
   const std::string row = RowText(1);
   EXPECT_NE(row.find("\x15-" + GetParam().title), std::string::npos) << row;
 }
@@ -173,7 +173,7 @@ TEST(SectionName, ShorterTitleClearsWhatALongerOneLeft) {
   doc.sections = {2, 50};
   StartOnText(doc, true);
   document::SetTopLine(50);
-  ShowStatus();
+  frame::ShowStatus();
   const std::string row = RowText(1);
   EXPECT_EQ(row.find('L'), std::string::npos) << row;
   EXPECT_NE(row.find("\x15-Short"), std::string::npos);
@@ -204,22 +204,22 @@ class BottomMessageTest : public ::testing::Test {
 TEST_F(BottomMessageTest, FiftyNineCharactersFillTheRowExactly) {
   const std::string message(59, 'm');
   const std::string summary = RowText(25);
-  ShowBottomMessage(platform::String(message));
+  frame::ShowBottomMessage(platform::String(message));
   EXPECT_EQ(g_row_while_waiting, "  " + message + ".  Press any key.  ");
   EXPECT_EQ(RowText(25), summary) << "the rows are repainted after the key";
 }
 
 TEST_F(BottomMessageTest, ShortMessageLeavesTheRestOfTheRow) {
   const std::string summary = RowText(25);
-  ShowBottomMessage("0123456789");
+  frame::ShowBottomMessage("0123456789");
   EXPECT_EQ(g_row_while_waiting.substr(0, 31), "  0123456789.  Press any key.  ");
   EXPECT_EQ(g_row_while_waiting.substr(31), summary.substr(31));
-  EXPECT_EQ(g_first_attr_while_waiting, MessageAttr());
+  EXPECT_EQ(g_first_attr_while_waiting, frame::MessageAttr());
 }
 
 TEST_F(BottomMessageTest, LongMessageStaysOnItsRow) {
   platform::PokeByte(0xB800, 25 * 160, 0);
-  ShowBottomMessage(platform::String(std::string(70, 'm')));
+  frame::ShowBottomMessage(platform::String(std::string(70, 'm')));
   EXPECT_EQ(g_row_while_waiting, "  " + std::string(70, 'm') + ".  Press");
   EXPECT_EQ(CellChar(1, 26), 0) << "nothing written below the last row";
 }
@@ -239,7 +239,7 @@ TEST_P(AskYesNoTest, AnswersOnlyToEnterYAndN) {
   StartOnText(doc, false);
   testing::Script(c.keys);
   bool answer = c.offered;
-  AskYesNo("Pause after each page", answer);
+  frame::AskYesNo("Pause after each page", answer);
   EXPECT_EQ(answer, c.answer);
   EXPECT_EQ(platform::KeysWaiting(), 0u);
   EXPECT_EQ(platform::ConsoleAttr(), document::Display().CurrentColours.DefaultAttr);
@@ -267,10 +267,10 @@ TEST(AskYesNo, ShowsTheQuestionWithTheOfferedLetter) {
     return true;
   });
   bool answer = false;
-  AskYesNo("Continue with next page", answer);
+  frame::AskYesNo("Continue with next page", answer);
   platform::SetKeyStarvedHandler(nullptr);
   EXPECT_EQ(g_row_while_waiting.substr(0, 36), " Continue with next page ? (Y/N) N <") << "the row beyond is kept";
-  EXPECT_EQ(g_first_attr_while_waiting, MessageAttr());
+  EXPECT_EQ(g_first_attr_while_waiting, frame::MessageAttr());
 }
 
 TEST(InputLine, ReturnsEditedTextOrTheDefaultOnEsc) {
@@ -280,18 +280,18 @@ TEST(InputLine, ReturnsEditedTextOrTheDefaultOnEsc) {
 
   testing::ScriptString("needle");
   testing::Script({testing::kEnter});
-  EXPECT_EQ(InputLine("Text to find: ", "old").Str(), "needle");
-  EXPECT_EQ(DialogKey(), 13);
+  EXPECT_EQ(frame::InputLine("Text to find: ", "old").Str(), "needle");
+  EXPECT_EQ(frame::DialogKey(), 13);
 
   testing::ScriptString("zzz");
   testing::Script({testing::kEsc});
-  EXPECT_EQ(InputLine("Text to find: ", "old").Str(), "old");
-  EXPECT_EQ(DialogKey(), 27);
+  EXPECT_EQ(frame::InputLine("Text to find: ", "old").Str(), "old");
+  EXPECT_EQ(frame::DialogKey(), 27);
 
   testing::ScriptString("up");
   testing::Script({testing::kUp});
-  EXPECT_EQ(InputLine("Text to find: ", "").Str(), "up");
-  EXPECT_EQ(DialogKey(), 72);
+  EXPECT_EQ(frame::InputLine("Text to find: ", "").Str(), "up");
+  EXPECT_EQ(frame::DialogKey(), 72);
 
   EXPECT_EQ(platform::ConsoleAttr(), document::Display().CurrentColours.DefaultAttr);
   EXPECT_EQ(RowSpan(25, 1, 3), " L:");
@@ -307,7 +307,7 @@ class WriteCentredTest : public ::testing::TestWithParam<CentredCase> {};
 TEST_P(WriteCentredTest, StartsWhereTheSpanCentresIt) {
   testing::LoadDocument(ViewerDocument{});
   const std::string text(GetParam().length, 'c');
-  WriteCentredAttr(1, 80, 5, 0x1F, platform::String(text));
+  frame::WriteCentredAttr(1, 80, 5, 0x1F, platform::String(text));
   const std::string row = RowText(5);
   EXPECT_EQ(static_cast<int>(row.find('c')) + 1, GetParam().column);
   EXPECT_EQ(CellAttr(GetParam().column, 5), 0x1F);
@@ -318,12 +318,12 @@ INSTANTIATE_TEST_SUITE_P(Widths, WriteCentredTest,
                                            CentredCase{40, 21}, CentredCase{1, 40}));
 
 TEST(FormatNumber, RightAlignsAndNeverCuts) {
-  EXPECT_EQ(FormatNumber(23, 5).Str(), "   23");
-  EXPECT_EQ(FormatNumber(12345, 3).Str(), "12345");
-  EXPECT_EQ(FormatNumber(0, 4).Str(), "   0");
-  EXPECT_EQ(FormatNumber(7, 0).Str(), "7");
-  EXPECT_EQ(FormatNumber(7, -3).Str(), "7");
-  EXPECT_EQ(FormatNumber(65535, 5).Str(), "65535");
+  EXPECT_EQ(frame::FormatNumber(23, 5).Str(), "   23");
+  EXPECT_EQ(frame::FormatNumber(12345, 3).Str(), "12345");
+  EXPECT_EQ(frame::FormatNumber(0, 4).Str(), "   0");
+  EXPECT_EQ(frame::FormatNumber(7, 0).Str(), "7");
+  EXPECT_EQ(frame::FormatNumber(7, -3).Str(), "7");
+  EXPECT_EQ(frame::FormatNumber(65535, 5).Str(), "65535");
 }
 
 }  // namespace

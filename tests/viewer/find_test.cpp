@@ -5,16 +5,16 @@
 
 #include "document/display_state.h"
 #include "document/view_state.h"
-#include "platform/console.h"
-#include "platform/console_control.h"
+#include "platform/runtime/console.h"
+#include "platform/runtime/console_control.h"
 #include "platform/cpu.h"
-#include "platform/keyboard.h"
+#include "platform/bios/keyboard.h"
 #include "tests/viewer/fixture.h"
 #include "toolkit/regions.h"
-#include "viewer/dialogs.h"
+#include "frame/dialogs.h"
 #include "viewer/find.h"
 #include "viewer/keyloop.h"
-#include "viewer/screen.h"
+#include "frame/screen.h"
 #include "viewer/start.h"
 
 namespace viewer {
@@ -71,7 +71,7 @@ TEST_F(FindTest, MatchStandsOnRow12AndIsRecoloured) {
   RunKeys(Find("eleven"));
   EXPECT_EQ(view.TopLine, 1);
   EXPECT_EQ(RowText(12).substr(0, 11), "find eleven");
-  for (int col = 6; col <= 11; ++col) EXPECT_EQ(CellAttr(col, 12), FoundAttr()) << col;
+  for (int col = 6; col <= 11; ++col) EXPECT_EQ(CellAttr(col, 12), frame::FoundAttr()) << col;
   EXPECT_EQ(CellAttr(5, 12), document::Display().CurrentColours.DefaultAttr);
   EXPECT_EQ(search.ResumeLine, 12);
 }
@@ -79,10 +79,10 @@ TEST_F(FindTest, MatchStandsOnRow12AndIsRecoloured) {
 TEST_F(FindTest, RepeatGoesOnAfterTheLastMatchThenFailsForGood) {
   RunKeys(Find("abc"));
   EXPECT_EQ(view.TopLine, 1);
-  EXPECT_EQ(CellAttr(3, 6), FoundAttr()) << "line 5 on row 6";
+  EXPECT_EQ(CellAttr(3, 6), frame::FoundAttr()) << "line 5 on row 6";
   RunKeys({Plain('r')});
   EXPECT_EQ(view.TopLine, 290);
-  EXPECT_EQ(CellAttr(5, 12), FoundAttr());
+  EXPECT_EQ(CellAttr(5, 12), frame::FoundAttr());
   EXPECT_EQ(CellAttr(13, 12), document::Display().CurrentColours.DefaultAttr) << "only the first in a line";
   RunKeys({testing::kEnter});
   EXPECT_EQ(view.TopLine, 490) << "Enter repeats; case is ignored";
@@ -146,7 +146,7 @@ TEST_P(HiddenPrefixTest, MatchBehindAHiddenPrefixIsRecolouredWhereItIsShown) {
   EXPECT_EQ(view.TopLine, GetParam().top_line);
   const std::size_t length = std::string(GetParam().text).size();
   for (std::size_t i = 0; i < length; ++i) {
-    EXPECT_EQ(CellAttr(GetParam().first_column + static_cast<int>(i), 12), FoundAttr());
+    EXPECT_EQ(CellAttr(GetParam().first_column + static_cast<int>(i), 12), frame::FoundAttr());
   }
   EXPECT_EQ(CellAttr(GetParam().first_column + static_cast<int>(length), 12),
             document::Display().CurrentColours.DefaultAttr);
@@ -277,7 +277,7 @@ TEST_P(SearchFailedTest, CentredInYellowOnBlack) {
   testing::StartViewer(SearchDocument());
   Search().RepeatSearch = GetParam().repeat;
   Search().GlobalSearch = GetParam().global;
-  ClearBottomRow();
+  frame::ClearBottomRow();
   ShowSearchFailed();
   const std::string& message = GetParam().message;
   const int column = 1 + (80 - static_cast<int>(message.size())) / 2;

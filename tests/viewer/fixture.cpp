@@ -11,19 +11,19 @@
 #include "launcher/swap_core.h"
 #include "output/print.h"
 #include "output/send_file.h"
-#include "platform/console.h"
-#include "platform/machine.h"
+#include "platform/runtime/console.h"
+#include "platform/machine/machine.h"
 #include "platform/memory.h"
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "tests/support/document_image.h"
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
 #include "toolkit/video.h"
-#include "viewer/dialogs.h"
+#include "frame/dialogs.h"
 #include "viewer/find.h"
 #include "viewer/keyloop.h"
 #include "viewer/menu.h"
-#include "viewer/screen.h"
+#include "frame/screen.h"
 
 namespace viewer::testing {
 
@@ -42,8 +42,8 @@ void ResetModules() {
   output::ResetOutput();
   launcher::ResetLaunchHooks();
   launcher::ResetSwapCore();
-  ResetScreenState();
-  ResetDialogState();
+  frame::ResetScreenState();
+  frame::ResetDialogState();
   ResetSearchState();
   ResetMenuState();
   ResetKeyLoopState();
@@ -125,7 +125,7 @@ std::uint8_t CellAttr(int column, int row) { return Cells(row)[2 * (column - 1) 
 
 }  // namespace viewer::testing
 
-#include "platform/keyboard.h"
+#include "platform/bios/keyboard.h"
 #include "viewer/start.h"
 
 namespace viewer::testing {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "document/display_state.h"
-#include "platform/dos_path.h"
-#include "platform/keyboard.h"
+#include "platform/dos/dos_path.h"
+#include "platform/bios/keyboard.h"
 #include "tests/viewer/fixture.h"
 #include "toolkit/regions.h"
-#include "viewer/dialogs.h"
+#include "frame/dialogs.h"
 #include "viewer/info.h"
-#include "viewer/screen.h"
+#include "frame/screen.h"
 #include "viewer/start.h"
 
 namespace viewer {
@@ -64,8 +64,8 @@ class HelpTest : public ::testing::Test {
     doc.rows = rows;
     doc.adapter = adapter;
     testing::StartViewer(doc);
-    Screen().HelpPath = platform::HostToDosPath((dir_ / "HELP.DOC").string());
-    Screen().HelpFound = true;
+    frame::Screen().HelpPath = platform::HostToDosPath((dir_ / "HELP.DOC").string());
+    frame::Screen().HelpFound = true;
   }
   void Show() {
     CaptureOnKeyWait();
@@ -203,7 +203,7 @@ class HelpMissingTest : public HelpTest, public ::testing::WithParamInterface<Mi
 TEST_P(HelpMissingTest, ReportsCannotFindOnTheStatusRow) {
   Start();
   const int how = GetParam().how;
-  if (how == 0) Screen().HelpFound = false;
+  if (how == 0) frame::Screen().HelpFound = false;
   if (how == 2) {
     WriteHelp("secret\r\n");
     fs::permissions(dir_ / "HELP.DOC", fs::perms::none);
@@ -265,9 +265,9 @@ TEST_F(HelpSearchTest, CurrentDirectoryWinsOverPath) {
   std::ofstream(dir_ / "onpath" / "HELP.DOC") << "there\r\n";
   fs::current_path(dir_ / "cwd");
   SearchWith((dir_ / "onpath").string().c_str());
-  ASSERT_TRUE(Screen().HelpFound);
-  EXPECT_EQ(platform::DosToHostPath(Screen().HelpPath.View()), (dir_ / "cwd" / "HELP.DOC").string());
-  EXPECT_EQ(Screen().HelpPath.View().substr(0, 3), "C:\\");
+  ASSERT_TRUE(frame::Screen().HelpFound);
+  EXPECT_EQ(platform::DosToHostPath(frame::Screen().HelpPath.View()), (dir_ / "cwd" / "HELP.DOC").string());
+  EXPECT_EQ(frame::Screen().HelpPath.View().substr(0, 3), "C:\\");
 }
 
 TEST_F(HelpSearchTest, FoundAlongPathPastEmptyAndMissingEntries) {
@@ -277,27 +277,27 @@ TEST_F(HelpSearchTest, FoundAlongPathPastEmptyAndMissingEntries) {
   fs::current_path(dir_ / "cwd");
   const std::string path = "::/nonexistent:" + (dir_ / "onpath").string();
   SearchWith(path.c_str());
-  ASSERT_TRUE(Screen().HelpFound);
-  EXPECT_EQ(platform::DosToHostPath(Screen().HelpPath.View()), (dir_ / "onpath" / "HELP.DOC").string());
+  ASSERT_TRUE(frame::Screen().HelpFound);
+  EXPECT_EQ(platform::DosToHostPath(frame::Screen().HelpPath.View()), (dir_ / "onpath" / "HELP.DOC").string());
 }
 
 TEST_F(HelpSearchTest, DirectoryNamedHelpDocIsPassedOver) {
   fs::create_directories(dir_ / "cwd" / "HELP.DOC");
   fs::current_path(dir_ / "cwd");
   SearchWith("");
-  EXPECT_FALSE(Screen().HelpFound);
-  EXPECT_TRUE(Screen().HelpPath.Empty());
+  EXPECT_FALSE(frame::Screen().HelpFound);
+  EXPECT_TRUE(frame::Screen().HelpPath.Empty());
 }
 
 TEST_F(HelpSearchTest, UnsetOrHugePathFindsNothingWithoutHarm) {
   fs::create_directories(dir_ / "cwd");
   fs::current_path(dir_ / "cwd");
   SearchWith(nullptr);
-  EXPECT_FALSE(Screen().HelpFound);
+  EXPECT_FALSE(frame::Screen().HelpFound);
   std::string huge;
   for (int i = 0; i < 400; ++i) huge += "/no/such/dir" + std::to_string(i) + ":";
   SearchWith(huge.c_str());
-  EXPECT_FALSE(Screen().HelpFound);
+  EXPECT_FALSE(frame::Screen().HelpFound);
 }
 
 struct InfoCase {

@@ -6,15 +6,15 @@
 #include "document/binding.h"
 #include "document/display_state.h"
 #include "document/view_state.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/runtime.h"
-#include "platform/video_bios.h"
+#include "platform/runtime/console.h"
+#include "platform/bios/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/runtime.h"
+#include "platform/bios/video_bios.h"
 #include "tests/viewer/fixture.h"
-#include "viewer/dialogs.h"
+#include "frame/dialogs.h"
 #include "viewer/keyloop.h"
-#include "viewer/screen.h"
+#include "frame/screen.h"
 #include "viewer/start.h"
 
 namespace viewer {
@@ -163,10 +163,10 @@ TEST_P(MenuKeyTest, OpensTheSectionMenuOnlyWithTwoTitles) {
   testing::ViewerDocument doc = Lines(100);
   for (std::size_t k = 1; k <= c.titles; ++k) doc.titles.push_back("Part " + std::to_string(k));
   testing::StartViewer(doc, c.titles >= 2 ? std::vector<Key>{Plain('c')} : std::vector<Key>{});
-  SetDialogKey(0);
+  frame::SetDialogKey(0);
   // C leaves an open menu; in the loop it does nothing.
   RunKeys({c.key, Plain('c')});
-  EXPECT_EQ(DialogKey() == 27, c.opens_menu);
+  EXPECT_EQ(frame::DialogKey() == 27, c.opens_menu);
   EXPECT_EQ(document::View().TopLine, 1);
 }
 
@@ -275,7 +275,7 @@ TEST(ColourSets, AltCAdvancesAndWraps) {
   EXPECT_EQ(document::Display().CurrentColours.StatusAttr, 0x70);
   RunKeys({Extended(0x2E), Extended(0x2E), Extended(0x2E), Extended(0x2E)});
   EXPECT_EQ(document::ColourSetIndex(), 4);
-  EXPECT_EQ(MessageAttr(), 0x0F);
+  EXPECT_EQ(frame::MessageAttr(), 0x0F);
   EXPECT_EQ(testing::CellAttr(1, 2), 0x07);
 }
 

@@ -7,13 +7,13 @@
 #include "document/display_state.h"
 #include "document/format.h"
 #include "document/view_state.h"
-#include "platform/keyboard.h"
+#include "platform/bios/keyboard.h"
 #include "platform/memory.h"
 #include "tests/viewer/fixture.h"
-#include "viewer/dialogs.h"
+#include "frame/dialogs.h"
 #include "viewer/keyloop.h"
 #include "viewer/menu.h"
-#include "viewer/screen.h"
+#include "frame/screen.h"
 #include "viewer/start.h"
 
 namespace viewer {
@@ -97,7 +97,7 @@ TEST(MenuLayout, ThreeColumnsCutTheTitlesForTheRestOfTheRun) {
   testing::Script({Plain('c')});
   InitViewer();
   EXPECT_EQ(document::SectionTitle(1).Length(), 22);
-  EXPECT_EQ(Screen().MenuItemWidth, 22);
+  EXPECT_EQ(frame::Screen().MenuItemWidth, 22);
 }
 
 struct SelectCase {
@@ -117,7 +117,7 @@ TEST_P(MenuSelectTest, EnterJumpsToTheSelectedSection) {
   InitViewer();
   EXPECT_EQ(Menu().MenuSelection, c.selection);
   EXPECT_EQ(document::View().TopLine, c.selection * 5);
-  EXPECT_EQ(DialogKey(), 0);
+  EXPECT_EQ(frame::DialogKey(), 0);
 }
 
 std::vector<Key> Downs(int n) { return std::vector<Key>(static_cast<std::size_t>(n), testing::kDown); }
@@ -144,7 +144,7 @@ TEST(Menu, CancelKeepsTheViewAndDrawsTheTextScreen) {
   testing::LoadDocument(MenuDocument(8, 10));
   testing::Script({Plain('C')});
   InitViewer();
-  EXPECT_EQ(DialogKey(), kDialogCancelled);
+  EXPECT_EQ(frame::DialogKey(), frame::kDialogCancelled);
   EXPECT_EQ(document::View().TopLine, 1);
   EXPECT_EQ(RowText(2).substr(0, 6), "Line 1");
   EXPECT_EQ(RowText(25).substr(0, 3), " L:");
@@ -292,7 +292,7 @@ TEST_P(QuitAnswerTest, NoAnswersReturnToTheMenu) {
   testing::Script({testing::kEnter});
   InitViewer();
   EXPECT_EQ(document::View().TopLine, 10);
-  EXPECT_EQ(DialogKey(), 0);
+  EXPECT_EQ(frame::DialogKey(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,12 +15,12 @@
 #include "document/linked_binding.h"
 #include "document/renderer.h"
 #include "document/view_state.h"
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
+#include "platform/bios/keyboard.h"
+#include "platform/runtime/runtime.h"
 #include "tests/viewer/fixture.h"
-#include "viewer/dialogs.h"
+#include "frame/dialogs.h"
 #include "viewer/keyloop.h"
-#include "viewer/screen.h"
+#include "frame/screen.h"
 #include "viewer/start.h"
 
 namespace viewer {
@@ -217,7 +217,7 @@ TEST(RealDocument, VardrelFindsTextInTheThirdPartFromLineOne) {
   EXPECT_NE(RowText(12).find("Forecasting"), std::string::npos) << RowText(12);
   const std::size_t at = RowText(12).find("Forecasting");
   for (std::size_t col = at + 1; col <= at + 11; ++col) {
-    EXPECT_EQ(testing::CellAttr(static_cast<int>(col), 12), FoundAttr()) << col;
+    EXPECT_EQ(testing::CellAttr(static_cast<int>(col), 12), frame::FoundAttr()) << col;
   }
   // Nothing after it: the repeat fails and the view stays.
   RunKeys({Plain('r')});

@@ -9,19 +9,19 @@
 #include "document/view_state.h"
 #include "launcher/launch.h"
 #include "launcher/swap_core.h"
-#include "platform/console.h"
-#include "platform/console_control.h"
-#include "platform/heap.h"
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
-#include "platform/runtime_control.h"
-#include "platform/video_bios.h"
+#include "platform/runtime/console.h"
+#include "platform/runtime/console_control.h"
+#include "platform/runtime/heap.h"
+#include "platform/bios/keyboard.h"
+#include "platform/runtime/runtime.h"
+#include "platform/runtime/runtime_control.h"
+#include "platform/bios/video_bios.h"
 #include "tests/viewer/fixture.h"
 #include "toolkit/blink.h"
-#include "viewer/dialogs.h"
+#include "frame/dialogs.h"
 #include "viewer/keyloop.h"
 #include "viewer/menu.h"
-#include "viewer/screen.h"
+#include "frame/screen.h"
 #include "viewer/start.h"
 
 namespace viewer {
@@ -96,9 +96,9 @@ TEST(StartUp, MonochromeDisplayUsesItsOwnAttributes) {
   testing::StartViewer(doc);
   const document::ColourSet& colours = document::Display().CurrentColours;
   EXPECT_EQ(colours, (document::ColourSet{0x07, 0x0E, 0x0E, 0x0E, 0x70}));
-  EXPECT_EQ(FoundAttr(), 0x70);
-  EXPECT_EQ(MessageAttr(), 0x0F);
-  EXPECT_EQ(AdapterClass(), toolkit::AdapterMono);
+  EXPECT_EQ(frame::FoundAttr(), 0x70);
+  EXPECT_EQ(frame::MessageAttr(), 0x0F);
+  EXPECT_EQ(frame::AdapterClass(), toolkit::AdapterMono);
 }
 
 TEST(StartUp, MonochromeDisplayStillHonoursTheOption) {
@@ -113,14 +113,14 @@ TEST(StartUp, IndexAbove18GivesSet18AndMessageAttrLooksAtTheRawValue) {
   doc.colour_set_index = 25;
   testing::StartViewer(doc);
   EXPECT_EQ(document::Display().CurrentColours.DefaultAttr, 0xF0);
-  EXPECT_EQ(MessageAttr(), 0x1F);
+  EXPECT_EQ(frame::MessageAttr(), 0x1F);
 }
 
 TEST(StartUp, OptionDoesNotChangeTheIndexThatAltCAdvances) {
   testing::ViewerDocument doc = Text({"4"});
   testing::StartViewer(doc);
   EXPECT_EQ(document::Display().CurrentColours.StatusAttr, 0x1E);
-  EXPECT_EQ(MessageAttr(), 0x1F);
+  EXPECT_EQ(frame::MessageAttr(), 0x1F);
   testing::Script({testing::Extended(0x2E), Plain('q')});
   RunKeyLoop();
   EXPECT_EQ(document::ColourSetIndex(), 18);
@@ -143,7 +143,7 @@ TEST(StartUp, TitlesAreTrimmedAndPaddedToOneWidth) {
   testing::StartViewer(doc, {Plain('c')});
   EXPECT_EQ(document::SectionTitle(1).Str(), "Five5");
   EXPECT_EQ(document::SectionTitle(2).Str(), "Tw   ");
-  EXPECT_EQ(Screen().MenuItemWidth, 5);
+  EXPECT_EQ(frame::Screen().MenuItemWidth, 5);
 }
 
 TEST(StartUp, MarginIsCutToEightyColumns) {
@@ -177,7 +177,7 @@ TEST(StartUp, FirstScreenIsTheMenuOnlyWithTwoTitles) {
 TEST(StartUp, ScreenIsHandedBackAsItWasFound) {
   testing::StartViewer(Text());
   EXPECT_TRUE(platform::IsScreenOwnedByProgram());
-  RestoreDosScreen();
+  frame::RestoreDosScreen();
   EXPECT_FALSE(platform::IsScreenOwnedByProgram());
   EXPECT_EQ(platform::ConsoleAttr(), 0x07);
   EXPECT_EQ(testing::CellChar(1, 1), ' ');
@@ -213,7 +213,7 @@ TEST_P(TextScreenTest, TakesTheScreenAsFoundUnlessItIsAGraphicsMode) {
   EXPECT_EQ(document::Display().ScreenRows, c.screen_rows);
   EXPECT_EQ(platform::VideoBios().mode, c.mode_after);
   EXPECT_EQ(RowText(c.screen_rows).substr(0, 3), " L:") << "the status row is the last row";
-  RestoreDosScreen();
+  frame::RestoreDosScreen();
   EXPECT_EQ(platform::ConsoleAttr(), c.restored_attr);
   EXPECT_EQ(testing::CellAttr(1, 1), c.restored_attr);
 }
@@ -246,10 +246,10 @@ TEST_P(AdapterClassTest, BlinkIsOffWhileViewingAndOnAgainAfter) {
   testing::ViewerDocument doc = Text();
   doc.adapter = c.adapter;
   testing::StartViewer(doc);
-  EXPECT_EQ(AdapterClass(), c.adapter_class);
-  EXPECT_EQ(Screen().CgaBlinkFix, c.cga_blink_fix);
+  EXPECT_EQ(frame::AdapterClass(), c.adapter_class);
+  EXPECT_EQ(frame::Screen().CgaBlinkFix, c.cga_blink_fix);
   EXPECT_EQ(platform::VideoBios().blink_enabled, c.blink_while_viewing);
-  RestoreDosScreen();
+  frame::RestoreDosScreen();
   EXPECT_TRUE(platform::VideoBios().blink_enabled);
 }
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/console_control.h"
-#include "platform/machine.h"
-#include "platform/runtime.h"
+#include "platform/runtime/console.h"
+#include "platform/runtime/console_control.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/runtime.h"
 #include "platform/terminal/terminal.h"
 
 namespace {

@@ -1,0 +1,215 @@
+#include "platform/bios/ems.h"
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "platform/cpu.h"
+#include "platform/settings.h"
+#include "platform/memory.h"
+
+namespace platform {
+namespace {
+
+constexpr int kMaxHandles = 255;  // handle 0 belongs to the operating system
+constexpr std::uint16_t kUnmapped = 0xFFFF;
+
+struct Mapping {
+  int handle = -1;
+  std::uint16_t page = 0;
+};
+using PageMap = std::array<Mapping, kEmsPhysicalPages>;
+
+struct Handle {
+  bool open = false;
+  std::vector<std::uint8_t> bytes;  // pages x 16 KB
+  bool context_saved = false;
+  PageMap context{};
+  int Pages() const { return static_cast<int>(bytes.size() / kEmsPageBytes); }
+};
+
+struct EmsState {
+  int total_pages = 0;
+  std::array<Handle, kMaxHandles> handles{};
+  PageMap map{};
+  EmsFaults faults;
+  int maps_done = 0;
+};
+
+EmsState& State() {
+  static EmsState state;
+  return state;
+}
+
+std::uint8_t* FrameAt(int physical) {
+  return MemoryAt(static_cast<std::uint16_t>(kEmsPageFrameSegment + physical * (kEmsPageBytes / 16)), 0);
+}
+
+int AllocatedPages() {
+  int pages = 0;
+  for (const Handle& h : State().handles) {
+    if (h.open) pages += h.Pages();
+  }
+  return pages;
+}
+
+Handle* OpenHandle(std::uint16_t handle) {
+  if (handle == 0 || handle >= kMaxHandles) return nullptr;
+  Handle& h = State().handles[handle];
+  return h.open ? &h : nullptr;
+}
+
+// The frame holds the live copy of a mapped page: it goes back to the
+// handle's pages before the physical page shows another one.
+void WriteBack(int physical) {
+  const Mapping& m = State().map[physical];
+  if (m.handle < 0) return;
+  Handle& h = State().handles[m.handle];
+  if (h.open) std::memcpy(h.bytes.data() + std::size_t{m.page} * kEmsPageBytes, FrameAt(physical), kEmsPageBytes);
+}
+
+void Show(int physical, const Mapping& mapping) {
+  WriteBack(physical);
+  State().map[physical] = mapping;
+  if (mapping.handle < 0) return;
+  const Handle& h = State().handles[mapping.handle];
+  std::memcpy(FrameAt(physical), h.bytes.data() + std::size_t{mapping.page} * kEmsPageBytes, kEmsPageBytes);
+}
+
+void Answer(Registers& regs, std::uint8_t status) { regs.SetAh(status); }
+
+void GetStatus(Registers& regs) { Answer(regs, ems_status::kOk); }
+
+void GetPageFrame(Registers& regs) {
+  if (State().faults.no_page_frame) return Answer(regs, ems_status::kSoftwareFault);
+  regs.bx = kEmsPageFrameSegment;
+  Answer(regs, ems_status::kOk);
+}
+
+void GetPageCounts(Registers& regs) {
+  regs.bx = static_cast<std::uint16_t>(State().total_pages - AllocatedPages());
+  regs.dx = static_cast<std::uint16_t>(State().total_pages);
+  Answer(regs, ems_status::kOk);
+}
+
+void Allocate(Registers& regs) {
+  EmsState& s = State();
+  const int pages = regs.bx;
+  if (pages == 0) return Answer(regs, ems_status::kZeroPages);
+  if (pages > s.total_pages) return Answer(regs, ems_status::kMoreThanTotal);
+  if (s.faults.refuse_allocation || pages > s.total_pages - AllocatedPages()) {
+    return Answer(regs, ems_status::kMoreThanFree);
+  }
+  for (int handle = 1; handle < kMaxHandles; ++handle) {
+    Handle& h = s.handles[handle];
+    if (h.open) continue;
+    h = Handle{};
+    h.open = true;
+    h.bytes.assign(std::size_t(pages) * kEmsPageBytes, 0);
+    regs.dx = static_cast<std::uint16_t>(handle);
+    return Answer(regs, ems_status::kOk);
+  }
+  Answer(regs, ems_status::kNoMoreHandles);
+}
+
+void Map(Registers& regs) {
+  EmsState& s = State();
+  Handle* h = OpenHandle(regs.dx);
+  if (h == nullptr) return Answer(regs, ems_status::kInvalidHandle);
+  const int physical = regs.Al();
+  if (physical >= kEmsPhysicalPages) return Answer(regs, ems_status::kPhysicalPageOutOfRange);
+  if (s.faults.maps_before_failure >= 0 && s.maps_done >= s.faults.maps_before_failure) {
+    return Answer(regs, ems_status::kSoftwareFault);
+  }
+  if (regs.bx != kUnmapped && regs.bx >= h->Pages()) return Answer(regs, ems_status::kLogicalPageOutOfRange);
+  ++s.maps_done;
+  Show(physical, regs.bx == kUnmapped ? Mapping{} : Mapping{regs.dx, regs.bx});
+  Answer(regs, ems_status::kOk);
+}
+
+void Deallocate(Registers& regs) {
+  EmsState& s = State();
+  Handle* h = OpenHandle(regs.dx);
+  if (h == nullptr) return Answer(regs, ems_status::kInvalidHandle);
+  if (h->context_saved) return Answer(regs, ems_status::kMapContextSaved);
+  for (Mapping& m : s.map) {
+    if (m.handle == regs.dx) m = Mapping{};  // the pages go; nothing to write back
+  }
+  *h = Handle{};
+  Answer(regs, ems_status::kOk);
+}
+
+void GetVersion(Registers& regs) {
+  regs.SetAl(0x32);
+  Answer(regs, ems_status::kOk);
+}
+
+void SavePageMap(Registers& regs) {
+  Handle* h = OpenHandle(regs.dx);
+  if (h == nullptr) return Answer(regs, ems_status::kInvalidHandle);
+  if (h->context_saved) return Answer(regs, ems_status::kContextAlreadySaved);
+  h->context = State().map;
+  h->context_saved = true;
+  Answer(regs, ems_status::kOk);
+}
+
+void RestorePageMap(Registers& regs) {
+  Handle* h = OpenHandle(regs.dx);
+  if (h == nullptr) return Answer(regs, ems_status::kInvalidHandle);
+  if (!h->context_saved) return Answer(regs, ems_status::kNoSavedContext);
+  for (int physical = 0; physical < kEmsPhysicalPages; ++physical) {
+    Mapping wanted = h->context[physical];
+    if (wanted.handle >= 0 && OpenHandle(static_cast<std::uint16_t>(wanted.handle)) == nullptr) wanted = Mapping{};
+    Show(physical, wanted);
+  }
+  h->context_saved = false;
+  Answer(regs, ems_status::kOk);
+}
+
+void GetHandleCount(Registers& regs) {
+  regs.bx = static_cast<std::uint16_t>(EmsOpenHandles() + 1);  // the operating system's handle too
+  Answer(regs, ems_status::kOk);
+}
+
+void EmsInterrupt(Registers& regs) {
+  switch (regs.Ah()) {
+    case 0x40: return GetStatus(regs);
+    case 0x41: return GetPageFrame(regs);
+    case 0x42: return GetPageCounts(regs);
+    case 0x43: return Allocate(regs);
+    case 0x44: return Map(regs);
+    case 0x45: return Deallocate(regs);
+    case 0x46: return GetVersion(regs);
+    case 0x47: return SavePageMap(regs);
+    case 0x48: return RestorePageMap(regs);
+    case 0x4B: return GetHandleCount(regs);
+    default: return Answer(regs, ems_status::kUnknownFunction);
+  }
+}
+
+}  // namespace
+
+EmsFaults& EmsTestFaults() { return State().faults; }
+
+int EmsHandlePages(std::uint16_t handle) {
+  const Handle* h = OpenHandle(handle);
+  return h ? h->Pages() : -1;
+}
+
+int EmsFreePages() { return State().total_pages - AllocatedPages(); }
+
+int EmsOpenHandles() {
+  int open = 0;
+  for (const Handle& h : State().handles) open += h.open ? 1 : 0;
+  return open;
+}
+
+void InstallEms() {
+  if (!Settings().ems_enabled) return;
+  State().total_pages = Settings().ems_kilobytes / 16;
+  SetInterruptHandler(0x67, EmsInterrupt);
+}
+
+void ResetEms() { State() = EmsState{}; }
+
+}  // namespace platform

@@ -1,0 +1,176 @@
+#include "platform/bios/keyboard.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <vector>
+
+#include "platform/cpu.h"
+#include "platform/settings.h"
+#include "platform/bios/video_bios.h"
+
+namespace platform {
+namespace {
+
+struct KeyboardState {
+  std::array<terminal::PcKey, kKeyBufferSize> buffer{};
+  std::size_t head = 0;
+  std::size_t count = 0;
+  std::deque<terminal::PcKey> script;
+  KeyStarvedHandler starved_handler = nullptr;
+  int idle_calls = 0;
+  int terminal_waits = 0;
+  AfterWaitHook after_wait = nullptr;
+};
+
+KeyboardState& State() {
+  static KeyboardState state;
+  return state;
+}
+
+void Refill() {
+  KeyboardState& s = State();
+  while (s.count < s.buffer.size() && !s.script.empty()) {
+    s.buffer[(s.head + s.count) % s.buffer.size()] = s.script.front();
+    s.script.pop_front();
+    ++s.count;
+  }
+}
+
+bool HasKey() {
+  Refill();
+  return State().count > 0;
+}
+
+terminal::PcKey PopKey() {
+  KeyboardState& s = State();
+  const terminal::PcKey key = s.buffer[s.head];
+  s.head = (s.head + 1) % s.buffer.size();
+  --s.count;
+  return key;
+}
+
+// Shows the screen, then lets the terminal deliver keys for up to timeout_ms.
+void WaitOnTerminal(int timeout_ms) {
+  KeyboardState& s = State();
+  FlushScreen();
+  std::vector<terminal::PcKey> keys;
+  terminal::WaitForKeys(timeout_ms, keys);
+  ++s.terminal_waits;
+  if (s.after_wait != nullptr) s.after_wait();
+  s.script.insert(s.script.end(), keys.begin(), keys.end());
+  Refill();
+}
+
+// No key anywhere and nothing that could bring one.
+void Starve() {
+  KeyboardState& s = State();
+  if (s.starved_handler && s.starved_handler() && HasKey()) return;
+  std::fputs("keyboard: a key is needed but none is scripted and there is no terminal\n", stderr);
+  std::fflush(stderr);
+  std::_Exit(97);
+}
+
+// Blocks until a key is in the buffer.
+void WaitForKey() {
+  while (!HasKey()) {
+    if (Settings().use_terminal) {
+      WaitOnTerminal(Settings().idle_wait_ms);
+    } else {
+      Starve();
+    }
+  }
+}
+
+void KeyboardInterrupt(Registers& regs) {
+  KeyboardState& s = State();
+  switch (regs.Ah()) {
+    case 0x00:
+    case 0x10: {
+      WaitForKey();
+      terminal::PcKey key = PopKey();
+      // The old service hands the grey keys' E0h prefix out as an extended key.
+      if (regs.Ah() == 0x00 && key.character == 0xE0 && key.scan != 0) key.character = 0;
+      regs.SetAl(key.character);
+      regs.SetAh(key.scan);
+      break;
+    }
+    case 0x01:
+    case 0x11: {
+      // The test only looks: long scans test for Esc after every line, and
+      // a wait for a key makes the idle call, which is where the time is spent.
+      if (!HasKey() && Settings().use_terminal) WaitOnTerminal(0);
+      if (HasKey()) {
+        const terminal::PcKey& key = s.buffer[s.head];
+        std::uint8_t character = key.character;
+        if (regs.Ah() == 0x01 && character == 0xE0 && key.scan != 0) character = 0;
+        regs.SetAl(character);
+        regs.SetAh(key.scan);
+        regs.SetZero(false);
+      } else {
+        regs.SetZero(true);
+      }
+      break;
+    }
+    case 0x02:
+    case 0x12:
+      regs.SetAl(0);  // no shift key held
+      if (regs.Ah() == 0x12) regs.SetAh(0);
+      break;
+    case 0x05:
+      regs.SetAl(PushKey(regs.Cl(), regs.Ch()) ? 0 : 1);
+      break;
+    default:
+      break;
+  }
+}
+
+void IdleInterrupt(Registers&) {
+  KeyboardState& s = State();
+  ++s.idle_calls;
+  if (HasKey()) return;
+  if (Settings().use_terminal) {
+    WaitOnTerminal(Settings().idle_wait_ms);
+  } else {
+    Starve();
+  }
+}
+
+}  // namespace
+
+bool PushKey(std::uint8_t character, std::uint8_t scan) {
+  KeyboardState& s = State();
+  if (s.count == s.buffer.size()) return false;
+  s.buffer[(s.head + s.count) % s.buffer.size()] = terminal::PcKey{character, scan};
+  ++s.count;
+  return true;
+}
+
+void ScriptKeys(std::initializer_list<terminal::PcKey> keys) {
+  State().script.insert(State().script.end(), keys.begin(), keys.end());
+}
+
+void ScriptKey(std::uint8_t character, std::uint8_t scan) { State().script.push_back({character, scan}); }
+
+void ScriptText(const char* text) {
+  for (; *text; ++text) ScriptKey(static_cast<std::uint8_t>(*text), 0);
+}
+
+std::size_t KeysWaiting() { return State().count + State().script.size(); }
+
+void SetKeyStarvedHandler(KeyStarvedHandler handler) { State().starved_handler = handler; }
+
+void SetAfterWaitHook(AfterWaitHook hook) { State().after_wait = hook; }
+
+void ResetKeyboard() { State() = KeyboardState{}; }
+
+void InstallKeyboard() {
+  SetInterruptHandler(0x16, KeyboardInterrupt);
+  SetInterruptHandler(0x28, IdleInterrupt);
+}
+
+int IdleCallCount() { return State().idle_calls; }
+int TerminalWaitCount() { return State().terminal_waits; }
+
+}  // namespace platform

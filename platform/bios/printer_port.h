@@ -1,0 +1,47 @@
+// The printer port LPT1 (int 17h) and what it is bound to on the host.
+//
+// LPT1 is bound by a setting (Settings().printer):
+//   file:/path            bytes appended to a host file
+//   device:/dev/usb/lp0   bytes written to a device node
+//   command:lpr -P x      a command (split into words, no shell) that gets the
+//                         bytes of each print job on its standard input
+//   empty                 nothing bound: the printer is not ready
+// A command's job ends (its input is closed and it is waited for) at
+// EndPrinterJob, at the next status query and when the channel stops.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+// BIOS printer status bits (int 17h, AH).
+constexpr std::uint8_t kPrinterTimeOut = 0x01;
+constexpr std::uint8_t kPrinterIoError = 0x08;
+constexpr std::uint8_t kPrinterSelected = 0x10;
+constexpr std::uint8_t kPrinterOutOfPaper = 0x20;
+constexpr std::uint8_t kPrinterAcknowledge = 0x40;
+constexpr std::uint8_t kPrinterNotBusy = 0x80;
+
+constexpr std::uint8_t kPrinterReadyStatus = kPrinterNotBusy | kPrinterSelected;       // 90h
+constexpr std::uint8_t kPrinterUnboundStatus = kPrinterOutOfPaper | kPrinterSelected;  // 30h: nothing attached
+constexpr std::uint8_t kPrinterFaultStatus = kPrinterIoError;                          // 08h: binding unusable
+
+void SetPrinterBinding(std::string_view binding);
+// Status of LPT1 as int 17h function 2 reports it; ready only when the
+// binding can take bytes now (the file or device opens, the command exists).
+std::uint8_t GetPrinterStatus();
+// Bytes to LPT1; false (a write fault) when the binding is missing or fails.
+// done tells how many bytes got through.
+bool WritePrinterBytes(const std::uint8_t* bytes, std::size_t count, std::size_t& done);
+// Ends a command's print job so that it prints what it has been given.
+void EndPrinterJob();
+
+// int 17h: functions 0 (print AL), 1 (initialise) and 2 (status), port DX = 0.
+void InstallPrinterBios();
+
+// Ends a running job and unbinds LPT1.
+void ResetPrinterPort();
+
+}  // namespace platform

@@ -1,0 +1,287 @@
+#include "platform/dos/dos_exec.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cpu.h"
+#include "platform/dos/dos_dispatch.h"
+#include "platform/dos/dos_errors.h"
+#include "platform/dos/dos_memory.h"
+#include "platform/dos/dos_path.h"
+#include "platform/settings.h"
+#include "platform/split.h"
+#include "platform/terminal/terminal.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+constexpr std::uint16_t kPrefixBytes = 256;
+constexpr std::size_t kTailLimit = 126;
+
+struct ExecState {
+  ChildRunner runner = nullptr;
+  std::uint16_t return_code = 0;
+};
+
+ExecState& State() {
+  static ExecState state;
+  return state;
+}
+
+std::uint16_t Paragraphs(std::uint32_t bytes) { return static_cast<std::uint16_t>((bytes + 15) / 16); }
+
+bool IsArenaHeader(std::uint16_t header) {
+  const std::uint8_t signature = PeekByte(header, 0);
+  return signature == kArenaMiddle || signature == kArenaLast;
+}
+
+std::string ReadAsciiz(FarPointer at, std::size_t limit) {
+  std::string text;
+  for (std::size_t i = 0; i < limit; ++i) {
+    const std::uint8_t ch = PeekByte(at.segment, static_cast<std::uint16_t>(at.offset + i));
+    if (ch == 0) break;
+    text += static_cast<char>(ch);
+  }
+  return text;
+}
+
+FarPointer ReadFar(FarPointer at, std::uint16_t offset) {
+  return FarPointer{PeekWord(at.segment, static_cast<std::uint16_t>(at.offset + offset + 2)),
+                    PeekWord(at.segment, static_cast<std::uint16_t>(at.offset + offset))};
+}
+
+void CopyBytes(FarPointer from, std::uint16_t to_segment, std::uint16_t to_offset, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    PokeByte(to_segment, static_cast<std::uint16_t>(to_offset + i),
+             PeekByte(from.segment, static_cast<std::uint16_t>(from.offset + i)));
+  }
+}
+
+// The program file as the loader sees it: 0 when it can be run, else the DOS error.
+int CheckProgramFile(std::string_view path, std::string& host, std::uint32_t& size) {
+  const ResolvedName resolved = ResolveDosName(path);
+  if (resolved.error != dos_error::kNone) return resolved.error;
+  if (resolved.device != DosDevice::kNone) return dos_error::kAccessDenied;
+  struct stat info {};
+  if (::stat(resolved.host.c_str(), &info) != 0) {
+    return errno == ENOENT ? dos_error::kFileNotFound : dos_error::kPathNotFound;
+  }
+  if (!S_ISREG(info.st_mode)) return dos_error::kAccessDenied;
+  host = resolved.host;
+  size = info.st_size > static_cast<off_t>(kChildLoadLimit) ? kChildLoadLimit
+                                                           : static_cast<std::uint32_t>(info.st_size);
+  return 0;
+}
+
+// Copies the start of the program file behind the child's prefix.
+void LoadProgramStart(const std::string& host, std::uint16_t segment, std::uint32_t bytes) {
+  const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  std::uint32_t done = 0;
+  while (done < bytes) {
+    const ssize_t got = ::read(fd, MemoryAt(segment, 0) + done, bytes - done);
+    if (got <= 0) break;
+    done += static_cast<std::uint32_t>(got);
+  }
+  ::close(fd);
+}
+
+void WriteChildPrefix(std::uint16_t psp, std::uint16_t paragraphs, std::uint16_t environment, FarPointer exec_block) {
+  std::memset(MemoryAt(psp, 0), 0, kPrefixBytes);
+  PokeByte(psp, 0x00, 0xCD);  // int 20h
+  PokeByte(psp, 0x01, 0x20);
+  PokeWord(psp, kPrefixTopOfMemory, static_cast<std::uint16_t>(psp + paragraphs));
+  PokeWord(psp, 0x16, PrefixSegment());
+  PokeWord(psp, kPrefixEnvironment, environment);
+  CopyBytes(ReadFar(exec_block, kExecFcb1), psp, 0x5C, 16);
+  CopyBytes(ReadFar(exec_block, kExecFcb2), psp, 0x6C, 16);
+  const FarPointer tail = ReadFar(exec_block, kExecTail);
+  std::uint8_t count = PeekByte(tail.segment, tail.offset);
+  if (count > kTailLimit) count = kTailLimit;
+  PokeByte(psp, kPrefixCommandTail, count);
+  CopyBytes(FarPointer{tail.segment, static_cast<std::uint16_t>(tail.offset + 1)}, psp, kPrefixCommandTail + 1, count);
+  PokeByte(psp, static_cast<std::uint16_t>(kPrefixCommandTail + 1 + count), 0x0D);
+}
+
+std::string CommandTailText(std::uint16_t psp) {
+  const std::uint8_t count = PeekByte(psp, kPrefixCommandTail);
+  std::string text(reinterpret_cast<const char*>(MemoryAt(psp, kPrefixCommandTail + 1)), count);
+  return text;
+}
+
+int DosErrorOfErrno(int error) {
+  switch (error) {
+    case ENOENT: return dos_error::kFileNotFound;
+    case ENOTDIR: return dos_error::kPathNotFound;
+    case ENOEXEC: return dos_error::kBadFormat;
+    case ENOMEM:
+    case EAGAIN: return dos_error::kNotEnoughMemory;
+    case E2BIG: return dos_error::kBadEnvironment;
+    default: return dos_error::kAccessDenied;
+  }
+}
+
+// Ctrl-C and Ctrl-\ at the terminal are the child's while it runs.
+struct IgnoreTerminalSignals {
+  struct sigaction old_int {}, old_quit {};
+  IgnoreTerminalSignals() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &old_int);
+    sigaction(SIGQUIT, &ignore, &old_quit);
+  }
+  ~IgnoreTerminalSignals() {
+    sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGQUIT, &old_quit, nullptr);
+  }
+  IgnoreTerminalSignals(const IgnoreTerminalSignals&) = delete;
+  IgnoreTerminalSignals& operator=(const IgnoreTerminalSignals&) = delete;
+};
+
+void LoadAndExecuteFunction(Registers& regs) {  // 4Bh
+  if (regs.Al() != 0) return DosFail(regs, dos_error::kInvalidFunction);
+  const std::string path = ReadAsciiz({regs.ds, regs.dx}, 128);
+  const int error = DosLoadAndExecute(path, {regs.es, regs.bx});
+  if (error != 0) return DosFail(regs, error);
+  DosSucceed(regs);
+}
+
+void TerminateFunction(Registers& regs) { DosTerminate(regs.Al()); }  // 4Ch
+
+void ReturnCodeFunction(Registers& regs) {  // 4Dh
+  regs.ax = State().return_code;
+  State().return_code = 0;  // DOS hands it out once
+}
+
+}  // namespace
+
+void SetChildRunner(ChildRunner runner) { State().runner = runner; }
+
+std::vector<std::string> SplitCommandTail(std::string_view tail) {
+  return SplitAt(tail, [](char ch) { return ch == ' ' || ch == '\t' || ch == '\r'; });
+}
+
+int RunHostProgram(const ChildRun& run, int& exit_code) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(run.host_path.c_str()));
+  for (const std::string& argument : run.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults, empty;
+  sigemptyset(&defaults);
+  for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGCONT, SIGWINCH}) {
+    sigaddset(&defaults, signal);
+  }
+  sigemptyset(&empty);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &empty);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  // The child gets the terminal, nothing else of ours (swap file, printer).
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#endif
+
+  IgnoreTerminalSignals ignore;
+  pid_t child = 0;
+  const int spawn_error = posix_spawn(&child, run.host_path.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawn_error != 0) return DosErrorOfErrno(spawn_error);
+
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return 0;
+  }
+  if (WIFEXITED(status)) {
+    exit_code = WEXITSTATUS(status);
+  } else {
+    exit_code = -1;
+  }
+  // What was typed for the child and not read by it is not meant for us.
+  if (Settings().use_terminal && ::isatty(STDIN_FILENO)) ::tcflush(STDIN_FILENO, TCIFLUSH);
+  return 0;
+}
+
+int DosLoadAndExecute(std::string_view path, FarPointer exec_block) {
+  ExecState& s = State();
+  std::string host;
+  std::uint32_t load_bytes = 0;
+  if (const int error = CheckProgramFile(path, host, load_bytes); error != 0) return error;
+
+  // The environment: the caller's own when the block names none.
+  std::uint16_t parent_environment = PeekWord(exec_block.segment, exec_block.offset);
+  if (parent_environment == 0) parent_environment = PeekWord(PrefixSegment(), kPrefixEnvironment);
+  if (parent_environment == 0 || !IsArenaHeader(static_cast<std::uint16_t>(parent_environment - 1))) {
+    return dos_error::kBadEnvironment;
+  }
+  const std::uint16_t environment_paragraphs = PeekWord(static_cast<std::uint16_t>(parent_environment - 1), 3);
+  std::uint16_t environment = 0, largest = 0;
+  if (const int error = DosAllocate(environment_paragraphs, environment, largest); error != 0) return error;
+  std::memmove(MemoryAt(environment, 0), MemoryAt(parent_environment, 0), std::size_t{environment_paragraphs} * 16);
+
+  // The program: the largest free block, if the prefix and the loaded start fit.
+  std::uint16_t prefix = 0;
+  DosAllocate(0xFFFF, prefix, largest);
+  const std::uint32_t needed = kPrefixBytes / 16 + Paragraphs(load_bytes);
+  if (largest < needed || DosAllocate(largest, prefix, largest) != 0) {
+    DosFree(environment);
+    return dos_error::kNotEnoughMemory;
+  }
+  const std::uint16_t paragraphs = PeekWord(static_cast<std::uint16_t>(prefix - 1), 3);
+  PokeWord(static_cast<std::uint16_t>(prefix - 1), 1, prefix);
+  PokeWord(static_cast<std::uint16_t>(environment - 1), 1, prefix);
+  WriteChildPrefix(prefix, paragraphs, environment, exec_block);
+  LoadProgramStart(host, static_cast<std::uint16_t>(prefix + kPrefixBytes / 16), load_bytes);
+
+  ChildRun run;
+  run.dos_path = std::string(path);
+  run.host_path = host;
+  run.arguments = SplitCommandTail(CommandTailText(prefix));
+  run.prefix = prefix;
+  run.paragraphs = paragraphs;
+  run.environment = environment;
+
+  int exit_code = 0;
+  const int error = s.runner ? s.runner(run, exit_code) : RunHostProgram(run, exit_code);
+  DosFree(prefix);
+  DosFree(environment);
+  if (error != 0) return error;
+  s.return_code = exit_code < 0 ? 0x0100 : static_cast<std::uint16_t>(exit_code & 0xFF);
+  return 0;
+}
+
+std::uint16_t DosChildReturnCode() { return State().return_code; }
+
+void DosTerminate(std::uint8_t code) {
+  std::fflush(nullptr);
+  terminal::Close();
+  std::_Exit(code);
+}
+
+void InstallDosExecFunctions() {
+  SetDosFunction(0x4B, LoadAndExecuteFunction);
+  SetDosFunction(0x4C, TerminateFunction);
+  SetDosFunction(0x4D, ReturnCodeFunction);
+}
+
+void ResetDosExec() { State() = ExecState{}; }
+
+}  // namespace platform

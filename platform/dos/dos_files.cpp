@@ -1,0 +1,599 @@
+#include "platform/dos/dos_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <map>
+
+#include "platform/settings.h"
+#include "platform/bios/printer_port.h"
+
+namespace platform {
+namespace {
+
+enum class HandleKind : std::uint8_t { kFree, kFile, kNul, kConsole, kPrinter, kEms };
+
+struct HandleEntry {
+  HandleKind kind = HandleKind::kFree;
+  int fd = -1;            // owned for kFile; the host's standard descriptor for kConsole
+  std::uint8_t mode = kOpenReadWrite;
+  bool raw = false;
+  std::string host;       // kFile: the host path it was opened as
+};
+
+struct DosFilesState {
+  bool started = false;
+  std::array<HandleEntry, kMaxHandles> handles;
+  // Bits the host cannot keep (hidden, system, a cleared archive bit), by host path.
+  std::map<std::string, std::uint8_t> kept_attributes;
+};
+
+DosFilesState& State() {
+  // Never destroyed: files may still be used while the process ends.
+  static DosFilesState* state = new DosFilesState();
+  return *state;
+}
+
+void OpenStandardHandles(DosFilesState& state) {
+  state.handles[0] = {HandleKind::kConsole, 0, kOpenRead, false, {}};
+  state.handles[1] = {HandleKind::kConsole, 1, kOpenWrite, false, {}};
+  state.handles[2] = {HandleKind::kConsole, 2, kOpenWrite, false, {}};
+  state.handles[3] = {HandleKind::kNul, -1, kOpenReadWrite, false, {}};
+  state.handles[4] = {HandleKind::kPrinter, -1, kOpenWrite, false, {}};
+  state.started = true;
+}
+
+DosFilesState& Started() {
+  auto& state = State();
+  if (!state.started) OpenStandardHandles(state);
+  return state;
+}
+
+HandleEntry* Entry(std::uint16_t handle) {
+  auto& state = Started();
+  if (handle >= kMaxHandles || state.handles[handle].kind == HandleKind::kFree) return nullptr;
+  return &state.handles[handle];
+}
+
+int FreeHandle(std::uint16_t& handle) {
+  auto& state = Started();
+  for (int k = 0; k < kMaxHandles; ++k) {
+    if (state.handles[k].kind == HandleKind::kFree) {
+      handle = static_cast<std::uint16_t>(k);
+      return dos_error::kNone;
+    }
+  }
+  return dos_error::kTooManyOpenFiles;
+}
+
+int ErrorOfErrno(int error) {
+  switch (error) {
+    case ENOENT: return dos_error::kFileNotFound;
+    case ENOTDIR: return dos_error::kPathNotFound;
+    case EMFILE:
+    case ENFILE: return dos_error::kTooManyOpenFiles;
+    case EBADF: return dos_error::kInvalidHandle;
+    default: return dos_error::kAccessDenied;
+  }
+}
+
+bool HostStat(const std::string& path, struct stat& info) { return stat(path.c_str(), &info) == 0; }
+
+std::uint8_t HostAttributes(const std::string& path, const struct stat& info, std::string_view name) {
+  std::uint8_t attributes = 0;
+  if (S_ISDIR(info.st_mode)) {
+    attributes |= kAttrDirectory;
+  } else {
+    attributes |= kAttrArchive;
+  }
+  if ((info.st_mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
+  if (name.size() > 1 && name[0] == '.' && name != "..") attributes |= kAttrHidden;
+  auto& kept = State().kept_attributes;
+  if (auto it = kept.find(path); it != kept.end()) {
+    attributes = static_cast<std::uint8_t>((attributes & (kAttrDirectory | kAttrReadOnly)) | it->second);
+  }
+  return attributes;
+}
+
+std::string LastComponent(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+HandleKind KindOfDevice(DosDevice device) {
+  switch (device) {
+    case DosDevice::kNul: return HandleKind::kNul;
+    case DosDevice::kCon: return HandleKind::kConsole;
+    case DosDevice::kPrinter: return HandleKind::kPrinter;
+    case DosDevice::kEms: return HandleKind::kEms;
+    case DosDevice::kNone: break;
+  }
+  return HandleKind::kFree;
+}
+
+int OpenDevice(DosDevice device, std::uint8_t mode, std::uint16_t& handle) {
+  if (device == DosDevice::kEms && !Settings().ems_enabled) return dos_error::kFileNotFound;
+  std::uint16_t slot = 0;
+  if (int error = FreeHandle(slot)) return error;
+  HandleEntry entry;
+  entry.kind = KindOfDevice(device);
+  entry.mode = mode;
+  if (entry.kind == HandleKind::kConsole) entry.fd = mode == kOpenRead ? 0 : 1;
+  Started().handles[slot] = entry;
+  handle = slot;
+  return dos_error::kNone;
+}
+
+int OpenHostFile(const std::string& host, int flags, std::uint8_t mode, std::uint16_t& handle) {
+  std::uint16_t slot = 0;
+  if (int error = FreeHandle(slot)) return error;
+  // Not blocking in the open: a named pipe without a writer would hang it.
+  const int fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) return ErrorOfErrno(errno);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  Started().handles[slot] = {HandleKind::kFile, fd, mode, false, host};
+  handle = slot;
+  return dos_error::kNone;
+}
+
+void TimeOfPacked(std::uint16_t time, std::uint16_t date, struct timespec& when) {
+  std::tm local{};
+  local.tm_year = 80 + (date >> 9);
+  local.tm_mon = ((date >> 5) & 0x0F) - 1;
+  local.tm_mday = date & 0x1F;
+  local.tm_hour = time >> 11;
+  local.tm_min = (time >> 5) & 0x3F;
+  local.tm_sec = (time & 0x1F) * 2;
+  local.tm_isdst = -1;
+  when.tv_sec = std::mktime(&local);
+  when.tv_nsec = 0;
+}
+
+bool HasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+
+// One part of a name against one part of a pattern: '*' any run, '?' one
+// character or, at the end of the part, none.
+bool MatchPart(std::string_view pattern, std::string_view name) {
+  if (pattern.empty()) return name.empty();
+  if (pattern[0] == '*') {
+    for (std::size_t skip = 0; skip <= name.size(); ++skip) {
+      if (MatchPart(pattern.substr(1), name.substr(skip))) return true;
+    }
+    return false;
+  }
+  if (pattern[0] == '?') {
+    if (name.empty()) return pattern.find_first_not_of('?') == std::string_view::npos;
+    return MatchPart(pattern.substr(1), name.substr(1));
+  }
+  if (name.empty() || DosUpper(pattern[0]) != DosUpper(name[0])) return false;
+  return MatchPart(pattern.substr(1), name.substr(1));
+}
+
+}  // namespace
+
+bool DosNameMatches(std::string_view pattern, std::string_view name) {
+  const auto pattern_dot = pattern.rfind('.');
+  if (pattern_dot == std::string_view::npos) return MatchPart(pattern, name);
+  if (name == "." || name == "..") return MatchPart(pattern, name) || pattern == "*.*";
+  const auto name_dot = name.rfind('.');
+  const std::string_view name_base = name_dot == std::string_view::npos ? name : name.substr(0, name_dot);
+  const std::string_view name_ext = name_dot == std::string_view::npos ? std::string_view() : name.substr(name_dot + 1);
+  return MatchPart(pattern.substr(0, pattern_dot), name_base) && MatchPart(pattern.substr(pattern_dot + 1), name_ext);
+}
+
+void PackDosTime(long long host_time, std::uint16_t& time, std::uint16_t& date) {
+  const std::time_t when = static_cast<std::time_t>(host_time);
+  std::tm local{};
+  localtime_r(&when, &local);
+  const int year = std::clamp(local.tm_year + 1900, 1980, 2107);
+  date = static_cast<std::uint16_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+  time = static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+}
+
+int DosCreate(std::string_view name, std::uint8_t attributes, std::uint16_t& handle) {
+  ResolvedName resolved = ResolveDosName(name);
+  if (resolved.error != 0) return resolved.error == dos_error::kFileNotFound ? dos_error::kPathNotFound : resolved.error;
+  if (resolved.device != DosDevice::kNone) return OpenDevice(resolved.device, kOpenReadWrite, handle);
+  if ((attributes & (kAttrVolumeLabel | kAttrDirectory)) != 0) return dos_error::kAccessDenied;
+  struct stat info;
+  if (HostStat(resolved.host, info)) {
+    // DOS keeps read-only files and directories from being replaced.
+    if (S_ISDIR(info.st_mode) || (info.st_mode & S_IWUSR) == 0) return dos_error::kAccessDenied;
+  }
+  if (int error = OpenHostFile(resolved.host, O_RDWR | O_CREAT | O_TRUNC, kOpenReadWrite, handle)) return error;
+  auto& kept = State().kept_attributes;
+  kept.erase(resolved.host);
+  const std::uint8_t extra = attributes & (kAttrHidden | kAttrSystem);
+  if (extra != 0) kept[resolved.host] = static_cast<std::uint8_t>(extra | kAttrArchive);
+  if ((attributes & kAttrReadOnly) != 0) chmod(resolved.host.c_str(), 0444);
+  return dos_error::kNone;
+}
+
+int DosOpen(std::string_view name, std::uint8_t mode, std::uint16_t& handle) {
+  mode &= 0x07;
+  if (mode > kOpenReadWrite) return dos_error::kInvalidAccessCode;
+  ResolvedName resolved = ResolveDosName(name);
+  if (resolved.error != 0) return resolved.error;
+  if (resolved.device != DosDevice::kNone) return OpenDevice(resolved.device, mode, handle);
+  struct stat info;
+  if (!HostStat(resolved.host, info)) return dos_error::kFileNotFound;
+  if (S_ISDIR(info.st_mode)) return dos_error::kAccessDenied;
+  if (mode != kOpenRead && (info.st_mode & S_IWUSR) == 0) return dos_error::kAccessDenied;
+  const int flags = mode == kOpenRead ? O_RDONLY : mode == kOpenWrite ? O_WRONLY : O_RDWR;
+  return OpenHostFile(resolved.host, flags, mode, handle);
+}
+
+int DosClose(std::uint16_t handle) {
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr) return dos_error::kInvalidHandle;
+  if (entry->kind == HandleKind::kFile) close(entry->fd);
+  *entry = HandleEntry();
+  return dos_error::kNone;
+}
+
+int DosRead(std::uint16_t handle, void* buffer, std::uint16_t count, std::uint16_t& done) {
+  done = 0;
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr) return dos_error::kInvalidHandle;
+  if (entry->mode == kOpenWrite) return dos_error::kAccessDenied;
+  switch (entry->kind) {
+    case HandleKind::kFile:
+    case HandleKind::kConsole: {
+      auto* bytes = static_cast<std::uint8_t*>(buffer);
+      while (done < count) {
+        const ssize_t got = read(entry->fd, bytes + done, count - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return done > 0 ? dos_error::kNone : dos_error::kAccessDenied;
+        if (got == 0) break;
+        done = static_cast<std::uint16_t>(done + got);
+        if (entry->kind == HandleKind::kConsole) break;  // a line at a time, as DOS reads devices
+      }
+      return dos_error::kNone;
+    }
+    case HandleKind::kNul:
+    case HandleKind::kEms:
+      return dos_error::kNone;
+    case HandleKind::kPrinter:
+      return dos_error::kAccessDenied;
+    case HandleKind::kFree:
+      break;
+  }
+  return dos_error::kInvalidHandle;
+}
+
+int DosWrite(std::uint16_t handle, const void* buffer, std::uint16_t count, std::uint16_t& done) {
+  done = 0;
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr) return dos_error::kInvalidHandle;
+  if (entry->mode == kOpenRead) return dos_error::kAccessDenied;
+  const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+  std::uint16_t wanted = count;
+  if (entry->kind != HandleKind::kFile && !entry->raw) {
+    // A device in cooked mode takes the bytes up to a Ctrl-Z.
+    const auto* end = std::find(bytes, bytes + count, std::uint8_t{0x1A});
+    wanted = static_cast<std::uint16_t>(end - bytes);
+  }
+  switch (entry->kind) {
+    case HandleKind::kFile: {
+      if (count == 0) {
+        const off_t at = lseek(entry->fd, 0, SEEK_CUR);
+        if (at < 0 || ftruncate(entry->fd, at) != 0) return dos_error::kAccessDenied;
+        return dos_error::kNone;
+      }
+      while (done < count) {
+        const ssize_t put = write(entry->fd, bytes + done, count - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) break;  // a full disk: fewer bytes, as DOS reports it
+        done = static_cast<std::uint16_t>(done + put);
+      }
+      return dos_error::kNone;
+    }
+    case HandleKind::kConsole: {
+      while (done < wanted) {
+        const ssize_t put = write(entry->fd, bytes + done, wanted - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return dos_error::kWriteFault;
+        done = static_cast<std::uint16_t>(done + put);
+      }
+      if (wanted < count) done = count;
+      return dos_error::kNone;
+    }
+    case HandleKind::kNul:
+    case HandleKind::kEms:
+      done = count;
+      return dos_error::kNone;
+    case HandleKind::kPrinter: {
+      std::size_t through = 0;
+      const bool written = WritePrinterBytes(bytes, wanted, through);
+      done = static_cast<std::uint16_t>(through);
+      if (!written) return dos_error::kWriteFault;
+      if (wanted < count) done = count;
+      return dos_error::kNone;
+    }
+    case HandleKind::kFree:
+      break;
+  }
+  return dos_error::kInvalidHandle;
+}
+
+int DosDelete(std::string_view name) {
+  ResolvedName resolved = ResolveDosName(name);
+  if (resolved.error != 0) return resolved.error;
+  if (resolved.device != DosDevice::kNone) return dos_error::kAccessDenied;
+  struct stat info;
+  if (!HostStat(resolved.host, info)) return dos_error::kFileNotFound;
+  if (S_ISDIR(info.st_mode) || (info.st_mode & S_IWUSR) == 0) return dos_error::kAccessDenied;
+  if (unlink(resolved.host.c_str()) != 0) return ErrorOfErrno(errno);
+  State().kept_attributes.erase(resolved.host);
+  return dos_error::kNone;
+}
+
+int DosSeek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset, std::uint32_t& position) {
+  position = 0;
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr) return dos_error::kInvalidHandle;
+  if (origin > kSeekFromEnd) return dos_error::kInvalidFunction;
+  if (entry->kind != HandleKind::kFile) return dos_error::kNone;
+  const int whence = origin == kSeekFromStart ? SEEK_SET : origin == kSeekFromCurrent ? SEEK_CUR : SEEK_END;
+  const off_t at = lseek(entry->fd, offset, whence);
+  if (at < 0) return dos_error::kInvalidFunction;
+  position = static_cast<std::uint32_t>(at);
+  return dos_error::kNone;
+}
+
+int DosGetAttributes(std::string_view name, std::uint8_t& attributes) {
+  attributes = 0;
+  ResolvedName resolved = ResolveDosName(name);
+  if (resolved.error != 0) return resolved.error;
+  if (resolved.device != DosDevice::kNone) return dos_error::kFileNotFound;
+  struct stat info;
+  if (!HostStat(resolved.host, info)) return dos_error::kFileNotFound;
+  attributes = HostAttributes(resolved.host, info, LastComponent(resolved.host));
+  return dos_error::kNone;
+}
+
+int DosSetAttributes(std::string_view name, std::uint8_t attributes) {
+  ResolvedName resolved = ResolveDosName(name);
+  if (resolved.error != 0) return resolved.error;
+  if (resolved.device != DosDevice::kNone) return dos_error::kFileNotFound;
+  struct stat info;
+  if (!HostStat(resolved.host, info)) return dos_error::kFileNotFound;
+  if ((attributes & (kAttrVolumeLabel | kAttrDirectory)) != 0) return dos_error::kAccessDenied;
+  if (S_ISDIR(info.st_mode)) return dos_error::kAccessDenied;
+  mode_t mode = info.st_mode & 07777;
+  mode = (attributes & kAttrReadOnly) != 0 ? (mode & ~mode_t{0222}) : (mode | S_IWUSR);
+  if (chmod(resolved.host.c_str(), mode) != 0) return ErrorOfErrno(errno);
+  State().kept_attributes[resolved.host] =
+      static_cast<std::uint8_t>(attributes & (kAttrHidden | kAttrSystem | kAttrArchive));
+  return dos_error::kNone;
+}
+
+int DosDuplicate(std::uint16_t handle, std::uint16_t& copy) {
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr) return dos_error::kInvalidHandle;
+  std::uint16_t slot = 0;
+  if (int error = FreeHandle(slot)) return error;
+  HandleEntry duplicate = *entry;
+  if (entry->kind == HandleKind::kFile) {
+    duplicate.fd = fcntl(entry->fd, F_DUPFD_CLOEXEC, 0);
+    if (duplicate.fd < 0) return dos_error::kTooManyOpenFiles;
+    fsync(duplicate.fd);
+  }
+  Started().handles[slot] = duplicate;
+  copy = slot;
+  return dos_error::kNone;
+}
+
+int DosRename(std::string_view from, std::string_view to) {
+  ResolvedName source = ResolveDosName(from);
+  if (source.error != 0) return source.error;
+  ResolvedName target = ResolveDosName(to);
+  if (target.error != 0) return target.error == dos_error::kFileNotFound ? dos_error::kPathNotFound : target.error;
+  if (source.device != DosDevice::kNone || target.device != DosDevice::kNone) return dos_error::kAccessDenied;
+  struct stat info;
+  if (!HostStat(source.host, info)) return dos_error::kFileNotFound;
+  if (HostStat(target.host, info)) return dos_error::kAccessDenied;
+  if (rename(source.host.c_str(), target.host.c_str()) != 0) return ErrorOfErrno(errno);
+  auto& kept = State().kept_attributes;
+  if (auto it = kept.find(source.host); it != kept.end()) {
+    kept[target.host] = it->second;
+    kept.erase(source.host);
+  }
+  return dos_error::kNone;
+}
+
+int DosGetFileTime(std::uint16_t handle, std::uint16_t& time, std::uint16_t& date) {
+  time = date = 0;
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr) return dos_error::kInvalidHandle;
+  if (entry->kind != HandleKind::kFile) {
+    PackDosTime(std::time(nullptr), time, date);
+    return dos_error::kNone;
+  }
+  struct stat info;
+  if (fstat(entry->fd, &info) != 0) return dos_error::kInvalidHandle;
+  PackDosTime(info.st_mtime, time, date);
+  return dos_error::kNone;
+}
+
+int DosSetFileTime(std::uint16_t handle, std::uint16_t time, std::uint16_t date) {
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr) return dos_error::kInvalidHandle;
+  if (entry->kind != HandleKind::kFile) return dos_error::kNone;
+  struct timespec times[2];
+  TimeOfPacked(time, date, times[1]);
+  times[0] = times[1];
+  if (futimens(entry->fd, times) != 0) return dos_error::kAccessDenied;
+  return dos_error::kNone;
+}
+
+int DosMakeDirectory(std::string_view name) {
+  ResolvedName resolved = ResolveDosName(name);
+  if (resolved.error != 0) return resolved.error == dos_error::kFileNotFound ? dos_error::kPathNotFound : resolved.error;
+  if (resolved.device != DosDevice::kNone) return dos_error::kAccessDenied;
+  if (mkdir(resolved.host.c_str(), 0777) != 0) return errno == ENOENT ? dos_error::kPathNotFound : dos_error::kAccessDenied;
+  return dos_error::kNone;
+}
+
+int DosRemoveDirectory(std::string_view name) {
+  ResolvedName resolved = ResolveDosName(name);
+  if (resolved.error != 0) return resolved.error == dos_error::kFileNotFound ? dos_error::kPathNotFound : resolved.error;
+  if (resolved.device != DosDevice::kNone) return dos_error::kAccessDenied;
+  if (rmdir(resolved.host.c_str()) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return dos_error::kPathNotFound;
+    return dos_error::kAccessDenied;
+  }
+  return dos_error::kNone;
+}
+
+int DosGetDeviceInfo(std::uint16_t handle, std::uint16_t& info) {
+  info = 0;
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr) return dos_error::kInvalidHandle;
+  if (entry->kind == HandleKind::kFile) {
+    info = 0x0002;  // drive C:, not written yet is not tracked
+    return dos_error::kNone;
+  }
+  info = 0x0080 | 0x0040;  // character device, not at end of input
+  if (entry->raw) info |= 0x0020;
+  if (entry->kind == HandleKind::kConsole) info |= handle == 0 ? 0x0001 : 0x0002;
+  if (entry->kind == HandleKind::kNul) info |= 0x0004;
+  return dos_error::kNone;
+}
+
+int DosSetRawMode(std::uint16_t handle, bool raw) {
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr) return dos_error::kInvalidHandle;
+  if (entry->kind == HandleKind::kFile) return dos_error::kInvalidFunction;
+  entry->raw = raw;
+  return dos_error::kNone;
+}
+
+bool DosIsDevice(std::uint16_t handle) {
+  HandleEntry* entry = Entry(handle);
+  return entry != nullptr && entry->kind != HandleKind::kFile;
+}
+
+int DosHostDescriptor(std::uint16_t handle) {
+  HandleEntry* entry = Entry(handle);
+  return entry != nullptr && entry->kind == HandleKind::kFile ? entry->fd : -1;
+}
+
+int DosFindFirst(std::string_view pattern, std::uint8_t attributes, DosFindData& data) {
+  data = DosFindData();
+  // Split into the directory part and the name pattern.
+  std::size_t cut = 0;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '\\' || pattern[i] == '/' || (i == 1 && pattern[i] == ':')) cut = i + 1;
+  }
+  const std::string_view name_pattern = pattern.substr(cut);
+  if (name_pattern.empty()) return dos_error::kNoMoreFiles;
+  const std::string directory = cut == 0 ? std::string(".") : std::string(pattern.substr(0, cut));
+  ResolvedName dir = ResolveDosName(directory);
+  if (dir.error != 0) return dir.error == dos_error::kInvalidDrive ? dos_error::kInvalidDrive : dos_error::kPathNotFound;
+  if (dir.device != DosDevice::kNone) return dos_error::kPathNotFound;
+  struct stat info;
+  if (!HostStat(dir.host, info) || !S_ISDIR(info.st_mode)) return dos_error::kPathNotFound;
+  const bool at_root = dir.dos.size() == 3;
+
+  std::vector<DosFindData::Entry> found;
+  if (attributes == kAttrVolumeLabel) {
+    if (at_root && DosNameMatches(name_pattern, "DOCREADER")) {
+      std::uint16_t time = 0, date = 0;
+      PackDosTime(info.st_mtime, time, date);
+      found.push_back({kAttrVolumeLabel, time, date, 0, "DOCREADER"});
+    }
+  } else if (DeviceOfName(name_pattern) != DosDevice::kNone && !HasWildcards(name_pattern)) {
+    // Devices are found in every directory, as DOS finds them.
+    std::uint16_t time = 0, date = 0;
+    PackDosTime(std::time(nullptr), time, date);
+    std::string device_name = DosUpperString(name_pattern.substr(0, name_pattern.find('.')));
+    if (!device_name.empty() && device_name.back() == ':') device_name.pop_back();
+    found.push_back({0x40, time, date, 0, device_name});
+  } else {
+    const std::uint8_t hidden_kinds = kAttrHidden | kAttrSystem | kAttrDirectory;
+    std::vector<std::string> names;
+    if (DIR* stream = opendir(dir.host.c_str())) {
+      while (dirent* entry = readdir(stream)) names.emplace_back(entry->d_name);
+      closedir(stream);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      if (at_root && (name == "." || name == "..")) continue;
+      if (!DosNameMatches(name_pattern, name)) continue;
+      const std::string host = name == "." ? dir.host : name == ".." ? dir.host + "/.." : dir.host + "/" + name;
+      struct stat entry_info;
+      if (!HostStat(host, entry_info)) continue;
+      const std::uint8_t entry_attributes = HostAttributes(host, entry_info, name);
+      if ((entry_attributes & hidden_kinds & ~attributes) != 0) continue;
+      std::uint16_t time = 0, date = 0;
+      PackDosTime(entry_info.st_mtime, time, date);
+      const std::uint32_t size = S_ISDIR(entry_info.st_mode)
+                                     ? 0
+                                     : static_cast<std::uint32_t>(std::min<long long>(entry_info.st_size, UINT32_MAX));
+      found.push_back({entry_attributes, time, date, size, name});
+    }
+  }
+  if (found.empty()) return HasWildcards(name_pattern) ? dos_error::kNoMoreFiles : dos_error::kFileNotFound;
+  std::reverse(found.begin(), found.end());
+  data.pending = std::move(found);
+  return DosFindNext(data);
+}
+
+int DosFindNext(DosFindData& data) {
+  if (data.pending.empty()) return dos_error::kNoMoreFiles;
+  DosFindData::Entry entry = std::move(data.pending.back());
+  data.pending.pop_back();
+  data.attributes = entry.attributes;
+  data.time = entry.time;
+  data.date = entry.date;
+  data.size = entry.size;
+  data.name = std::move(entry.name);
+  return dos_error::kNone;
+}
+
+int DosGetDiskFree(int drive_code, DosDiskFree& free) {
+  free = DosDiskFree();
+  const int drive = drive_code == 0 ? CurrentDrive() : drive_code - 1;
+  if (!IsDriveMapped(drive)) return dos_error::kInvalidDrive;
+  struct statvfs info;
+  if (statvfs(DriveRoot(drive).c_str(), &info) != 0) return dos_error::kInvalidDrive;
+  // 32 KB clusters of 512-byte sectors: 16-bit counts reach 2 GB, as DOS showed large disks.
+  constexpr unsigned long long kClusterBytes = 32768;
+  const unsigned long long available = static_cast<unsigned long long>(info.f_bavail) * info.f_frsize;
+  const unsigned long long total = static_cast<unsigned long long>(info.f_blocks) * info.f_frsize;
+  free.sectors_per_cluster = 64;
+  free.bytes_per_sector = 512;
+  free.free_clusters = static_cast<std::uint16_t>(std::min<unsigned long long>(available / kClusterBytes, 0xFFFF));
+  free.total_clusters = static_cast<std::uint16_t>(std::min<unsigned long long>(total / kClusterBytes, 0xFFFF));
+  return dos_error::kNone;
+}
+
+int DosGetMediaDescriptor(int drive_code, std::uint8_t& descriptor) {
+  descriptor = 0;
+  const int drive = drive_code == 0 ? CurrentDrive() : drive_code - 1;
+  if (!IsDriveMapped(drive)) return dos_error::kInvalidDrive;
+  descriptor = 0xF8;
+  return dos_error::kNone;
+}
+
+void ResetDosFiles() {
+  auto& state = State();
+  for (int k = 0; k < kMaxHandles; ++k) {
+    if (state.handles[k].kind == HandleKind::kFile) close(state.handles[k].fd);
+  }
+  state = DosFilesState();
+  OpenStandardHandles(state);
+}
+
+}  // namespace platform

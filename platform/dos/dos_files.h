@@ -1,0 +1,106 @@
+// DOS file handles, directory search, attributes and drive information, as
+// int 21h gives them: every function returns the DOS error number (0 when it
+// succeeded). The register-level forms for the int 21h dispatcher are in
+// dos_int21.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/dos_path.h"
+
+namespace platform {
+
+// File attribute bits.
+constexpr std::uint8_t kAttrReadOnly = 0x01;
+constexpr std::uint8_t kAttrHidden = 0x02;
+constexpr std::uint8_t kAttrSystem = 0x04;
+constexpr std::uint8_t kAttrVolumeLabel = 0x08;
+constexpr std::uint8_t kAttrDirectory = 0x10;
+constexpr std::uint8_t kAttrArchive = 0x20;
+constexpr std::uint8_t kAttrAnyFile = 0x3F;
+
+// Access modes of DosOpen (the low bits of AL of function 3Dh).
+constexpr std::uint8_t kOpenRead = 0;
+constexpr std::uint8_t kOpenWrite = 1;
+constexpr std::uint8_t kOpenReadWrite = 2;
+
+// Seek origins of function 42h.
+constexpr std::uint8_t kSeekFromStart = 0;
+constexpr std::uint8_t kSeekFromCurrent = 1;
+constexpr std::uint8_t kSeekFromEnd = 2;
+
+// Handles 0..4 are the standard devices (input, output, error, aux, printer).
+constexpr int kMaxHandles = 20;
+
+int DosCreate(std::string_view name, std::uint8_t attributes, std::uint16_t& handle);  // 3Ch
+int DosOpen(std::string_view name, std::uint8_t mode, std::uint16_t& handle);          // 3Dh
+int DosClose(std::uint16_t handle);                                                     // 3Eh
+// 3Fh: done < count at the end of the file.
+int DosRead(std::uint16_t handle, void* buffer, std::uint16_t count, std::uint16_t& done);
+// 40h: a full disk gives done < count and no error; count 0 cuts the file at
+// the current position.
+int DosWrite(std::uint16_t handle, const void* buffer, std::uint16_t count, std::uint16_t& done);
+int DosDelete(std::string_view name);                                                   // 41h
+int DosSeek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset, std::uint32_t& position);  // 42h
+int DosGetAttributes(std::string_view name, std::uint8_t& attributes);                  // 4300h
+int DosSetAttributes(std::string_view name, std::uint8_t attributes);                   // 4301h
+int DosDuplicate(std::uint16_t handle, std::uint16_t& copy);                            // 45h
+int DosRename(std::string_view from, std::string_view to);                              // 56h
+int DosGetFileTime(std::uint16_t handle, std::uint16_t& time, std::uint16_t& date);     // 5700h
+int DosSetFileTime(std::uint16_t handle, std::uint16_t time, std::uint16_t date);       // 5701h
+int DosMakeDirectory(std::string_view name);                                            // 39h
+int DosRemoveDirectory(std::string_view name);                                          // 3Ah
+
+// Device information (IOCTL 4400h/4401h): character devices report bit 7
+// and bit 5 for raw mode. A device in cooked mode stops a write at Ctrl-Z.
+int DosGetDeviceInfo(std::uint16_t handle, std::uint16_t& info);
+int DosSetRawMode(std::uint16_t handle, bool raw);
+bool DosIsDevice(std::uint16_t handle);
+
+// Directory search (4Eh/4Fh). Ordinary files always match; hidden, system
+// and directory entries only when the mask has their bit; a mask of 08h
+// alone finds the volume label of the drive's root.
+struct DosFindData {
+  std::uint8_t attributes = 0;
+  std::uint16_t time = 0;
+  std::uint16_t date = 0;
+  std::uint32_t size = 0;
+  std::string name;
+
+  struct Entry {
+    std::uint8_t attributes;
+    std::uint16_t time, date;
+    std::uint32_t size;
+    std::string name;
+  };
+  std::vector<Entry> pending;  // the matches not yet handed out
+};
+int DosFindFirst(std::string_view pattern, std::uint8_t attributes, DosFindData& data);  // 2, 3, 18
+int DosFindNext(DosFindData& data);                                                       // 18 at the end
+bool DosNameMatches(std::string_view pattern, std::string_view name);
+
+// 36h: free space of a drive (0 = current, 1 = A: ...).
+struct DosDiskFree {
+  std::uint16_t sectors_per_cluster = 0;
+  std::uint16_t free_clusters = 0;
+  std::uint16_t bytes_per_sector = 0;
+  std::uint16_t total_clusters = 0;
+};
+int DosGetDiskFree(int drive_code, DosDiskFree& free);
+// 1Ch: media descriptor of a drive: F8h, a fixed disk, for every mapped drive.
+int DosGetMediaDescriptor(int drive_code, std::uint8_t& descriptor);
+
+// Packed DOS time and date of a host time (local time).
+void PackDosTime(long long host_time, std::uint16_t& time, std::uint16_t& date);
+
+// Host file descriptor behind a handle (-1 for devices and free handles).
+int DosHostDescriptor(std::uint16_t handle);
+
+// Closes every handle above the standard ones and forgets the attributes set
+// during the run; the standard handles are opened again.
+void ResetDosFiles();
+
+}  // namespace platform

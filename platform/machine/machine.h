@@ -1,0 +1,15 @@
+// The machine as a whole: every platform module started and reset in order.
+#pragma once
+
+#include "platform/settings.h"
+
+namespace platform {
+
+// Installs the BIOS, DOS and port handlers for the configured adapter and
+// sets the start video mode and rows. Memory is not cleared.
+void StartMachine();
+// A fresh machine with default settings: memory cleared, every module reset,
+// handlers installed (StartMachine).
+void ResetMachine();
+
+}  // namespace platform

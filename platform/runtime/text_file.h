@@ -1,0 +1,111 @@
+// The run time's text files over DOS handles, with the pending I/O result:
+// every operation leaves its result (0, or a DOS or run-time error number)
+// for IOResult() to take; while a result is pending, file and printer
+// operations are not carried out at all.
+//
+// Run-time errors: 2, 3, 4, 5 from DOS; 100 disk read error, 101 disk write
+// error, 102 file not assigned, 103 file not open, 104 not open for input,
+// 105 not open for output, 160 device write fault.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/pstring.h"
+
+namespace platform {
+
+namespace io_error {
+constexpr int kDiskRead = 100;
+constexpr int kDiskWrite = 101;
+constexpr int kNotAssigned = 102;
+constexpr int kNotOpen = 103;
+constexpr int kNotOpenForInput = 104;
+constexpr int kNotOpenForOutput = 105;
+constexpr int kDeviceWriteFault = 160;
+}  // namespace io_error
+
+constexpr std::size_t kTextBufferSize = 1024;
+
+class TextFile {
+ public:
+  enum class Mode : std::uint8_t { kClosed, kInput, kOutput };
+
+  TextFile() = default;
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  // Binds the variable to a DOS name; the file must be closed.
+  void Assign(std::string_view name);
+  void Rewrite();  // create, or empty an existing file; open for output
+  void Reset();    // open an existing file for input
+  void Append();   // open an existing file for output at its end (before a Ctrl-Z in its last 128 bytes)
+  void Close();    // writes what is buffered; 101 when that fails
+
+  // Reads up to the line end (CR, or CR LF) into line, at most 255
+  // characters: the rest of a longer line is skipped. Ctrl-Z ends the text.
+  void ReadLn(String& line);
+  void ReadLn();  // skips a line
+  // At the end of the text (the physical end or a Ctrl-Z). True while a
+  // result is pending or the file is not open for input.
+  bool Eof();
+
+  void Write(std::string_view text);
+  void Write(char ch);
+  template <std::size_t N>
+  void Write(const PString<N>& text) {
+    Write(text.View());
+  }
+  void WriteLn(std::string_view text = {});
+  template <std::size_t N>
+  void WriteLn(const PString<N>& text) {
+    WriteLn(text.View());
+  }
+  void Flush();
+
+  void Erase();  // deletes the assigned file (closed or not)
+  // Raw mode for a device: every byte reaches it, Ctrl-Z included.
+  void SetRawMode(bool raw);
+
+  // The length of the file as far as it is written: for output, the file
+  // position plus what is buffered (right after Append, the length that
+  // appending starts from); for input, the file's length. -1 when not open.
+  long Size();
+  // Cuts an output file back to length bytes (what is buffered is written first).
+  void Truncate(long length);
+
+  Mode OpenMode() const { return mode_; }
+  bool IsOpen() const { return mode_ != Mode::kClosed; }
+  bool IsDevice() const { return is_device_; }
+  const std::string& Name() const { return name_; }
+
+ private:
+  bool Blocked() const;
+  void Open(int how);
+  void FillBuffer();
+  int PeekByte();  // -1 at the end of the text
+  bool FlushBuffer();
+  void PutBytes(const char* bytes, std::size_t count);
+  void Release();
+
+  std::string name_;
+  bool assigned_ = false;
+  Mode mode_ = Mode::kClosed;
+  bool is_device_ = false;
+  bool raw_ = false;
+  std::uint16_t handle_ = 0;
+  char buffer_[kTextBufferSize] = {};
+  std::size_t buffer_pos_ = 0;   // next byte to read, or bytes buffered for output
+  std::size_t buffer_end_ = 0;   // bytes in the buffer (input)
+  bool at_end_ = false;          // input: nothing more to read from DOS
+};
+
+// Cuts a closed file back to length bytes; sets the pending result.
+void TruncateFile(std::string_view dos_name, long length);
+// The length of a file, -1 when it cannot be opened; sets the pending result.
+long FileLength(std::string_view dos_name);
+
+}  // namespace platform
