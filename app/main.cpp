@@ -3,6 +3,7 @@
 // run time, the terminal, the machine, the console and the printer channel),
 // then runs the main block.
 #include <cstdio>
+#include <string>
 
 #include "document/linked_binding.h"
 #include "platform/runtime/console.h"
@@ -25,11 +26,16 @@ constexpr int kMinRows = 25;
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "viewer";
+  std::string program = argc > 0 && argv[0] != nullptr ? argv[0] : "viewer";
+  program = program.substr(program.rfind('/') + 1);
+  std::string error;
+  if (!platform::ReadSettings(platform::HostEnvironment(), platform::Settings(), error)) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+    return 2;
+  }
   document::PlaceLinkedDocument();
-  platform::LoadSettingsFromEnvironment();
   platform::StartRunTime(argc, argv);
-  if (!document::BindLinkedDocument()) Refuse(program, "the built-in document is missing");
+  if (!document::BindLinkedDocument()) Refuse(program.c_str(), "the built-in document is missing");
   if (!platform::terminal::Open()) {
     const int columns = platform::terminal::Columns();
     const int rows = platform::terminal::Rows();
@@ -37,9 +43,9 @@ int main(int argc, char** argv) {
       char reason[96];
       std::snprintf(reason, sizeof reason, "the terminal is %dx%d; it must be at least %dx%d", columns, rows,
                     kMinColumns, kMinRows);
-      Refuse(program, reason);
+      Refuse(program.c_str(), reason);
     }
-    Refuse(program, "standard input and output must be a terminal");
+    Refuse(program.c_str(), "standard input and output must be a terminal");
   }
   platform::StartMachine();
   platform::StartConsole();

@@ -70,8 +70,8 @@ bool IsExecutable(const std::string& path) {
 bool CommandExists(const std::string& program) {
   if (program.empty()) return false;
   if (program.find('/') != std::string::npos) return IsExecutable(program);
-  const char* path = std::getenv("PATH");
-  std::string list = path != nullptr ? path : "/usr/bin:/bin";
+  const std::string_view path = EnvironmentValue(Settings(), "PATH");
+  std::string list = path.empty() ? std::string("/usr/bin:/bin") : std::string(path);
   std::size_t start = 0;
   while (start <= list.size()) {
     std::size_t end = list.find(':', start);

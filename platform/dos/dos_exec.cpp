@@ -22,8 +22,6 @@
 #include "platform/split.h"
 #include "platform/terminal/terminal.h"
 
-extern char** environ;
-
 namespace platform {
 namespace {
 
@@ -199,9 +197,13 @@ int RunHostProgram(const ChildRun& run, int& exit_code) {
   posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 #endif
 
+  std::vector<char*> envp;
+  for (const std::string& entry : Settings().environment) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
+
   IgnoreTerminalSignals ignore;
   pid_t child = 0;
-  const int spawn_error = posix_spawn(&child, run.host_path.c_str(), &actions, &attributes, argv.data(), environ);
+  const int spawn_error = posix_spawn(&child, run.host_path.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (spawn_error != 0) return DosErrorOfErrno(spawn_error);

@@ -6,15 +6,14 @@
 
 #include <array>
 #include <climits>
-#include <cstdlib>
 #include <vector>
 
+#include "platform/settings.h"
 #include "platform/split.h"
 
 namespace platform {
 namespace {
 
-constexpr int kDriveCount = 26;
 constexpr int kDriveC = 2;
 
 struct DriveViewState {
@@ -148,10 +147,8 @@ void EnsureLoaded() {
   for (int drive = 0; drive < kDriveCount; ++drive) {
     state.roots[drive].clear();
     state.current_dirs[drive].clear();
-    std::string variable = "DOCREADER_DRIVE_";
-    variable += static_cast<char>('A' + drive);
-    const char* value = std::getenv(variable.c_str());
-    if (value != nullptr && *value != '\0') state.roots[drive] = RealOrNormal(value);
+    const std::string& root = Settings().drives[drive];
+    if (!root.empty()) state.roots[drive] = RealOrNormal(root);
   }
   if (state.roots[kDriveC].empty()) state.roots[kDriveC] = "/";
   state.current_drive = kDriveC;

@@ -1,7 +1,7 @@
 // The drive view: the host file system seen through DOS names.
 //
-// Drive C: is the host root unless DOCREADER_DRIVE_C names another host
-// directory; DOCREADER_DRIVE_D .. DOCREADER_DRIVE_Z map further drives.
+// Each drive shows the host directory the settings give it (C: the host root
+// unless mapped elsewhere).
 // Both '\' and '/' separate; a name that does not exist as written is looked
 // up case-insensitively, one component at a time; a new last component keeps
 // the case it was given. Device names (LPT1, PRN, NUL, CON, EMMXXXX0) are
@@ -57,7 +57,7 @@ int GetCurrentDirectory(int drive_code, std::string& directory);
 int ChangeDirectory(std::string_view dos_name);
 
 // Forgets every mapping and current directory; the next use reads the
-// environment and the host's current directory again.
+// settings and the host's current directory again.
 void ResetDriveView();
 
 // DOS upper-casing of one character (ASCII letters only).

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/runtime/runtime.h"
+#include "platform/settings.h"
 
 namespace platform {
 namespace {
@@ -126,9 +127,18 @@ std::uint32_t PackTime(const DateTime& when) {
 }
 
 void GetDate(std::uint16_t& year, std::uint16_t& month, std::uint16_t& day, std::uint16_t& day_of_week) {
-  const std::time_t now = std::time(nullptr);
+  const MachineSettings& settings = Settings();
   std::tm local{};
-  localtime_r(&now, &local);
+  if (settings.today_year != 0) {
+    local.tm_year = settings.today_year - 1900;
+    local.tm_mon = settings.today_month - 1;
+    local.tm_mday = settings.today_day;
+    local.tm_hour = 12;
+    std::mktime(&local);  // works out the day of the week
+  } else {
+    const std::time_t now = std::time(nullptr);
+    localtime_r(&now, &local);
+  }
   year = static_cast<std::uint16_t>(local.tm_year + 1900);
   month = static_cast<std::uint16_t>(local.tm_mon + 1);
   day = static_cast<std::uint16_t>(local.tm_mday);

@@ -17,8 +17,6 @@
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_detail.h"
 
-extern char** environ;
-
 namespace platform {
 namespace {
 
@@ -55,11 +53,11 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 // The environment handed to the program: PATH in DOS form first.
 std::vector<std::string> DosEnvironment() {
   std::vector<std::string> entries;
-  if (const char* path = std::getenv("PATH")) entries.push_back("PATH=" + DosPathList(path));
-  for (char** entry = environ; entry && *entry; ++entry) {
-    const std::string_view text(*entry);
-    if (text.substr(0, 5) == "PATH=") continue;
-    entries.emplace_back(text);
+  const std::string_view path = EnvironmentValue(Settings(), "PATH");
+  if (!path.empty()) entries.push_back("PATH=" + DosPathList(std::string(path)));
+  for (const std::string& entry : Settings().environment) {
+    if (entry.starts_with("PATH=")) continue;
+    entries.push_back(entry);
   }
   return entries;
 }

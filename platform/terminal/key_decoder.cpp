@@ -280,15 +280,6 @@ bool AltPcKeyOfByte(std::uint8_t byte, PcKey& key) {
   return true;
 }
 
-int EscapeDelayMs(const char* escdelay_value) {
-  constexpr int kDefault = 25;
-  if (escdelay_value == nullptr || *escdelay_value == '\0') return kDefault;
-  char* end = nullptr;
-  const long value = std::strtol(escdelay_value, &end, 10);
-  if (*end != '\0' || value < 1 || value > 2000) return kDefault;
-  return static_cast<int>(value);
-}
-
 void KeyDecoder::Reset() {
   pending_.clear();
   discarding_ = false;

@@ -76,8 +76,4 @@ class KeyDecoder {
   std::map<std::string, PcKey, std::less<>> sequences_;
 };
 
-// How long a lone Esc waits for the rest of a sequence: ESCDELAY in
-// milliseconds when it is set and sensible, else 25.
-int EscapeDelayMs(const char* escdelay_value);
-
 }  // namespace platform::terminal

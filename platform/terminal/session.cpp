@@ -18,6 +18,7 @@
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_detail.h"
+#include "platform/settings.h"
 #include "platform/terminal/terminfo_keys.h"
 
 namespace platform::terminal {
@@ -224,13 +225,12 @@ void SeedDecoder(SessionState& s) {
   KeyDecoderOptions options;
   if (s.linux_console) options.query_console_modifiers = ConsoleModifiers;
   s.decoder = KeyDecoder(options);
-  SeedFromTerminfo(s.decoder, std::getenv("TERM"));
-  s.escape_delay_ms = EscapeDelayMs(std::getenv("ESCDELAY"));
+  SeedFromTerminfo(s.decoder, Settings().term.c_str());
+  s.escape_delay_ms = Settings().escape_delay_ms;
 }
 
 bool IsLinuxConsole() {
-  const char* term = std::getenv("TERM");
-  return term != nullptr && std::strncmp(term, "linux", 5) == 0;
+  return Settings().term.starts_with("linux");
 }
 
 void DrainWakePipe(SessionState& s) {

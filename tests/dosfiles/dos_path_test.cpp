@@ -4,6 +4,7 @@
 
 #include "file_fixture.h"
 #include "platform/dos/dos_path.h"
+#include "platform/settings.h"
 
 namespace dosfiles_test {
 namespace {
@@ -121,8 +122,8 @@ TEST_F(DrivePathTest, DriveSettingsComeFromTheEnvironment) {
   MakeDir("cdrive/Docs");
   MakeDir("ddrive");
   MakeFile("ddrive/readme.txt", "d");
-  setenv("DOCREADER_DRIVE_C", Host("cdrive").c_str(), 1);
-  setenv("DOCREADER_DRIVE_D", Host("ddrive").c_str(), 1);
+  platform::Settings().drives[2] = Host("cdrive");
+  platform::Settings().drives[3] = Host("ddrive");
   platform::ResetDriveView();
   EXPECT_EQ(ResolveDosName("C:\\DOCS").host, Host("cdrive/Docs"));
   EXPECT_EQ(ResolveDosName("D:\\README.TXT").host, Host("ddrive/readme.txt"));
@@ -133,8 +134,6 @@ TEST_F(DrivePathTest, DriveSettingsComeFromTheEnvironment) {
   std::string current = "unset";
   EXPECT_EQ(platform::GetCurrentDirectory(0, current), 0);
   EXPECT_EQ(current, "");
-  unsetenv("DOCREADER_DRIVE_C");
-  unsetenv("DOCREADER_DRIVE_D");
 }
 
 TEST_F(DrivePathTest, CurrentDirectoryFollowsChangesAndTheHost) {

@@ -16,6 +16,7 @@
 #include "platform/bios/printer_port.h"
 #include "platform/runtime/printer_channel.h"
 #include "platform/runtime/runtime.h"
+#include "platform/settings.h"
 
 namespace dosfiles_test {
 
@@ -39,8 +40,7 @@ void FileFixture::SetUp() {
   root_ = std::filesystem::canonical(pattern).string();
   MakeDir("work");
   ASSERT_EQ(chdir(Host("work").c_str()), 0);
-  unsetenv("DOCREADER_DRIVE_C");
-  unsetenv("DOCREADER_DRIVE_D");
+  platform::Settings() = platform::MachineSettings{};
   ResetFileServices();
 }
 

@@ -104,8 +104,8 @@ void LauncherTest::SetUp() {
   ASSERT_NE(mkdtemp(pattern), nullptr);
   root_ = std::filesystem::canonical(pattern).string();
   ASSERT_EQ(chdir(root_.c_str()), 0);
-  setenv("DOCREADER_DRIVE_C", root_.c_str(), 1);
   platform::ResetMachine();
+  platform::Settings().drives[2] = root_;
   ResetServices();
   launcher::ResetSwapCore();
   launcher::ResetLaunchHooks();
@@ -125,7 +125,6 @@ void LauncherTest::BindLauncher() {
 
 void LauncherTest::TearDown() {
   platform::SetChildRunner(nullptr);
-  unsetenv("DOCREADER_DRIVE_C");
   ResetServices();
   if (chdir(saved_cwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << saved_cwd_;
   std::error_code ignored;

@@ -156,11 +156,10 @@ class HostExec : public LauncherTest {
 };
 
 TEST_F(HostExec, ChildGetsItsArgumentsUninterpretedAndTheViewersEnvironment) {
-  setenv("LAUNCHER_PROBE", "seen", 1);
+  platform::Settings().environment = {"LAUNCHER_PROBE=seen"};
   MakeScript("ECHOARGS", "for a in \"$@\"; do printf '[%s]' \"$a\"; done > args.txt\n"
                          "printf '%s' \"$LAUNCHER_PROBE\" > env.txt\nexit 3\n");
   EXPECT_EQ(platform::ExecProgram("C:\\ECHOARGS", "one $HOME;rm x `id` *"), 0);
-  unsetenv("LAUNCHER_PROBE");
   EXPECT_EQ(ReadHost("args.txt"), "[one][$HOME;rm][x][`id`][*]");
   EXPECT_EQ(ReadHost("env.txt"), "seen");
   EXPECT_EQ(platform::DosChildReturnCode(), 3);

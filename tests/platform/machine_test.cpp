@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "platform/cpu.h"
 
@@ -20,59 +22,111 @@ TEST(MachineTest, FreshMachineIsVgaColourInMode3WithoutTerminal) {
   EXPECT_TRUE(Settings().ems_enabled);
 }
 
-struct EnvironmentCase {
-  const char* no_color;
-  const char* adapter;
-  const char* rows;
-  const char* ems;
-  Adapter expected_adapter;
-  int expected_rows;
-  bool expected_ems;
-  int expected_ems_kilobytes;
+struct GoodCase {
+  const char* name;
+  std::vector<std::string> environment;
+  Adapter adapter;
+  int rows;
+  bool ems;
+  int ems_kilobytes;
 };
 
-constexpr EnvironmentCase kEnvironments[] = {
-    {nullptr, nullptr, nullptr, nullptr, Adapter::kVgaColour, 0, true, 1024},
-    {"1", nullptr, nullptr, nullptr, Adapter::kMono, 0, true, 1024},
-    {"", nullptr, nullptr, nullptr, Adapter::kVgaColour, 0, true, 1024},  // empty NO_COLOR does not count
-    {"1", "ega", nullptr, nullptr, Adapter::kEgaColour, 0, true, 1024},
-    {nullptr, "CGA", "43", "off", Adapter::kCga, 43, false, 1024},
-    {nullptr, "vga-mono", "30", "2048", Adapter::kVgaMono, 0, true, 2048},
-    {nullptr, "hercules", "50", "on", Adapter::kVgaColour, 50, true, 1024},
-    {nullptr, "mcga-mono", nullptr, nullptr, Adapter::kMcgaMono, 0, true, 1024},
-    {nullptr, "mda", nullptr, nullptr, Adapter::kMono, 0, true, 1024},
+void PrintTo(const GoodCase& c, std::ostream* out) { *out << c.name; }
+
+const GoodCase kGoodCases[] = {
+    {"Nothing", {}, Adapter::kVgaColour, 0, true, 1024},
+    {"NoColorMeansMono", {"NO_COLOR=1"}, Adapter::kMono, 0, true, 1024},
+    {"EmptyNoColorDoesNotCount", {"NO_COLOR="}, Adapter::kVgaColour, 0, true, 1024},
+    {"AdapterWinsOverNoColor", {"NO_COLOR=1", "DOCREADER_ADAPTER=ega"}, Adapter::kEgaColour, 0, true, 1024},
+    {"CgaOn43RowsWithoutEms", {"DOCREADER_ADAPTER=CGA", "DOCREADER_ROWS=43", "DOCREADER_EMS=off"}, Adapter::kCga, 43,
+     false, 1024},
+    {"EmsSize", {"DOCREADER_ADAPTER=vga-mono", "DOCREADER_EMS=2048"}, Adapter::kVgaMono, 0, true, 2048},
+    {"EmsOnAndFiftyRows", {"DOCREADER_ROWS=50", "DOCREADER_EMS=on"}, Adapter::kVgaColour, 50, true, 1024},
+    {"McgaMono", {"DOCREADER_ADAPTER=mcga-mono"}, Adapter::kMcgaMono, 0, true, 1024},
+    {"MdaIsMono", {"DOCREADER_ADAPTER=mda"}, Adapter::kMono, 0, true, 1024},
+    {"EmptyValuesAreDefaults", {"DOCREADER_ADAPTER=", "DOCREADER_ROWS=", "DOCREADER_EMS=", "DOCREADER_LPT1="},
+     Adapter::kVgaColour, 0, true, 1024},
 };
 
-class EnvironmentTest : public testing::TestWithParam<EnvironmentCase> {
- protected:
-  static void Put(const char* name, const char* value) {
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  void TearDown() override {
-    for (const char* name : {"NO_COLOR", "DOCREADER_ADAPTER", "DOCREADER_ROWS", "DOCREADER_EMS"}) unsetenv(name);
-    ResetMachine();
-  }
-};
+class GoodSettingsTest : public testing::TestWithParam<GoodCase> {};
 
-TEST_P(EnvironmentTest, SettingsComeFromTheEnvironment) {
-  const EnvironmentCase& c = GetParam();
-  Put("NO_COLOR", c.no_color);
-  Put("DOCREADER_ADAPTER", c.adapter);
-  Put("DOCREADER_ROWS", c.rows);
-  Put("DOCREADER_EMS", c.ems);
-  LoadSettingsFromEnvironment();
-  EXPECT_EQ(Settings().adapter, c.expected_adapter);
-  EXPECT_EQ(Settings().rows, c.expected_rows);
-  EXPECT_EQ(Settings().ems_enabled, c.expected_ems);
-  EXPECT_EQ(Settings().ems_kilobytes, c.expected_ems_kilobytes);
-  EXPECT_TRUE(Settings().use_terminal);
+TEST_P(GoodSettingsTest, AreTakenFromTheEnvironmentEntries) {
+  const GoodCase& c = GetParam();
+  MachineSettings settings;
+  std::string error;
+  ASSERT_TRUE(ReadSettings(c.environment, settings, error)) << error;
+  EXPECT_EQ(settings.adapter, c.adapter);
+  EXPECT_EQ(settings.rows, c.rows);
+  EXPECT_EQ(settings.ems_enabled, c.ems);
+  EXPECT_EQ(settings.ems_kilobytes, c.ems_kilobytes);
+  EXPECT_EQ(settings.environment, c.environment);
+  EXPECT_TRUE(settings.use_terminal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EnvironmentTest, testing::ValuesIn(kEnvironments));
+INSTANTIATE_TEST_SUITE_P(Cases, GoodSettingsTest, testing::ValuesIn(kGoodCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct BadCase {
+  const char* name;
+  std::string entry;
+  const char* allowed;  // a part of the message
+};
+
+void PrintTo(const BadCase& c, std::ostream* out) { *out << c.entry; }
+
+const BadCase kBadCases[] = {
+    {"UnknownAdapter", "DOCREADER_ADAPTER=hercules", "vga, vga-mono"},
+    {"RowsNotOffered", "DOCREADER_ROWS=30", "25, 43 or 50"},
+    {"RowsNotANumber", "DOCREADER_ROWS=abc", "25, 43 or 50"},
+    {"RowsThatWrap", "DOCREADER_ROWS=4294967321", "25, 43 or 50"},
+    {"RowsWithASign", "DOCREADER_ROWS=+25", "25, 43 or 50"},
+    {"EmsWord", "DOCREADER_EMS=abc", "off, on"},
+    {"EmsNegative", "DOCREADER_EMS=-1", "off, on"},
+    {"EmsTooLarge", "DOCREADER_EMS=65536", "16 to 32768"},
+    {"EscapeDelayNegative", "ESCDELAY=-5", "1 to 2000"},
+    {"EscapeDelayWithUnit", "ESCDELAY=12ms", "1 to 2000"},
+    {"EscapeDelayZero", "ESCDELAY=0", "1 to 2000"},
+    {"EscapeDelayTooLong", "ESCDELAY=5000", "1 to 2000"},
+    {"PrinterWithoutKind", "DOCREADER_LPT1=garbage", "file:PATH"},
+    {"PrinterCommandWithoutProgram", "DOCREADER_LPT1=command:", "file:PATH"},
+    {"DriveMissing", "DOCREADER_DRIVE_C=/nonexistent/drive", "existing directory"},
+    {"DriveIsAFile", "DOCREADER_DRIVE_D=/dev/null", "existing directory"},
+};
+
+class BadSettingsTest : public testing::TestWithParam<BadCase> {};
+
+TEST_P(BadSettingsTest, NameTheVariableItsValueAndWhatIsAllowed) {
+  const BadCase& c = GetParam();
+  MachineSettings settings;
+  settings.rows = 43;
+  std::string error;
+  EXPECT_FALSE(ReadSettings({"TERM=xterm", c.entry}, settings, error));
+  EXPECT_NE(error.find(c.entry), std::string::npos) << error;
+  EXPECT_NE(error.find(c.allowed), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+  EXPECT_EQ(settings.rows, 43) << "the record is left as it was";
+  EXPECT_TRUE(settings.term.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadSettingsTest, testing::ValuesIn(kBadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsTest, DrivesPrinterTerminalAndEscapeDelay) {
+  MachineSettings settings;
+  std::string error;
+  ASSERT_TRUE(ReadSettings({"DOCREADER_DRIVE_D=/tmp", "DOCREADER_LPT1=command:lpr -P office", "TERM=linux",
+                            "ESCDELAY=100", "PATH=/usr/bin"},
+                           settings, error))
+      << error;
+  EXPECT_EQ(settings.drives[2], "/") << "C: is the host root";
+  EXPECT_EQ(settings.drives[3], "/tmp");
+  EXPECT_TRUE(settings.drives[0].empty());
+  EXPECT_EQ(settings.printer, "command:lpr -P office");
+  EXPECT_EQ(settings.term, "linux");
+  EXPECT_EQ(settings.escape_delay_ms, 100);
+  EXPECT_EQ(EnvironmentValue(settings, "PATH"), "/usr/bin");
+  EXPECT_EQ(EnvironmentValue(settings, "PAT"), "");
+}
 
 }  // namespace
 }  // namespace platform

@@ -19,8 +19,9 @@ class RunTimeTest : public testing::Test {
  protected:
   void SetUp() override { Start({"vardrel"}); }
 
-  static void Start(std::vector<std::string> args) {
+  static void Start(std::vector<std::string> args, std::vector<std::string> environment = {}) {
     ResetMachine();
+    Settings().environment = std::move(environment);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     StartRunTime(static_cast<int>(argv.size()), argv.data());
@@ -41,13 +42,10 @@ TEST_F(RunTimeTest, Parameters) {
 }
 
 TEST_F(RunTimeTest, PathIsHandedOverInDosForm) {
-  const char* saved = std::getenv("PATH");
-  const std::string saved_path = saved ? saved : "";
-  setenv("PATH", "/usr/bin:/bin", 1);
-  Start({"vardrel"});
+  Start({"vardrel"}, {"HOME=/root", "PATH=/usr/bin:/bin"});
   const std::string path = GetEnv("PATH").Str();
-  if (saved) setenv("PATH", saved_path.c_str(), 1);
   EXPECT_EQ(path, DosPathList("/usr/bin:/bin"));
+  EXPECT_EQ(GetEnv("HOME").Str(), "/root");
   EXPECT_NE(path.find(';'), std::string::npos);
   EXPECT_EQ(path.substr(0, 2), "C:");
   EXPECT_EQ(GetEnv("path").Str(), path);  // names are matched as DOS does, in any case

@@ -281,11 +281,5 @@ TEST(KeyDecoder, SeedsFromTheTerminfoEntry) {
             (std::vector<PcKey>{Ext(0x48), Ext(0x74), Ext(0x3B), Ext(0x0F)}));
 }
 
-TEST(EscapeDelayMs, HonoursEscdelay) {
-  const std::pair<const char*, int> cases[] = {
-      {nullptr, 25}, {"", 25}, {"10", 10}, {"100", 100}, {"abc", 25}, {"0", 25}, {"5000", 25}, {"12ms", 25}};
-  for (const auto& [value, expected] : cases) EXPECT_EQ(EscapeDelayMs(value), expected) << (value ? value : "null");
-}
-
 }  // namespace
 }  // namespace platform::terminal

@@ -84,6 +84,7 @@ void LoadDocument(const ViewerDocument& doc) {
     platform::Settings().rows = doc.rows;
     platform::StartMachine();
   }
+  platform::Settings().environment = doc.environment;
   StartRunTime(doc.parameters);
   platform::StartConsole();
   // One text part, unpacked, and a word table of empty entries.

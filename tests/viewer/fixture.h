@@ -25,6 +25,7 @@ struct ViewerDocument {
   std::uint8_t menu_high = 0x30;
   std::uint8_t left_margin = 0;
   std::vector<std::string> parameters;  // the command line
+  std::vector<std::string> environment;  // NAME=value, as the host gives it
   platform::Adapter adapter = platform::Adapter::kVgaColour;
   int rows = 25;
 };

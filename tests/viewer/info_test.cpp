@@ -227,35 +227,21 @@ class HelpSearchTest : public HelpTest {
   void SetUp() override {
     HelpTest::SetUp();
     old_cwd_ = fs::current_path();
-    const char* path = std::getenv("PATH");
-    old_path_ = path ? path : "";
-    had_path_ = path != nullptr;
   }
   void TearDown() override {
     fs::current_path(old_cwd_);
-    if (had_path_) {
-      setenv("PATH", old_path_.c_str(), 1);
-    } else {
-      unsetenv("PATH");
-    }
     HelpTest::TearDown();
   }
   // The run time reads PATH when it starts, so the document is loaded after.
   void SearchWith(const char* path) {
-    if (path) {
-      setenv("PATH", path, 1);
-    } else {
-      unsetenv("PATH");
-    }
     testing::ViewerDocument doc;
     doc.lines = testing::NumberedLines(10);
+    if (path) doc.environment = {std::string("PATH=") + path};
     testing::LoadDocument(doc);
     platform::ResetDriveView();  // the drive view keeps the directory it saw first
     FindHelpFile();
   }
   fs::path old_cwd_;
-  std::string old_path_;
-  bool had_path_ = false;
 };
 
 TEST_F(HelpSearchTest, CurrentDirectoryWinsOverPath) {

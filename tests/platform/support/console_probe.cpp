@@ -23,7 +23,11 @@ std::string Hex(unsigned value) {
 
 int main(int argc, char** argv) {
   using namespace platform;
-  LoadSettingsFromEnvironment();
+  std::string error;
+  if (!ReadSettings(HostEnvironment(), Settings(), error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
   StartMachine();
   StartRunTime(argc, argv);
   StartConsole();
