@@ -1,16 +1,16 @@
-// main() of the three programs: each links its own document. It brings up
-// what the main block needs below it (the document in the load image, the
-// run time, the terminal, the machine, the console and the printer channel),
-// then runs the main block.
+// main() of the three programs: each links its own document. It reads the
+// settings, checks the terminal, brings up what the main block needs below
+// it (the machine, the run time with the document in its load image, the
+// console and the printer channel), then runs the main block.
 #include <cstdio>
 #include <string>
 
 #include "document/linked_binding.h"
-#include "platform/runtime/console.h"
 #include "platform/machine/machine.h"
+#include "platform/runtime/console.h"
 #include "platform/runtime/printer_channel.h"
 #include "platform/runtime/runtime.h"
-#include "platform/terminal/terminal.h"
+#include "platform/terminal/session.h"
 #include "viewer/start.h"
 
 namespace {
@@ -18,9 +18,24 @@ namespace {
 constexpr int kMinColumns = 80;
 constexpr int kMinRows = 25;
 
-[[noreturn]] void Refuse(const char* program, const char* reason) {
-  std::fprintf(stderr, "%s: %s\n", program, reason);
-  platform::Halt(1);
+// Why the terminal was refused, in words; empty when it was taken.
+std::string RefusalOf(platform::terminal::Terminal& terminal) {
+  using platform::terminal::OpenError;
+  const int rows_needed = platform::Settings().rows > kMinRows ? platform::Settings().rows : kMinRows;
+  const std::string needed = std::to_string(kMinColumns) + "x" + std::to_string(rows_needed);
+  switch (platform::terminal::LastOpenError()) {
+    case OpenError::kNone: return "";
+    case OpenError::kNotATerminal: return "standard input and output must be a terminal";
+    case OpenError::kSizeUnknown:
+      return "the terminal's size is unknown; it must be at least " + needed + " (stty rows " +
+             std::to_string(rows_needed) + " cols " + std::to_string(kMinColumns) + ")";
+    case OpenError::kTooSmall:
+      return "the terminal is " + std::to_string(terminal.Columns()) + "x" + std::to_string(terminal.Rows()) +
+             "; it must be at least " + needed;
+    case OpenError::kNoCursorAddressing:
+      return "the terminal type \"" + platform::Settings().term + "\" cannot place the cursor; a full-screen terminal is needed";
+  }
+  return "the terminal cannot be used";
 }
 
 }  // namespace
@@ -33,21 +48,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
     return 2;
   }
+  if (!platform::terminal::IsTerminalTypeKnown()) {
+    const std::string& term = platform::Settings().term;
+    const std::string what = term.empty() ? "TERM is not set" : "unknown terminal type \"" + term + "\"";
+    std::fprintf(stderr, "%s: %s; using xterm sequences\n", program.c_str(), what.c_str());
+  }
+  platform::terminal::Terminal& terminal = platform::terminal::UserTerminal();
+  if (!terminal.Open()) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), RefusalOf(terminal).c_str());
+    return 1;
+  }
+  platform::StartMachine(terminal);
   document::PlaceLinkedDocument();
   platform::StartRunTime(argc, argv);
-  if (!document::BindLinkedDocument()) Refuse(program.c_str(), "the built-in document is missing");
-  if (!platform::terminal::Open()) {
-    const int columns = platform::terminal::Columns();
-    const int rows = platform::terminal::Rows();
-    if (columns > 0 && rows > 0 && (columns < kMinColumns || rows < kMinRows)) {
-      char reason[96];
-      std::snprintf(reason, sizeof reason, "the terminal is %dx%d; it must be at least %dx%d", columns, rows,
-                    kMinColumns, kMinRows);
-      Refuse(program.c_str(), reason);
-    }
-    Refuse(program.c_str(), "standard input and output must be a terminal");
+  if (!document::BindLinkedDocument()) {
+    terminal.Shutdown();
+    std::fprintf(stderr, "%s: the built-in document is missing\n", program.c_str());
+    return 1;
   }
-  platform::StartMachine();
   platform::StartConsole();
   platform::StartPrinterChannel();
   viewer::RunMain();

@@ -156,7 +156,6 @@ MachineSettings& Settings() {
 
 bool ReadSettings(const std::vector<std::string>& environment, MachineSettings& settings, std::string& error) {
   MachineSettings read;
-  read.use_terminal = true;
   if (!Reader(environment, read, error).Read()) return false;
   settings = std::move(read);
   return true;

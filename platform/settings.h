@@ -40,8 +40,6 @@ struct MachineSettings {
   std::vector<std::string> environment;
   // Today's date for the run time; 0: the host's clock.
   int today_year = 0, today_month = 0, today_day = 0;
-  bool use_terminal = false;   // the user's terminal shows the screen and gives the keys
-  int idle_wait_ms = 30;       // how long an idle call or empty key test waits on the terminal
 
   static std::array<std::string, kDriveCount> DefaultDrives();
 };

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/cpu.h"
-#include "platform/settings.h"
 #include "platform/bios/video_bios.h"
 
 namespace platform {
@@ -51,16 +50,18 @@ terminal::PcKey PopKey() {
   return key;
 }
 
-// Shows the screen, then lets the terminal deliver keys for up to timeout_ms.
-void WaitOnTerminal(int timeout_ms) {
+// Shows the screen, then lets the terminal deliver keys: for up to
+// timeout_ms, or (below 0) until something comes.
+terminal::WaitResult WaitOnTerminal(int timeout_ms) {
   KeyboardState& s = State();
   FlushScreen();
   std::vector<terminal::PcKey> keys;
-  terminal::WaitForKeys(timeout_ms, keys);
+  const terminal::WaitResult result = terminal::Current().WaitForInput(timeout_ms, keys);
   ++s.terminal_waits;
-  if (s.after_wait != nullptr) s.after_wait();
   s.script.insert(s.script.end(), keys.begin(), keys.end());
   Refill();
+  if (s.after_wait != nullptr) s.after_wait();
+  return result;
 }
 
 // No key anywhere and nothing that could bring one.
@@ -75,11 +76,7 @@ void Starve() {
 // Blocks until a key is in the buffer.
 void WaitForKey() {
   while (!HasKey()) {
-    if (Settings().use_terminal) {
-      WaitOnTerminal(Settings().idle_wait_ms);
-    } else {
-      Starve();
-    }
+    if (WaitOnTerminal(-1) == terminal::WaitResult::kNoInput) Starve();
   }
 }
 
@@ -100,7 +97,7 @@ void KeyboardInterrupt(Registers& regs) {
     case 0x11: {
       // The test only looks: long scans test for Esc after every line, and
       // a wait for a key makes the idle call, which is where the time is spent.
-      if (!HasKey() && Settings().use_terminal) WaitOnTerminal(0);
+      if (!HasKey()) WaitOnTerminal(0);
       if (HasKey()) {
         const terminal::PcKey& key = s.buffer[s.head];
         std::uint8_t character = key.character;
@@ -130,11 +127,7 @@ void IdleInterrupt(Registers&) {
   KeyboardState& s = State();
   ++s.idle_calls;
   if (HasKey()) return;
-  if (Settings().use_terminal) {
-    WaitOnTerminal(Settings().idle_wait_ms);
-  } else {
-    Starve();
-  }
+  if (WaitOnTerminal(-1) == terminal::WaitResult::kNoInput) Starve();
 }
 
 }  // namespace

@@ -291,7 +291,7 @@ terminal::ScreenState CurrentScreenState() {
 
 void FlushScreen() {
   // While the screen is handed back the terminal draws changed rows on its normal screen.
-  if (Settings().use_terminal) terminal::Present(CurrentScreenState());
+  terminal::Current().Present(CurrentScreenState());
 }
 
 }  // namespace platform

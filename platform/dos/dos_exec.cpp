@@ -5,7 +5,6 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -131,24 +130,6 @@ int DosErrorOfErrno(int error) {
   }
 }
 
-// Ctrl-C and Ctrl-\ at the terminal are the child's while it runs.
-struct IgnoreTerminalSignals {
-  struct sigaction old_int {}, old_quit {};
-  IgnoreTerminalSignals() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &old_int);
-    sigaction(SIGQUIT, &ignore, &old_quit);
-  }
-  ~IgnoreTerminalSignals() {
-    sigaction(SIGINT, &old_int, nullptr);
-    sigaction(SIGQUIT, &old_quit, nullptr);
-  }
-  IgnoreTerminalSignals(const IgnoreTerminalSignals&) = delete;
-  IgnoreTerminalSignals& operator=(const IgnoreTerminalSignals&) = delete;
-};
-
 void LoadAndExecuteFunction(Registers& regs) {  // 4Bh
   if (regs.Al() != 0) return DosFail(regs, dos_error::kInvalidFunction);
   const std::string path = ReadAsciiz({regs.ds, regs.dx}, 128);
@@ -201,24 +182,27 @@ int RunHostProgram(const ChildRun& run, int& exit_code) {
   for (const std::string& entry : Settings().environment) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
 
-  IgnoreTerminalSignals ignore;
+  terminal::Terminal& terminal = terminal::Current();
+  terminal.HandToChild();
   pid_t child = 0;
   const int spawn_error = posix_spawn(&child, run.host_path.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  if (spawn_error != 0) return DosErrorOfErrno(spawn_error);
+  if (spawn_error != 0) {
+    terminal.TakeBackFromChild();
+    return DosErrorOfErrno(spawn_error);
+  }
 
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return 0;
+    if (errno != EINTR) break;
   }
+  terminal.TakeBackFromChild();
   if (WIFEXITED(status)) {
     exit_code = WEXITSTATUS(status);
   } else {
     exit_code = -1;
   }
-  // What was typed for the child and not read by it is not meant for us.
-  if (Settings().use_terminal && ::isatty(STDIN_FILENO)) ::tcflush(STDIN_FILENO, TCIFLUSH);
   return 0;
 }
 
@@ -274,7 +258,7 @@ std::uint16_t DosChildReturnCode() { return State().return_code; }
 
 void DosTerminate(std::uint8_t code) {
   std::fflush(nullptr);
-  terminal::Close();
+  terminal::Current().Shutdown();
   std::_Exit(code);
 }
 

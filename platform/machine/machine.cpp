@@ -17,14 +17,19 @@
 #include "platform/runtime/printer_channel.h"
 #include "platform/runtime/vectors.h"
 #include "platform/runtime/runtime_control.h"
+#include "platform/terminal/recorder.h"
 #include "platform/terminal/terminal.h"
 #include "platform/bios/video_bios.h"
 
 namespace platform {
 
+void StartMachine(terminal::Terminal& terminal) {
+  terminal::Select(terminal);
+  StartMachine();
+}
+
 void StartMachine() {
-  const int terminal_rows = Settings().use_terminal ? terminal::Rows() : 25;
-  InstallVideoBios(terminal_rows);
+  InstallVideoBios(terminal::Current().Rows());
   InstallKeyboard();
   InstallDosDispatcher();
   InstallDosMemoryFunctions();
@@ -37,6 +42,8 @@ void StartMachine() {
 
 void ResetMachine() {
   Settings() = MachineSettings{};
+  terminal::HeadlessTerminal().Reset();
+  terminal::Select(terminal::HeadlessTerminal());
   ResetMemory();
   ClearInterruptHandlers();
   ClearPortHandlers();

@@ -2,11 +2,15 @@
 #pragma once
 
 #include "platform/settings.h"
+#include "platform/terminal/terminal.h"
 
 namespace platform {
 
-// Installs the BIOS, DOS and port handlers for the configured adapter and
-// sets the start video mode and rows. Memory is not cleared.
+// Chooses the terminal, installs the BIOS, DOS and port handlers for the
+// configured adapter and sets the start video mode and rows. Memory is not
+// cleared.
+void StartMachine(terminal::Terminal& terminal);
+// The same on the terminal chosen before (the headless recorder after ResetMachine).
 void StartMachine();
 // A fresh machine with default settings: memory cleared, every module reset,
 // handlers installed (StartMachine).

@@ -1,12 +1,9 @@
 #include "platform/runtime/console.h"
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "platform/runtime/console_control.h"
 #include "platform/cpu.h"
-#include "platform/settings.h"
 #include "platform/memory.h"
 #include "platform/runtime/runtime_control.h"
 #include "platform/terminal/cp437.h"
@@ -110,7 +107,7 @@ void ScrollWindowRows(std::uint8_t first, bool up) {
   const ConsoleState& s = State();
   Video(static_cast<std::uint16_t>(up ? 0x0601 : 0x0701), static_cast<std::uint16_t>(s.attr << 8),
         static_cast<std::uint16_t>((first << 8) | s.left), static_cast<std::uint16_t>((s.bottom << 8) | s.right));
-  if (Settings().use_terminal && IsFullWidth()) terminal::NoteScroll(first, s.bottom, up ? 1 : -1);
+  if (IsFullWidth()) terminal::Current().NoteScroll(first, s.bottom, up ? 1 : -1);
 }
 
 void LineModeText(std::string_view text) {
@@ -127,7 +124,7 @@ void LineModeText(std::string_view text) {
     }
   }
   if (s.line_output.size() + utf8.size() <= kLineOutputLimit) s.line_output += utf8;
-  if (Settings().use_terminal) terminal::WriteLineMode(utf8);
+  terminal::Current().WriteLineMode(utf8);
 }
 
 }  // namespace
@@ -144,7 +141,7 @@ void StartConsole() {
   s.snow_check = mode != kModeMono && !HasEgaClassBios();
   s.has_pending_scan = false;
   s.screen_owned = true;
-  if (Settings().use_terminal && !terminal::IsOpen()) terminal::Open();
+  if (!terminal::Current().IsOpen()) terminal::Current().Open();
 }
 
 std::uint8_t ConsoleAttr() { return State().attr; }
@@ -165,7 +162,7 @@ void ConsoleTextMode(std::uint16_t mode) {
   s.mode = static_cast<std::uint16_t>(BiosMode() + (rows > 25 ? kFont8x8 : 0));
   WholeScreenWindow();
   s.attr = 0x07;
-  if (Settings().use_terminal) terminal::Invalidate();
+  terminal::Current().Invalidate();
 }
 
 void ConsoleWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2) {
@@ -243,7 +240,7 @@ void ConsoleWrite(std::string_view text) {
       case 0x07:
         // The bell takes no cell: video memory is all the terminal shows.
         ++s.bells;
-        if (Settings().use_terminal) terminal::Bell();
+        terminal::Current().Bell();
         continue;
       case 0x08:
         if (column > s.left) --column;
@@ -302,9 +299,8 @@ std::uint8_t ConsoleReadKey() {
 
 void ConsoleDelay(unsigned milliseconds) {
   State().delayed_ms += milliseconds;
-  if (!Settings().use_terminal) return;
   FlushScreen();
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  terminal::Current().Pause(static_cast<int>(milliseconds));
   EndOnPendingSignal();
 }
 
@@ -312,14 +308,14 @@ void SetScreenOwnedByProgram(bool owned) {
   ConsoleState& s = State();
   if (s.screen_owned == owned) return;
   s.screen_owned = owned;
-  if (!Settings().use_terminal) return;
+  terminal::Terminal& terminal = terminal::Current();
   if (owned) {
-    terminal::Open();
-    terminal::Invalidate();
+    terminal.Open();
+    terminal.Invalidate();
     FlushScreen();
   } else {
     FlushScreen();
-    terminal::Close();
+    terminal.Close();
     FlushScreen();  // what video memory holds now is what later changes are drawn against
   }
 }

@@ -15,7 +15,6 @@
 #include "platform/settings.h"
 #include "platform/runtime/runtime_control.h"
 #include "platform/terminal/terminal.h"
-#include "platform/terminal/terminal_detail.h"
 
 namespace platform {
 namespace {
@@ -31,11 +30,6 @@ struct RunTimeState {
   std::vector<std::string> parameters;  // [0] as the process was started
   std::string program_path;             // the program file in DOS form
 };
-
-// Set from the signal handler; read between two key waits.
-volatile std::sig_atomic_t pending_signal = 0;
-
-void NoteTermination(int signal_number) { pending_signal = signal_number; }
 
 RunTimeState& State() {
   static RunTimeState state;
@@ -72,7 +66,7 @@ std::string ProgramHostPath() {
 
 [[noreturn]] void EndProcess() {
   RunExitChain();
-  if (Settings().use_terminal) terminal::Close();
+  terminal::Current().Shutdown();
   if (State().error_code != 0) std::fprintf(stderr, "Runtime error %d\n", State().error_code);
   std::fflush(stdout);
   std::fflush(stderr);
@@ -98,7 +92,7 @@ void StartRunTime(int argc, char** argv) {
   }
   const ProgramMemory& memory = GetProgramMemory();
   ResetHeap(memory.heap, kHeapBytes);
-  if (Settings().use_terminal) InstallTerminationHandler();
+  InstallTerminationHandler();
 }
 
 ExitProcedure GetExitProc() { return State().exit_procedure; }
@@ -173,18 +167,12 @@ String GetEnv(std::string_view name) {
   return String();
 }
 
-void InstallTerminationHandler() {
-  terminal::SetSignalHandler(NoteTermination);
-  SetAfterWaitHook(EndOnPendingSignal);
-}
+void InstallTerminationHandler() { SetAfterWaitHook(EndOnPendingSignal); }
 
 void EndOnPendingSignal() {
-  if (pending_signal != 0) Halt(128 + pending_signal);
+  if (const int signal_number = terminal::PendingEndSignal(); signal_number != 0) Halt(128 + signal_number);
 }
 
-void ResetRunTime() {
-  State() = RunTimeState{};
-  pending_signal = 0;
-}
+void ResetRunTime() { State() = RunTimeState{}; }
 
 }  // namespace platform

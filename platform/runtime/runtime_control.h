@@ -9,8 +9,9 @@ int RunErrorCode();
 // Runs the exit chain as an orderly end does, without ending the process.
 void RunExitChain();
 
-// SIGTERM, SIGHUP and SIGINT are noted and end the program in order (exit
-// chain, terminal restored, exit code 128 + signal) at the next key wait.
+// A signal that asks the program to end (see the terminal's session) ends it
+// in order (exit chain, terminal restored, exit code 128 + signal) at the
+// next key wait or key test.
 void InstallTerminationHandler();
 void EndOnPendingSignal();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/terminal/cp437.h"
 
@@ -45,8 +46,8 @@ std::uint32_t CellValue(const std::uint8_t* cells, int index) {
 bool IsMonoInvisible(std::uint8_t attribute) { return (attribute & 0x77) == 0; }
 
 // Shapes the cursor takes on a terminal; the PC's cursor blinks.
-void AppendCursorShape(std::string& out, CursorStyle style, bool linux_console) {
-  if (linux_console) {
+void AppendCursorShape(std::string& out, CursorStyle style, const Capabilities& caps) {
+  if (caps.cursor_shapes == CursorShapes::kLinuxConsole) {
     out += style == CursorStyle::kBlock ? "\x1b[?6c" : "\x1b[?2c";
   } else {
     out += style == CursorStyle::kBlock ? "\x1b[1 q" : "\x1b[3 q";
@@ -157,7 +158,7 @@ class FrameWriter {
     }
     if (frame_.cursor != wanted) {
       if (frame_.cursor_shape != wanted) {
-        AppendCursorShape(out_, wanted, options_.linux_console);
+        AppendCursorShape(out_, wanted, options_.caps);
         frame_.cursor_shape = wanted;
       }
       if (!IsVisible(frame_.cursor)) out_ += "\x1b[?25h";
@@ -169,7 +170,7 @@ class FrameWriter {
   const std::string& SgrOf(std::uint8_t attribute) {
     std::string& sgr = sgr_cache_[attribute];
     if (sgr.empty()) {
-      sgr = AttributeSgr(attribute, screen_.blink_enabled, screen_.monochrome, options_.linux_console);
+      sgr = AttributeSgr(attribute, screen_.blink_enabled, screen_.monochrome, options_.caps);
     }
     return sgr;
   }
@@ -219,11 +220,31 @@ class FrameWriter {
   std::array<std::string, 256> sgr_cache_;
 };
 
+bool SameScreenAsPresented(const Frame& frame, const ScreenState& screen, const RenderOptions& options,
+                           std::size_t bytes) {
+  const ScreenState& last = frame.presented_state;
+  return frame.valid && !frame.notice_shown && frame.presented.size() == bytes &&
+         frame.presented_columns == options.terminal_columns && frame.presented_rows == options.terminal_rows &&
+         last.rows == screen.rows &&
+         last.cursor_column == screen.cursor_column && last.cursor_row == screen.cursor_row &&
+         last.cursor_start == screen.cursor_start && last.cursor_end == screen.cursor_end &&
+         last.cursor_hidden == screen.cursor_hidden && last.blink_enabled == screen.blink_enabled &&
+         last.monochrome == screen.monochrome && std::memcmp(frame.presented.data(), screen.cells, bytes) == 0;
+}
+
+void RememberPresented(Frame& frame, const ScreenState& screen, const RenderOptions& options, std::size_t bytes) {
+  frame.presented_columns = options.terminal_columns;
+  frame.presented_rows = options.terminal_rows;
+  frame.presented.assign(screen.cells, screen.cells + bytes);
+  frame.presented_state = screen;
+  frame.presented_state.cells = nullptr;
+}
+
 }  // namespace
 
-std::string AttributeSgr(std::uint8_t attribute, bool blink_enabled, bool monochrome, bool linux_console) {
+std::string AttributeSgr(std::uint8_t attribute, bool blink_enabled, bool monochrome, const Capabilities& caps) {
   const bool high_bit = (attribute & 0x80) != 0;
-  const bool blinking = high_bit && (blink_enabled || linux_console);
+  const bool blinking = high_bit && (blink_enabled || caps.bright_background_by_blink);
   std::string sgr = "0";
   if (monochrome) {
     const int fore = attribute & 0x07;
@@ -246,8 +267,7 @@ std::string AttributeSgr(std::uint8_t attribute, bool blink_enabled, bool monoch
     sgr += ";3";
     AppendNumber(sgr, kAnsiOfPc[fore]);
   } else {
-    // The Linux console takes bold as the bright foreground on every kernel.
-    sgr += linux_console ? ";1;3" : ";9";
+    sgr += caps.bright_foreground_by_bold ? ";1;3" : ";9";
     AppendNumber(sgr, kAnsiOfPc[fore - 8]);
   }
   const bool bright_back = high_bit && !blinking;
@@ -275,16 +295,38 @@ std::string TooSmallNotice(int screen_rows) {
   return notice;
 }
 
-std::string RestoreSequence(bool linux_console, bool leave_alternate) {
+std::string EnterSequence(const Capabilities& caps) {
+  std::string out = caps.alternate_screen ? "\x1b[?1049h" : "";
+  return out + "\x1b[?7l\x1b[?25l";
+}
+
+std::string RestoreSequence(const Capabilities& caps) {
   std::string out = "\x1b[0m\x1b[r";
-  out += linux_console ? "\x1b[?0c" : "\x1b[0 q";
+  out += caps.cursor_shapes == CursorShapes::kLinuxConsole ? "\x1b[?0c" : "\x1b[0 q";
   out += "\x1b[?25h\x1b[?7h";
-  // The Linux console has no alternate screen: the program's screen is cleared instead.
-  if (leave_alternate) out += linux_console ? "\x1b[H\x1b[2J" : "\x1b[?1049l";
+  out += caps.alternate_screen ? "\x1b[?1049l" : "\x1b[H\x1b[2J";
   return out;
 }
 
-std::string EnterSequence() { return "\x1b[?1049h\x1b[?7l\x1b[?25l"; }
+Capabilities XtermCapabilities() {
+  Capabilities caps;
+  caps.background_colour_erase = true;
+  caps.repeat_character = true;
+  caps.colours = 256;
+  return caps;
+}
+
+Capabilities LinuxConsoleCapabilities() {
+  Capabilities caps;
+  caps.alternate_screen = false;
+  caps.background_colour_erase = true;
+  caps.colours = 8;
+  caps.bright_foreground_by_bold = true;
+  caps.bright_background_by_blink = true;
+  caps.cursor_shapes = CursorShapes::kLinuxConsole;
+  caps.console_modifiers = true;
+  return caps;
+}
 
 std::string RenderFrame(Frame& frame, const ScreenState& screen, std::span<const ScrollNote> scrolls,
                         const RenderOptions& options) {
@@ -292,6 +334,8 @@ std::string RenderFrame(Frame& frame, const ScreenState& screen, std::span<const
   if (screen.cells == nullptr || screen.rows <= 0) return out;
   const int rows = screen.rows;
   const std::size_t cell_count = static_cast<std::size_t>(rows) * kScreenColumns;
+  const std::size_t screen_bytes = cell_count * 2;
+  if (scrolls.empty() && SameScreenAsPresented(frame, screen, options, screen_bytes)) return out;
 
   if (!options.line_mode && (options.terminal_columns < kScreenColumns || options.terminal_rows < rows)) {
     if (frame.notice_shown && frame.notice_columns == options.terminal_columns &&
@@ -325,6 +369,7 @@ std::string RenderFrame(Frame& frame, const ScreenState& screen, std::span<const
     frame.cells.resize(cell_count);
     for (std::size_t i = 0; i < cell_count; ++i) frame.cells[i] = CellValue(screen.cells, static_cast<int>(i));
     frame.sgr.clear();
+    RememberPresented(frame, screen, options, screen_bytes);
     return out;
   }
 
@@ -361,9 +406,11 @@ std::string RenderFrame(Frame& frame, const ScreenState& screen, std::span<const
       frame.cursor_row = -1;
       frame.cursor_column = -1;
     }
+    RememberPresented(frame, screen, options, screen_bytes);
     return out;
   }
   writer.SendCursor();
+  RememberPresented(frame, screen, options, screen_bytes);
   return out;
 }
 

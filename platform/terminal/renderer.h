@@ -24,9 +24,7 @@ enum class CursorStyle : std::uint8_t { kUnknown, kHidden, kUnderline, kBlock };
 struct RenderOptions {
   int terminal_columns = 80;
   int terminal_rows = 25;
-  // The Linux console: no bright backgrounds (bit 7 shown as blink), its own
-  // cursor-shape sequence, no DECSCUSR.
-  bool linux_console = false;
+  Capabilities caps;
   // Normal screen while the program does not own it: cells go to their rows,
   // the user's cursor is kept, nothing is cleared.
   bool line_mode = false;
@@ -49,16 +47,23 @@ struct Frame {
   bool notice_shown = false;         // the too-small notice is on screen
   int notice_columns = 0;
   int notice_rows = 0;
+  // The screen as it was when this frame was made: the same screen again
+  // needs no diff at all.
+  std::vector<std::uint8_t> presented;
+  ScreenState presented_state;
+  int presented_columns = 0;  // the terminal's size then
+  int presented_rows = 0;
 };
 
 // Brings `frame` up to `screen` and returns the bytes to send. Scrolls are
 // those made in video memory since the last frame, in order; they go out as
-// terminal scrolls of their regions before the changed cells.
+// terminal scrolls of their regions before the changed cells. Empty, and
+// cheap, when the screen is the one the frame was made from.
 std::string RenderFrame(Frame& frame, const ScreenState& screen, std::span<const ScrollNote> scrolls,
                         const RenderOptions& options);
 
 // The SGR parameters for one attribute (without CSI and 'm').
-std::string AttributeSgr(std::uint8_t attribute, bool blink_enabled, bool monochrome, bool linux_console);
+std::string AttributeSgr(std::uint8_t attribute, bool blink_enabled, bool monochrome, const Capabilities& caps);
 
 // The cursor style that a BIOS shape asks for.
 CursorStyle CursorStyleOf(const ScreenState& screen);
@@ -66,10 +71,12 @@ CursorStyle CursorStyleOf(const ScreenState& screen);
 // The notice shown while the terminal is smaller than the screen.
 std::string TooSmallNotice(int screen_rows);
 
-// Bytes that end a session: attributes, margins, cursor and wrap back to the
-// terminal's defaults (alternate screen left when `leave_alternate`).
-std::string RestoreSequence(bool linux_console, bool leave_alternate);
-// Bytes that start a session on the alternate screen.
-std::string EnterSequence();
+// Bytes that start a session: the alternate screen where the terminal has
+// one, autowrap off, cursor hidden.
+std::string EnterSequence(const Capabilities& caps);
+// Bytes that end it, undoing exactly what EnterSequence did: attributes,
+// margins, cursor and wrap back to the terminal's defaults, and the
+// alternate screen left (without one, the program's screen is cleared).
+std::string RestoreSequence(const Capabilities& caps);
 
 }  // namespace platform::terminal

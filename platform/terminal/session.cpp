@@ -1,25 +1,23 @@
-// The terminal session: termios, signals, window size and poll around the
-// renderer and the key decoder.
+#include "platform/terminal/session.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/settings.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/renderer.h"
-#include "platform/terminal/terminal.h"
-#include "platform/terminal/terminal_detail.h"
-#include "platform/settings.h"
-#include "platform/terminal/terminfo_keys.h"
+#include "platform/terminal/terminfo.h"
 
 namespace platform::terminal {
 namespace {
@@ -28,35 +26,52 @@ constexpr int kMinColumns = 80;
 constexpr int kMinRows = 25;
 // More scrolls than this between two frames: a repaint is cheaper.
 constexpr std::size_t kMaxPendingScrolls = 64;
-constexpr std::size_t kRestoreCapacity = 96;
+constexpr std::size_t kSequenceCapacity = 96;
+// Once the program is asked to end, a terminal that takes no more output is
+// given this many tenths of a second.
+constexpr int kWritePatienceAfterEnd = 10;
+
+// Signals whose default action ends the process: noted, and the program ends
+// in order. Crash signals restore the terminal and take their old action.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM,
+                               SIGVTALRM, SIGPROF, SIGXCPU, SIGPIPE, SIGPWR,  SIGSTKFLT, SIGIO};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+constexpr int kSignalSlots = 65;
 
 struct SessionState {
   bool open = false;
+  bool checked = false;         // the first Open looked at the terminal
+  bool stdin_tty = false;
+  bool stdout_tty = false;
   bool have_saved_settings = false;
-  bool opened_before = false;   // a later Open (after a child program) takes any size
   termios saved_settings{};     // the user's terminal as it was found
   bool raw_for_line_wait = false;
-  bool linux_console = false;
-  int columns = 0;
-  int rows = 0;
-  Frame frame;                  // the alternate screen
+  Capabilities caps;
+  bool caps_read = false;
+  bool caps_known = false;
+  int columns = kMinColumns;
+  int rows = kMinRows;
+  Frame frame;                  // the program's screen
   Frame line_frame;             // the normal screen while the program does not own it
   std::vector<ScrollNote> scrolls;
   KeyDecoder decoder;
-  bool decoder_seeded = false;
   int escape_delay_ms = 25;
   bool input_at_end = false;
-  const char* last_error = "";
+  OpenError last_error = OpenError::kNone;
   bool signals_installed = false;
+  bool child_has_terminal = false;  // Ctrl-C and Ctrl-\ are the child's until the next Open
   int wake_pipe[2] = {-1, -1};
+  struct sigaction saved_actions[kSignalSlots] = {};
+  bool saved[kSignalSlots] = {};
+  bool ours[kSignalSlots] = {};     // our handler is (or was, before a child) installed
   // Read by the signal handlers: plain data only.
-  char restore_bytes[kRestoreCapacity] = {};
+  char restore_bytes[kSequenceCapacity] = {};
   std::size_t restore_length = 0;
-  char enter_bytes[kRestoreCapacity] = {};
+  char enter_bytes[kSequenceCapacity] = {};
   std::size_t enter_length = 0;
   volatile sig_atomic_t resized = 0;
-  volatile sig_atomic_t repaint_after_stop = 0;
-  SignalHandler volatile terminate_handler = nullptr;
+  volatile sig_atomic_t repaint = 0;
+  volatile sig_atomic_t pending_end = 0;
 };
 
 SessionState& State() {
@@ -64,20 +79,33 @@ SessionState& State() {
   return state;
 }
 
+void Wake() {
+  const int fd = State().wake_pipe[1];
+  if (fd < 0) return;
+  const char byte = 'w';
+  [[maybe_unused]] const ssize_t ignored = ::write(fd, &byte, 1);
+}
+
+// Async-signal-safe. A terminal that takes nothing more is given up on once
+// the program has been asked to end, so that the end is never held up.
 void WriteAll(const char* data, std::size_t length) {
+  int patience = kWritePatienceAfterEnd;
   while (length > 0) {
     const ssize_t written = ::write(STDOUT_FILENO, data, length);
     if (written > 0) {
       data += written;
       length -= static_cast<std::size_t>(written);
-    } else if (written < 0 && errno == EINTR) {
       continue;
-    } else if (written < 0 && errno == EAGAIN) {
-      pollfd out{STDOUT_FILENO, POLLOUT, 0};
-      ::poll(&out, 1, 100);
-    } else {
-      return;
     }
+    if (written < 0 && (errno == EINTR || errno == EAGAIN)) {
+      if (State().pending_end != 0 && --patience < 0) return;
+      if (errno == EAGAIN) {
+        pollfd out{STDOUT_FILENO, POLLOUT, 0};
+        ::poll(&out, 1, 100);
+      }
+      continue;
+    }
+    return;
   }
 }
 
@@ -124,41 +152,65 @@ void RestoreTerminal() {
   s.raw_for_line_wait = false;
 }
 
-void OnTerminate(int signal_number) {
-  const SignalHandler handler = State().terminate_handler;
-  if (handler != nullptr) {
-    handler(signal_number);
+// Async-signal-safe: the terminal taken again after a stop.
+void TakeTerminalAgain() {
+  SessionState& s = State();
+  const termios raw = RawSettings(s.saved_settings);
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  WriteAll(s.enter_bytes, s.enter_length);
+  s.open = true;
+  s.repaint = 1;
+  Wake();
+}
+
+void OnEndSignal(int signal_number, siginfo_t* info, void*) {
+  SessionState& s = State();
+  const int saved_errno = errno;
+  // A write of ours to a pipe whose reader is gone: the write fails with EPIPE.
+  if (signal_number == SIGPIPE && info != nullptr && info->si_pid == ::getpid()) {
+    errno = saved_errno;
     return;
   }
-  RestoreTerminal();
-  ::_exit(128 + signal_number);
+  if (s.pending_end != 0) {
+    // Asked again while the first request waits: the program is stuck, so it ends here.
+    RestoreTerminal();
+    ::_exit(128 + signal_number);
+  }
+  s.pending_end = signal_number;
+  Wake();
+  errno = saved_errno;
 }
 
 void OnCrash(int signal_number) {
+  SessionState& s = State();
   RestoreTerminal();
-  // The action was reset on entry: raised again, the default ends the process.
+  if (signal_number < kSignalSlots && s.saved[signal_number]) {
+    ::sigaction(signal_number, &s.saved_actions[signal_number], nullptr);
+  } else {
+    ::signal(signal_number, SIG_DFL);
+  }
   ::raise(signal_number);
 }
 
 void OnResize(int) {
-  SessionState& s = State();
   const int saved_errno = errno;
-  s.resized = 1;
-  if (s.wake_pipe[1] >= 0) {
-    const char byte = 'w';
-    [[maybe_unused]] const ssize_t ignored = ::write(s.wake_pipe[1], &byte, 1);
-  }
+  State().resized = 1;
+  Wake();
   errno = saved_errno;
 }
 
-// Stopped from outside (the program reads Ctrl-Z as a key): the user gets
-// the terminal while the program sleeps and the screen comes back after.
+// Stopped with SIGTSTP (the program reads Ctrl-Z as a key): the user gets
+// the terminal while the program sleeps.
 void OnStop(int) {
   SessionState& s = State();
   const int saved_errno = errno;
   const bool was_open = s.open;
   RestoreTerminal();
-  ::signal(SIGTSTP, SIG_DFL);
+  struct sigaction stop_default {};
+  stop_default.sa_handler = SIG_DFL;
+  sigemptyset(&stop_default.sa_mask);
+  struct sigaction ours {};
+  ::sigaction(SIGTSTP, &stop_default, &ours);
   // Blocked while its handler runs: unblocked, the stop happens right here.
   sigset_t stop;
   sigemptyset(&stop);
@@ -166,47 +218,90 @@ void OnStop(int) {
   ::raise(SIGTSTP);
   ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   // continued
-  struct sigaction again{};
-  again.sa_handler = OnStop;
-  sigemptyset(&again.sa_mask);
-  again.sa_flags = SA_RESTART;
-  ::sigaction(SIGTSTP, &again, nullptr);
-  if (was_open) {
-    termios raw = RawSettings(s.saved_settings);
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    WriteAll(s.enter_bytes, s.enter_length);
-    s.open = true;
-    s.repaint_after_stop = 1;
-    OnResize(0);
-  }
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  if (was_open) TakeTerminalAgain();
   errno = saved_errno;
 }
 
-void Install(int signal_number, void (*handler)(int), int flags) {
-  struct sigaction action{};
+// Continued after any stop, also one the program could not prepare for
+// (SIGSTOP): the terminal may have been put back into cooked mode meanwhile.
+void OnContinue(int) {
+  const int saved_errno = errno;
+  if (State().open) TakeTerminalAgain();
+  errno = saved_errno;
+}
+
+bool WasIgnored(int signal_number) {
+  struct sigaction current {};
+  return ::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+void Install(SessionState& s, int signal_number, struct sigaction action) {
+  if (signal_number >= kSignalSlots) return;
+  struct sigaction previous {};
+  if (::sigaction(signal_number, &action, &previous) != 0) return;
+  if (!s.saved[signal_number]) {
+    s.saved_actions[signal_number] = previous;
+    s.saved[signal_number] = true;
+  }
+}
+
+void InstallEndHandler(SessionState& s, int signal_number) {
+  if (signal_number >= kSignalSlots || WasIgnored(signal_number)) return;
+  struct sigaction action {};
+  action.sa_sigaction = OnEndSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO;
+  Install(s, signal_number, action);
+  s.ours[signal_number] = true;
+}
+
+void InstallPlain(SessionState& s, int signal_number, void (*handler)(int), int flags) {
+  struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = flags;
-  ::sigaction(signal_number, &action, nullptr);
+  Install(s, signal_number, action);
 }
 
 void InstallSignals(SessionState& s) {
   if (s.signals_installed) return;
   s.signals_installed = true;
-  if (::pipe(s.wake_pipe) == 0) {
-    for (int fd : s.wake_pipe) {
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  if (::pipe2(s.wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) s.wake_pipe[0] = s.wake_pipe[1] = -1;
+  for (int signal_number : kEndSignals) InstallEndHandler(s, signal_number);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) InstallEndHandler(s, signal_number);
+  for (int signal_number : kCrashSignals) {
+    InstallPlain(s, signal_number, OnCrash, static_cast<int>(SA_RESETHAND | SA_NODEFER));
+  }
+  InstallPlain(s, SIGXFSZ, SIG_IGN, 0);
+  InstallPlain(s, SIGWINCH, OnResize, SA_RESTART);
+  if (!WasIgnored(SIGTSTP)) InstallPlain(s, SIGTSTP, OnStop, SA_RESTART);
+  InstallPlain(s, SIGCONT, OnContinue, SA_RESTART);
+}
+
+// Ctrl-C and Ctrl-\ go to the child alone while it has the terminal.
+void SetChildSignals(SessionState& s, bool child_has_terminal) {
+  s.child_has_terminal = child_has_terminal;
+  for (int signal_number : {SIGINT, SIGQUIT}) {
+    if (!s.ours[signal_number]) continue;
+    if (child_has_terminal) {
+      ::signal(signal_number, SIG_IGN);
+    } else {
+      s.ours[signal_number] = false;
+      InstallEndHandler(s, signal_number);
     }
-  } else {
-    s.wake_pipe[0] = s.wake_pipe[1] = -1;
   }
-  for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) Install(signal_number, OnTerminate, 0);
-  for (int signal_number : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) {
-    Install(signal_number, OnCrash, static_cast<int>(SA_RESETHAND | SA_NODEFER));
+}
+
+void RestoreSignals(SessionState& s) {
+  if (!s.signals_installed) return;
+  for (int signal_number = 1; signal_number < kSignalSlots; ++signal_number) {
+    if (!s.saved[signal_number]) continue;
+    ::sigaction(signal_number, &s.saved_actions[signal_number], nullptr);
+    s.saved[signal_number] = false;
+    s.ours[signal_number] = false;
   }
-  Install(SIGWINCH, OnResize, SA_RESTART);
-  Install(SIGTSTP, OnStop, SA_RESTART);
+  s.signals_installed = false;
 }
 
 int ConsoleModifiers() {
@@ -219,18 +314,28 @@ int ConsoleModifiers() {
   return modifiers;
 }
 
-void SeedDecoder(SessionState& s) {
-  if (s.decoder_seeded) return;
-  s.decoder_seeded = true;
+void CopySequence(const std::string& bytes, char* to, std::size_t& length) {
+  length = std::min(bytes.size(), kSequenceCapacity);
+  std::memcpy(to, bytes.data(), length);
+}
+
+// The first look at the terminal: what it is, what it can do, its size.
+OpenError CheckTerminal(SessionState& s) {
+  s.stdin_tty = ::isatty(STDIN_FILENO) != 0;
+  s.stdout_tty = ::isatty(STDOUT_FILENO) != 0;
+  if (!s.stdin_tty || !s.stdout_tty) return OpenError::kNotATerminal;
+  IsTerminalTypeKnown();
+  if (!s.caps.cursor_addressing) return OpenError::kNoCursorAddressing;
+  if (!QuerySize(s.columns, s.rows)) return OpenError::kSizeUnknown;
+  if (s.columns < kMinColumns || s.rows < std::max(kMinRows, Settings().rows)) return OpenError::kTooSmall;
   KeyDecoderOptions options;
-  if (s.linux_console) options.query_console_modifiers = ConsoleModifiers;
+  if (s.caps.console_modifiers) options.query_console_modifiers = ConsoleModifiers;
   s.decoder = KeyDecoder(options);
   SeedFromTerminfo(s.decoder, Settings().term.c_str());
   s.escape_delay_ms = Settings().escape_delay_ms;
-}
-
-bool IsLinuxConsole() {
-  return Settings().term.starts_with("linux");
+  CopySequence(RestoreSequence(s.caps), s.restore_bytes, s.restore_length);
+  CopySequence(EnterSequence(s.caps), s.enter_bytes, s.enter_length);
+  return OpenError::kNone;
 }
 
 void DrainWakePipe(SessionState& s) {
@@ -239,7 +344,13 @@ void DrainWakePipe(SessionState& s) {
   }
 }
 
-// Reads what is there; false at the end of the input.
+// The input has ended or failed: the program is asked to end, as by SIGHUP.
+void NoteInputEnd(SessionState& s) {
+  s.input_at_end = true;
+  if (s.pending_end == 0) s.pending_end = SIGHUP;
+}
+
+// Reads what is there; false when the input has ended.
 bool ReadInput(SessionState& s, std::vector<PcKey>& keys) {
   char buffer[4096];
   const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
@@ -247,151 +358,177 @@ bool ReadInput(SessionState& s, std::vector<PcKey>& keys) {
     s.decoder.Feed(std::string_view(buffer, static_cast<std::size_t>(got)), keys);
     return true;
   }
-  if (got == 0) {
-    s.input_at_end = true;
-    return false;
-  }
-  return errno == EINTR || errno == EAGAIN;
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+  NoteInputEnd(s);
+  return false;
 }
 
-}  // namespace
-
-bool Open() {
-  SessionState& s = State();
-  if (s.open) return true;
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    s.last_error = "not a terminal";
-    return false;
-  }
-  int columns = 0;
-  int rows = 0;
-  const bool have_size = QuerySize(columns, rows);
-  // Made too small while the screen was handed back: the program goes on,
-  // and the presenter shows its notice until the terminal is large enough.
-  if (!s.opened_before && (!have_size || columns < kMinColumns || rows < kMinRows)) {
-    s.last_error = "too small";
-    return false;
-  }
-  if (!SaveSettings(s)) {
-    s.last_error = "not a terminal";
-    return false;
-  }
-  s.linux_console = IsLinuxConsole();
-  SeedDecoder(s);
-  InstallSignals(s);
-
-  const std::string restore = RestoreSequence(s.linux_console, true);
-  s.restore_length = std::min(restore.size(), sizeof s.restore_bytes);
-  std::memcpy(s.restore_bytes, restore.data(), s.restore_length);
-  const std::string enter = EnterSequence();
-  s.enter_length = std::min(enter.size(), sizeof s.enter_bytes);
-  std::memcpy(s.enter_bytes, enter.data(), s.enter_length);
-
-  // TCSAFLUSH: input typed before (or left by a child program) is dropped.
-  const termios raw = RawSettings(s.saved_settings);
-  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
-  s.raw_for_line_wait = false;
-  s.columns = columns;
-  s.rows = rows;
-  s.resized = 0;
-  s.frame = Frame{};
-  s.scrolls.clear();
-  std::vector<PcKey> dropped;
-  s.decoder.Flush(dropped);
-  s.input_at_end = false;
-  s.last_error = "";
-  WriteAll(s.enter_bytes, s.enter_length);
-  s.open = true;
-  s.opened_before = true;
-  return true;
-}
-
-void Close() {
-  SessionState& s = State();
-  RestoreTerminal();
-  s.frame.valid = false;
-  s.line_frame.valid = false;
-}
-
-bool IsOpen() { return State().open; }
-
-int Columns() {
-  int columns = 0;
-  int rows = 0;
-  return QuerySize(columns, rows) ? columns : kMinColumns;
-}
-
-int Rows() {
-  int columns = 0;
-  int rows = 0;
-  return QuerySize(columns, rows) ? rows : kMinRows;
-}
-
-void Present(const ScreenState& screen) {
-  SessionState& s = State();
-  std::string bytes;
-  if (s.open) {
-    if (s.resized || s.repaint_after_stop) {
-      s.resized = 0;
-      s.repaint_after_stop = 0;
-      QuerySize(s.columns, s.rows);
-      s.frame.valid = false;
+class UserTerminalImpl final : public Terminal {
+ public:
+  bool Open() override {
+    SessionState& s = State();
+    if (s.open) return true;
+    if (!s.checked) {
+      s.last_error = CheckTerminal(s);
+      if (s.last_error != OpenError::kNone) return false;
+      s.checked = true;
     }
+    if (!SaveSettings(s)) {
+      s.last_error = OpenError::kNotATerminal;
+      return false;
+    }
+    InstallSignals(s);
+    // TCSAFLUSH: input typed before (or left by a child program) is dropped.
+    const termios raw = RawSettings(s.saved_settings);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+    s.raw_for_line_wait = false;
+    if (s.child_has_terminal) SetChildSignals(s, false);
+    // Made too small while the screen was handed back: the program goes on,
+    // and the presenter shows its notice until the terminal is large enough.
+    QuerySize(s.columns, s.rows);
+    s.resized = 0;
+    s.frame = Frame{};
+    s.scrolls.clear();
+    std::vector<PcKey> dropped;
+    s.decoder.Flush(dropped);
+    s.input_at_end = false;
+    WriteAll(s.enter_bytes, s.enter_length);
+    s.open = true;
+    return true;
+  }
+
+  void Close() override {
+    SessionState& s = State();
+    RestoreTerminal();
+    s.frame.valid = false;
+    s.line_frame.valid = false;
+  }
+
+  bool IsOpen() const override { return State().open; }
+
+  int Columns() override {
+    Refresh();
+    return State().columns;
+  }
+
+  int Rows() override {
+    Refresh();
+    return State().rows;
+  }
+
+  const Capabilities& Caps() const override { return State().caps; }
+
+  void Present(const ScreenState& screen) override {
+    SessionState& s = State();
+    if (!s.open && !s.stdout_tty) return;
+    Refresh();
     RenderOptions options;
     options.terminal_columns = s.columns;
     options.terminal_rows = s.rows;
-    options.linux_console = s.linux_console;
-    bytes = RenderFrame(s.frame, screen, s.scrolls, options);
-  } else if (::isatty(STDOUT_FILENO)) {
-    RenderOptions options;
-    QuerySize(options.terminal_columns, options.terminal_rows);
-    options.linux_console = IsLinuxConsole();
-    options.line_mode = true;
-    bytes = RenderFrame(s.line_frame, screen, {}, options);
-  }
-  s.scrolls.clear();
-  if (!bytes.empty()) WriteAll(bytes);
-}
-
-void NoteScroll(int top, int bottom, int count) {
-  SessionState& s = State();
-  if (!s.open || !s.frame.valid || count == 0) return;
-  if (s.scrolls.size() >= kMaxPendingScrolls) {
+    options.caps = s.caps;
+    options.line_mode = !s.open;
+    const std::string bytes =
+        s.open ? RenderFrame(s.frame, screen, s.scrolls, options) : RenderFrame(s.line_frame, screen, {}, options);
     s.scrolls.clear();
+    if (!bytes.empty()) WriteAll(bytes);
+  }
+
+  void NoteScroll(int top, int bottom, int count) override {
+    SessionState& s = State();
+    if (!s.open || !s.frame.valid || count == 0) return;
+    if (s.scrolls.size() >= kMaxPendingScrolls) {
+      s.scrolls.clear();
+      s.frame.valid = false;
+      return;
+    }
+    s.scrolls.push_back(ScrollNote{top, bottom, count});
+  }
+
+  void Invalidate() override {
+    SessionState& s = State();
     s.frame.valid = false;
-    return;
+    s.scrolls.clear();
   }
-  s.scrolls.push_back(ScrollNote{top, bottom, count});
-}
 
-void Invalidate() {
-  SessionState& s = State();
-  s.frame.valid = false;
-  s.scrolls.clear();
-}
+  void Bell() override {
+    if (State().open || State().stdout_tty) WriteAll("\a", 1);
+  }
 
-void WaitForKeys(int timeout_ms, std::vector<PcKey>& keys) {
-  SessionState& s = State();
-  timeout_ms = std::max(0, timeout_ms);
-  if (s.input_at_end) {
-    // Nothing more can come; wait as asked all the same, without spinning.
-    ::poll(nullptr, 0, timeout_ms);
-    return;
+  void WriteLineMode(std::string_view utf8) override {
+    // The program's own screen is drawn from video memory only.
+    if (State().open) return;
+    WriteAll(utf8.data(), utf8.size());
   }
-  const bool terminal_input = ::isatty(STDIN_FILENO);
-  if (!s.open && terminal_input && SaveSettings(s)) {
-    // A key read while the normal screen is up: raw for this wait only.
-    const termios raw = RawSettings(s.saved_settings);
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    s.raw_for_line_wait = true;
-    SeedDecoder(s);
+
+  WaitResult WaitForInput(int timeout_ms, std::vector<PcKey>& keys) override {
+    SessionState& s = State();
+    if (s.input_at_end) return WaitResult::kEnded;
+    if (!s.open && s.stdin_tty && SaveSettings(s)) {
+      // A key read while the normal screen is up: raw for this wait only.
+      const termios raw = RawSettings(s.saved_settings);
+      ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+      s.raw_for_line_wait = true;
+    }
+    const WaitResult result = Poll(s, timeout_ms, keys);
+    if (s.raw_for_line_wait && !s.open) {
+      ::tcsetattr(STDIN_FILENO, TCSANOW, &s.saved_settings);
+      s.raw_for_line_wait = false;
+    }
+    return result;
   }
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {s.wake_pipe[0], POLLIN, 0}};
-  const nfds_t count = s.wake_pipe[0] >= 0 ? 2 : 1;
-  const int ready = ::poll(fds, count, timeout_ms);
-  if (ready > 0) {
+
+  void Pause(int milliseconds) override {
+    SessionState& s = State();
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long deadline = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + milliseconds;
+    for (;;) {
+      ::clock_gettime(CLOCK_MONOTONIC, &now);
+      const long long left = deadline - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
+      if (left <= 0 || s.pending_end != 0) return;
+      pollfd wake{s.wake_pipe[0], POLLIN, 0};
+      if (::poll(&wake, s.wake_pipe[0] >= 0 ? 1 : 0, static_cast<int>(left)) > 0) DrainWakePipe(s);
+    }
+  }
+
+  void HandToChild() override { SetChildSignals(State(), true); }
+
+  void TakeBackFromChild() override {
+    // What was typed for the child and not read by it is not meant for us.
+    if (State().stdin_tty) ::tcflush(STDIN_FILENO, TCIFLUSH);
+  }
+
+  void Shutdown() override {
+    Close();
+    RestoreSignals(State());
+  }
+
+ private:
+  // The size again after a resize; the next frame repaints.
+  static void Refresh() {
+    SessionState& s = State();
+    if (!s.checked) {
+      QuerySize(s.columns, s.rows);
+      return;
+    }
+    if (!s.resized && !s.repaint) return;
+    const bool resized = s.resized != 0;
+    s.resized = 0;
+    s.repaint = 0;
+    if (resized) QuerySize(s.columns, s.rows);
+    s.frame.valid = false;
+    s.line_frame.valid = false;
+  }
+
+  static WaitResult Poll(SessionState& s, int timeout_ms, std::vector<PcKey>& keys) {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {s.wake_pipe[0], POLLIN, 0}};
+    const nfds_t count = s.wake_pipe[0] >= 0 ? 2 : 1;
+    const int ready = ::poll(fds, count, timeout_ms < 0 ? -1 : timeout_ms);
+    if (ready < 0) return WaitResult::kWoken;
+    if (ready == 0) return WaitResult::kTimeout;
+    WaitResult result = WaitResult::kWoken;
     if (count == 2 && (fds[1].revents & POLLIN)) DrainWakePipe(s);
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    if (fds[0].revents & POLLIN) {
       bool more = ReadInput(s, keys);
       // The rest of a sequence follows within the escape delay, or never.
       while (more && s.decoder.HasPending()) {
@@ -403,40 +540,44 @@ void WaitForKeys(int timeout_ms, std::vector<PcKey>& keys) {
         }
       }
       if (s.decoder.HasPending()) s.decoder.Flush(keys);
+      result = s.input_at_end ? WaitResult::kEnded : WaitResult::kInput;
+    } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      NoteInputEnd(s);
+      result = WaitResult::kEnded;
     }
+    return result;
   }
-  if (s.raw_for_line_wait && !s.open) {
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &s.saved_settings);
-    s.raw_for_line_wait = false;
+};
+
+}  // namespace
+
+Terminal& UserTerminal() {
+  static UserTerminalImpl terminal;
+  return terminal;
+}
+
+OpenError LastOpenError() { return State().last_error; }
+
+const char* OpenErrorText(OpenError error) {
+  switch (error) {
+    case OpenError::kNone: return "";
+    case OpenError::kNotATerminal: return "not a terminal";
+    case OpenError::kSizeUnknown: return "size unknown";
+    case OpenError::kTooSmall: return "too small";
+    case OpenError::kNoCursorAddressing: return "no cursor addressing";
   }
+  return "";
 }
 
-void Bell() {
-  if (State().open || ::isatty(STDOUT_FILENO)) WriteAll("\a", 1);
-}
-
-void WriteLineMode(const std::string& utf8) {
-  // The alternate screen is drawn from video memory only.
-  if (State().open) return;
-  WriteAll(utf8);
-}
-
-const char* LastOpenError() { return State().last_error; }
-
-void SetSignalHandler(SignalHandler handler) { State().terminate_handler = handler; }
-
-void ResetTerminalSession() {
+bool IsTerminalTypeKnown() {
   SessionState& s = State();
-  Close();
-  s.have_saved_settings = false;
-  s.opened_before = false;
-  s.frame = Frame{};
-  s.line_frame = Frame{};
-  s.scrolls.clear();
-  s.decoder = KeyDecoder{};
-  s.decoder_seeded = false;
-  s.input_at_end = false;
-  s.last_error = "";
+  if (!s.caps_read) {
+    s.caps_known = ReadCapabilities(Settings().term.c_str(), s.caps);
+    s.caps_read = true;
+  }
+  return s.caps_known;
 }
+
+int PendingEndSignal() { return State().pending_end; }
 
 }  // namespace platform::terminal

@@ -1,10 +1,12 @@
-// The user's terminal: the presenter (video memory -> terminal bytes) and the
-// key decoder (terminal bytes -> PC keys). The rest of the platform talks to
-// the terminal only through this header.
+// The terminal the machine shows its screen on and reads its keys from: one
+// small interface, chosen once when the machine starts. Two implementations:
+// the user's terminal (session.h) and a headless recorder for tests
+// (recorder.h). The rest of the platform talks to the terminal only through
+// this header.
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::terminal {
@@ -30,37 +32,90 @@ struct PcKey {
   bool operator==(const PcKey&) const = default;
 };
 
-// Session. Open puts the terminal into full-screen raw mode (alternate screen,
-// flow control off); false when standard input or output is not a terminal,
-// and at the first Open also when the terminal is smaller than 80x25 (later
-// the presenter shows a notice instead).
-// Close gives the terminal back exactly as it was; it is safe to call twice
-// and from a signal or crash handler.
-bool Open();
-void Close();
-bool IsOpen();
-// Size of the terminal in cells.
-int Columns();
-int Rows();
+// How a wait for input ended.
+enum class WaitResult : std::uint8_t {
+  kInput,     // bytes came (the keys that are complete were appended)
+  kTimeout,   // nothing came in time
+  kWoken,     // a resize or a signal: the caller looks again
+  kEnded,     // the input ended or failed; the program is asked to end, as by SIGHUP
+  kNoInput,   // there is no input at all (a headless machine)
+};
 
-// Shows the screen; only what changed since the last frame goes out, in one write.
-void Present(const ScreenState& screen);
-// A console scroll of rows top..bottom (from 0) by count rows (positive: up,
-// the rows move up; negative: down), already made in video memory; the next
-// Present sends it as a terminal scroll of that region.
-void NoteScroll(int top, int bottom, int count);
-// The next Present repaints everything.
-void Invalidate();
+// How the terminal takes the cursor's shape.
+enum class CursorShapes : std::uint8_t { kDecscusr, kLinuxConsole };
 
-// Keys. Waits up to timeout_ms for input, decodes it, and appends the keys
-// that are complete; a lone Esc is delivered after a short pause.
-void WaitForKeys(int timeout_ms, std::vector<PcKey>& keys);
+// What the terminal in use declares (its terminfo entry) and its quirks,
+// filled once; the presenter's writer consults only this record.
+struct Capabilities {
+  bool alternate_screen = true;             // smcup: the program's screen is a screen of its own
+  bool cursor_addressing = true;            // cup: without it the screen cannot be drawn
+  bool scroll_margins = true;               // csr
+  bool background_colour_erase = false;     // bce: an erase fills with the current background
+  bool repeat_character = false;            // rep
+  int colours = 8;                          // colors
+  bool bright_foreground_by_bold = false;   // no SGR 90-97: bold brightens (the Linux console)
+  bool bright_background_by_blink = false;  // no SGR 100-107: bit 7 shows as blink (the Linux console)
+  CursorShapes cursor_shapes = CursorShapes::kDecscusr;
+  bool console_modifiers = false;           // the shift state is read with TIOCLINUX
+};
 
-// Sounds the terminal's bell, whoever owns the screen.
-void Bell();
+// The records of the Linux console and of xterm.
+Capabilities LinuxConsoleCapabilities();
+Capabilities XtermCapabilities();
 
-// Text for the normal (line) screen while the program does not own the
-// screen: console output goes straight to the terminal.
-void WriteLineMode(const std::string& utf8);
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  // Takes the screen for the program (full-screen mode). False when it
+  // cannot be had; a later Open (after a child program) takes any size.
+  virtual bool Open() = 0;
+  // Gives the screen back as it was; safe to call twice.
+  virtual void Close() = 0;
+  virtual bool IsOpen() const = 0;
+  // Size in cells, as last known.
+  virtual int Columns() = 0;
+  virtual int Rows() = 0;
+  virtual const Capabilities& Caps() const = 0;
+
+  // Shows the screen; only what changed since the last frame goes out, and
+  // nothing at all (no system call) when nothing changed. While the program
+  // does not own the screen, changed rows go to the normal screen.
+  virtual void Present(const ScreenState& screen) = 0;
+  // A console scroll of rows top..bottom (from 0) by count rows (positive:
+  // up), already made in video memory; the next Present sends it as a
+  // terminal scroll of that region.
+  virtual void NoteScroll(int top, int bottom, int count) = 0;
+  // The next Present repaints everything.
+  virtual void Invalidate() = 0;
+  // Sounds the bell, whoever owns the screen.
+  virtual void Bell() = 0;
+  // Text for the normal screen while the program does not own the screen.
+  virtual void WriteLineMode(std::string_view utf8) = 0;
+
+  // Waits for input; timeout_ms < 0 waits until something comes. Complete
+  // keys are appended; a lone Esc is delivered after the escape delay.
+  virtual WaitResult WaitForInput(int timeout_ms, std::vector<PcKey>& keys) = 0;
+  // Sleeps (a timed message); a signal that ends the program cuts it short.
+  virtual void Pause(int milliseconds) = 0;
+
+  // Around a child program, after Close: Ctrl-C and Ctrl-\ are the child's;
+  // after it, what was typed for it is dropped. They stay the child's until
+  // the next Open.
+  virtual void HandToChild() = 0;
+  virtual void TakeBackFromChild() = 0;
+  // The orderly end: the screen given back and the host's signal actions put
+  // back as they were found.
+  virtual void Shutdown() = 0;
+};
+
+Terminal& Current();
+// The machine's start chooses the terminal; nothing else asks which it is.
+void Select(Terminal& terminal);
+
+// The signal that asked the program to end (SIGTERM, SIGHUP, ...; SIGHUP
+// also for an input that ended), 0 while none did. The run time ends the
+// program in order when it sees one.
+int PendingEndSignal();
 
 }  // namespace platform::terminal

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cpu.h"
+#include "platform/terminal/recorder.h"
 
 namespace platform {
 namespace {
@@ -18,7 +19,7 @@ TEST(MachineTest, FreshMachineIsVgaColourInMode3WithoutTerminal) {
   Intr(0x10, regs);
   EXPECT_EQ(regs.Al(), 3);
   EXPECT_EQ(regs.Ah(), 80);
-  EXPECT_FALSE(Settings().use_terminal);
+  EXPECT_EQ(&terminal::Current(), &terminal::HeadlessTerminal());
   EXPECT_TRUE(Settings().ems_enabled);
 }
 
@@ -60,7 +61,6 @@ TEST_P(GoodSettingsTest, AreTakenFromTheEnvironmentEntries) {
   EXPECT_EQ(settings.ems_enabled, c.ems);
   EXPECT_EQ(settings.ems_kilobytes, c.ems_kilobytes);
   EXPECT_EQ(settings.environment, c.environment);
-  EXPECT_TRUE(settings.use_terminal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoodSettingsTest, testing::ValuesIn(kGoodCases),

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/terminfo_keys.h"
+#include "platform/terminal/terminfo.h"
 
 namespace platform::terminal {
 

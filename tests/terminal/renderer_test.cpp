@@ -59,7 +59,7 @@ class Presenter {
   explicit Presenter(int columns = 80, int rows = 25, bool linux_console = false) : vt_(columns, rows) {
     options_.terminal_columns = columns;
     options_.terminal_rows = rows;
-    options_.linux_console = linux_console;
+    options_.caps = linux_console ? LinuxConsoleCapabilities() : Capabilities{};
   }
   std::string Show(Screen& screen, std::vector<ScrollNote> scrolls = {}) {
     const std::string bytes = RenderFrame(frame_, screen.state(), scrolls, options_);
@@ -76,7 +76,7 @@ class Presenter {
         if (s.monochrome && (attr & 0x77) == 0) ch = ' ';
         const auto& cell = vt_.At(r, c);
         ASSERT_EQ(cell.glyph, std::string(Cp437ToUtf8(ch).View())) << "row " << r << " column " << c;
-        ASSERT_EQ(cell.sgr, AttributeSgr(attr, s.blink_enabled, s.monochrome, options_.linux_console))
+        ASSERT_EQ(cell.sgr, AttributeSgr(attr, s.blink_enabled, s.monochrome, options_.caps))
             << "row " << r << " column " << c;
       }
     }
@@ -166,7 +166,8 @@ TEST(AttributeSgr, PcColoursBlinkAndMonochrome) {
       {0x00, true, true, false, "0"},           // invisible (the glyph is blanked)
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(AttributeSgr(c.attr, c.blink, c.mono, c.linux_console), c.sgr)
+    EXPECT_EQ(AttributeSgr(c.attr, c.blink, c.mono, c.linux_console ? LinuxConsoleCapabilities() : Capabilities{}),
+              c.sgr)
         << std::hex << "attr " << int(c.attr) << " blink " << c.blink << " mono " << c.mono;
   }
 }
@@ -422,13 +423,26 @@ TEST(RenderFrame, LineModeWritesChangedRowsAndKeepsTheUsersCursor) {
 }
 
 TEST(RestoreSequence, GivesTheTerminalItsDefaultsBack) {
-  const std::string xterm = RestoreSequence(false, true);
+  const std::string xterm = RestoreSequence(XtermCapabilities());
   for (const char* part : {"\x1b[0m", "\x1b[r", "\x1b[0 q", "\x1b[?25h", "\x1b[?7h", "\x1b[?1049l"}) {
     EXPECT_NE(xterm.find(part), std::string::npos) << part;
   }
-  const std::string linux_console = RestoreSequence(true, true);
+  const std::string linux_console = RestoreSequence(LinuxConsoleCapabilities());
   EXPECT_NE(linux_console.find("\x1b[?0c"), std::string::npos);
   EXPECT_EQ(linux_console.find(" q"), std::string::npos);
+}
+
+// Leaving undoes what entering did: a terminal type without an alternate
+// screen (the Linux console's entry, also in a terminal that has one) is
+// neither switched to one nor away from one.
+TEST(EnterAndRestore, UndoEachOther) {
+  const Capabilities with = XtermCapabilities();
+  EXPECT_NE(EnterSequence(with).find("\x1b[?1049h"), std::string::npos);
+  EXPECT_NE(RestoreSequence(with).find("\x1b[?1049l"), std::string::npos);
+  const Capabilities without = LinuxConsoleCapabilities();
+  EXPECT_EQ(EnterSequence(without).find("\x1b[?1049"), std::string::npos);
+  EXPECT_EQ(RestoreSequence(without).find("\x1b[?1049"), std::string::npos);
+  EXPECT_NE(RestoreSequence(without).find("\x1b[2J"), std::string::npos) << "the program's screen is cleared";
 }
 
 }  // namespace

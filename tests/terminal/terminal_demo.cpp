@@ -14,10 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "platform/terminal/terminal.h"
-#include "platform/terminal/terminal_detail.h"
+#include "platform/settings.h"
+#include "platform/terminal/session.h"
 
 namespace term = platform::terminal;
 
@@ -49,6 +50,14 @@ term::ScreenState KnownScreen() {
   return screen;
 }
 
+// Asked to end by a signal: the terminal back, and the status a shell expects.
+void EndIfAsked(term::Terminal& terminal) {
+  if (const int signal_number = term::PendingEndSignal(); signal_number != 0) {
+    terminal.Shutdown();
+    std::exit(128 + signal_number);
+  }
+}
+
 double CpuMilliseconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -63,21 +72,30 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: terminal_demo show KEYFILE | wait SECONDS OUT [TIMEOUT_MS]\n");
     return 64;
   }
-  if (!term::Open()) {
-    std::fprintf(stderr, "terminal_demo: %s\n", term::LastOpenError());
+  std::string error;
+  if (!platform::ReadSettings(platform::HostEnvironment(), platform::Settings(), error)) {
+    std::fprintf(stderr, "terminal_demo: %s\n", error.c_str());
+    return 2;
+  }
+  term::Terminal& terminal = term::UserTerminal();
+  if (!terminal.Open()) {
+    std::fprintf(stderr, "terminal_demo: %s\n", term::OpenErrorText(term::LastOpenError()));
     return 2;
   }
   const term::ScreenState screen = KnownScreen();
   const bool reopen = std::strcmp(argv[1], "reopen") == 0;
   if (reopen) {
     // As around a child program: the terminal goes back, then is taken again.
-    term::Present(screen);
-    term::Close();
-    term::WriteLineMode("HANDED-BACK\r\n");
+    terminal.Present(screen);
+    terminal.Close();
+    terminal.WriteLineMode("HANDED-BACK\r\n");
     std::vector<term::PcKey> typed;
-    while (typed.empty()) term::WaitForKeys(500, typed);
-    if (!term::Open()) {
-      std::fprintf(stderr, "terminal_demo: reopen: %s\n", term::LastOpenError());
+    while (typed.empty()) {
+      terminal.WaitForInput(500, typed);
+      EndIfAsked(terminal);
+    }
+    if (!terminal.Open()) {
+      std::fprintf(stderr, "terminal_demo: reopen failed\n");
       return 3;
     }
   }
@@ -85,10 +103,11 @@ int main(int argc, char** argv) {
     std::vector<term::PcKey> keys;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (keys.empty() && std::chrono::steady_clock::now() < deadline) {
-      term::Present(screen);
-      term::WaitForKeys(500, keys);
+      terminal.Present(screen);
+      terminal.WaitForInput(500, keys);
+      EndIfAsked(terminal);
     }
-    term::Close();
+    terminal.Shutdown();
     if (FILE* out = std::fopen(argv[2], "w")) {
       for (const auto& key : keys) std::fprintf(out, "%02x:%02x\n", key.character, key.scan);
       std::fclose(out);
@@ -101,19 +120,20 @@ int main(int argc, char** argv) {
     const int timeout_ms = argc >= 5 ? std::atoi(argv[4]) : 30;
     std::vector<term::PcKey> keys;
     while (std::chrono::steady_clock::now() < deadline) {
-      term::Present(screen);
+      terminal.Present(screen);
       keys.clear();
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           deadline - std::chrono::steady_clock::now());
-      term::WaitForKeys(std::min<int>(timeout_ms, static_cast<int>(left.count()) + 1), keys);
+      terminal.WaitForInput(std::min<int>(timeout_ms, static_cast<int>(left.count()) + 1), keys);
+      EndIfAsked(terminal);
     }
-    term::Close();
+    terminal.Shutdown();
     if (FILE* out = std::fopen(argv[3], "w")) {
       std::fprintf(out, "%.1f\n", CpuMilliseconds() - start);
       std::fclose(out);
     }
     return 0;
   }
-  term::Close();
+  terminal.Shutdown();
   return 64;
 }

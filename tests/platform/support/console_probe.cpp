@@ -7,7 +7,7 @@
 #include "platform/runtime/console_control.h"
 #include "platform/machine/machine.h"
 #include "platform/runtime/runtime.h"
-#include "platform/terminal/terminal.h"
+#include "platform/terminal/session.h"
 
 namespace {
 
@@ -28,10 +28,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
-  StartMachine();
+  StartMachine(terminal::UserTerminal());
   StartRunTime(argc, argv);
   StartConsole();
-  if (!terminal::IsOpen()) {
+  if (!terminal::Current().IsOpen()) {
     std::fputs("no terminal\n", stderr);
     return 2;
   }

@@ -1,5 +1,5 @@
-// Seeds the key decoder with the key sequences of the terminal in use, from
-// its terminfo entry.
+// The terminal's terminfo entry: the key sequences that seed the key decoder
+// and the capability record.
 #pragma once
 
 #include "platform/terminal/key_decoder.h"
@@ -11,5 +11,10 @@ namespace platform::terminal {
 // terminfo knows for `term`. Returns how many it found; 0 when the entry is
 // missing.
 int SeedFromTerminfo(KeyDecoder& decoder, const char* term);
+
+// The record for `term`: what its entry declares, and the Linux console's
+// quirks for "linux" entries. False, with the xterm defaults (and nothing
+// that an unknown terminal may lack: no bce, no rep), when there is no entry.
+bool ReadCapabilities(const char* term, Capabilities& caps);
 
 }  // namespace platform::terminal

@@ -1,6 +1,7 @@
-#include "platform/terminal/terminfo_keys.h"
+#include "platform/terminal/terminfo.h"
 
 #include <string>
+#include <string_view>
 
 #include <curses.h>
 #include <term.h>
@@ -35,7 +36,36 @@ bool Capability(const char* name, std::string& value) {
   return !value.empty();
 }
 
+bool Flag(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
+
+int Number(const char* name) { return tigetnum(const_cast<char*>(name)); }
+
 }  // namespace
+
+bool ReadCapabilities(const char* term, Capabilities& caps) {
+  caps = Capabilities{};
+  caps.colours = 16;  // xterm and its kind: SGR 90-97 and 100-107
+  if (term == nullptr || *term == '\0') return false;
+  int error = 0;
+  if (setupterm(const_cast<char*>(term), STDOUT_FILENO, &error) != OK) return false;
+  std::string value;
+  caps.alternate_screen = Capability("smcup", value);
+  caps.cursor_addressing = Capability("cup", value);
+  caps.scroll_margins = Capability("csr", value);
+  caps.background_colour_erase = Flag("bce");
+  caps.repeat_character = Capability("rep", value);
+  const int colours = Number("colors");
+  caps.colours = colours > 0 ? colours : 0;
+  del_curterm(cur_term);
+  if (std::string_view(term).starts_with("linux")) {
+    const Capabilities console = LinuxConsoleCapabilities();
+    caps.bright_foreground_by_bold = console.bright_foreground_by_bold;
+    caps.bright_background_by_blink = console.bright_background_by_blink;
+    caps.cursor_shapes = console.cursor_shapes;
+    caps.console_modifiers = console.console_modifiers;
+  }
+  return true;
+}
 
 int SeedFromTerminfo(KeyDecoder& decoder, const char* term) {
   if (term == nullptr || *term == '\0') return 0;

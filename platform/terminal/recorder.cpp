@@ -1,0 +1,79 @@
+#include "platform/terminal/recorder.h"
+
+namespace platform::terminal {
+namespace {
+
+// A long test keeps recording; only the newest bytes are of interest.
+constexpr std::size_t kSentLimit = std::size_t{8} << 20;
+
+}  // namespace
+
+bool Recorder::Open() {
+  if (refuse_open_) return false;
+  if (open_) return true;
+  open_ = true;
+  ++opens_;
+  frame_ = Frame{};
+  scrolls_.clear();
+  Record(EnterSequence(caps_));
+  return true;
+}
+
+void Recorder::Close() {
+  if (open_) Record(RestoreSequence(caps_));
+  open_ = false;
+  frame_.valid = false;
+  line_frame_.valid = false;
+}
+
+void Recorder::Present(const ScreenState& screen) {
+  RenderOptions options;
+  options.terminal_columns = columns_;
+  options.terminal_rows = rows_;
+  options.caps = caps_;
+  options.line_mode = !open_;
+  const std::string bytes =
+      open_ ? RenderFrame(frame_, screen, scrolls_, options) : RenderFrame(line_frame_, screen, {}, options);
+  scrolls_.clear();
+  if (bytes.empty()) return;
+  ++frames_;
+  Record(bytes);
+}
+
+void Recorder::NoteScroll(int top, int bottom, int count) {
+  if (open_ && frame_.valid && count != 0) scrolls_.push_back(ScrollNote{top, bottom, count});
+}
+
+void Recorder::Invalidate() {
+  frame_.valid = false;
+  scrolls_.clear();
+}
+
+void Recorder::WriteLineMode(std::string_view utf8) {
+  if (!open_) Record(std::string(utf8));
+}
+
+WaitResult Recorder::WaitForInput(int, std::vector<PcKey>&) {
+  ++waits_;
+  return WaitResult::kNoInput;
+}
+
+void Recorder::Reset() { *this = Recorder{}; }
+
+void Recorder::SetSize(int columns, int rows) {
+  if (columns != columns_ || rows != rows_) frame_.valid = false;
+  columns_ = columns;
+  rows_ = rows;
+}
+
+void Recorder::Record(const std::string& bytes) {
+  if (sent_.size() + bytes.size() > kSentLimit) sent_.clear();
+  sent_ += bytes;
+}
+
+Recorder& HeadlessTerminal() {
+  static Recorder recorder;
+  return recorder;
+}
+
+}  // namespace platform::terminal
