@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "document/lines.h"
+
 namespace document {
 namespace {
 
@@ -61,8 +63,7 @@ bool BindDocument(platform::FarPointer block, std::span<const platform::FarPoint
     std::copy_n(entry + 1, state.word_lengths[n], state.padded_words[n]);
   }
   state.CurrentTextPart = 1;
-  static std::uint32_t binds = 0;
-  state.bind_number = ++binds;
+  ForgetLineExpansion();
   return true;
 }
 

@@ -31,7 +31,6 @@ struct BindingState {
   const std::uint8_t* words = nullptr;
   // The word table padded to 8 bytes an entry, so a word is one fixed-size copy.
   char padded_words[format::kWordTableEntries][8] = {};
-  std::uint32_t bind_number = 0;  // tells one binding from the next, across resets
   std::uint8_t word_lengths[format::kWordTableEntries] = {};
 };
 

@@ -61,16 +61,16 @@ constexpr std::size_t EntryLength(std::uint64_t entry) { return static_cast<std:
 static_assert(EntryLength(MakeEntry("        ")) == 8 && EntryLength(MakeEntry("xyzzy!")) == 6 &&
               EntryLength(MakeEntry("")) == 0);
 
+// Made from the word table of the bound document at the first line access.
 struct ExpansionTables {
-  std::uint32_t bind_number = 0;
+  bool made = false;
   ExpansionTable table[2][2];
 };
 
 ExpansionTables tables;  // static storage, zeroed: no guard on the way in
 
 const ExpansionTable& GetExpansion(bool packed, bool keep_codes) {
-  const BindingState& binding = Binding();
-  if (tables.bind_number != binding.bind_number) {
+  if (!tables.made) {
     for (int packed_index = 0; packed_index < 2; ++packed_index) {
       for (int keep_index = 0; keep_index < 2; ++keep_index) {
         ExpansionTable& table = tables.table[packed_index][keep_index];
@@ -89,7 +89,7 @@ const ExpansionTable& GetExpansion(bool packed, bool keep_codes) {
         }
       }
     }
-    tables.bind_number = binding.bind_number;
+    tables.made = true;
   }
   return tables.table[packed][keep_codes];
 }
@@ -150,7 +150,12 @@ std::size_t ExpandPlainLine(const std::uint8_t* part, std::uint16_t pos, const E
 
 }  // namespace
 
-void ResetLineAccess() { LineAccess() = LineAccessState{}; }
+void ForgetLineExpansion() { tables.made = false; }
+
+void ResetLineAccess() {
+  LineAccess() = LineAccessState{};
+  ForgetLineExpansion();
+}
 
 std::uint16_t SelectTextPart(std::uint16_t line) {
   const int parts = PartsLinked();

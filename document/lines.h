@@ -33,6 +33,8 @@ inline LineAccessState& LineAccess() {
   return state;
 }
 void ResetLineAccess();
+// The next line access works out its tables from the word table again (a new binding).
+void ForgetLineExpansion();
 inline platform::String& LineBuf() { return LineAccess().LineBuf; }
 inline bool IsCellLine() { return LineAccess().IsCellLine; }
 inline bool NoSwap() { return LineAccess().NoSwap; }

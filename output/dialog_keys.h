@@ -16,6 +16,7 @@ inline constexpr std::uint8_t kKeyEsc = toolkit::KeyEsc;
 // milliseconds, because its key test starts to wait for input after many
 // empty tests in a row, which would stall a long run.
 bool IsKeyWaitingBetweenLines();
+void ResetKeyPoll();
 
 // Waits for Enter, Esc or one of letters, upper-cased; extended keys are
 // passed over even when their scan code equals a letter (Right is 'M').

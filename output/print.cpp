@@ -33,7 +33,7 @@ constexpr std::int16_t kMaxPageLength = 199;
 constexpr std::size_t kPageLengthAnswerCapacity = 8;
 constexpr std::uint8_t kStatusMask = 0xB8;  // busy, paper out, selected, I/O error
 
-PrintState& Storage() {
+PrintState& State() {
   static PrintState state;
   return state;
 }
@@ -73,13 +73,13 @@ bool AskPrinterType() {
   toolkit::HideCursor();
   frame::DrawFrameRows();
   if (answer == kKeyEsc) return false;
-  Storage().PrinterIsHp = answer == 'H';
+  State().PrinterIsHp = answer == 'H';
   return true;
 }
 
 // Range and page length, until a page length is accepted; false on a cancel.
 bool AskRangeAndPageLength() {
-  PrintState& state = Storage();
+  PrintState& state = State();
   for (;;) {
     AskOutputRange();
     if (frame::DialogKey() == kKeyEsc) return false;
@@ -99,8 +99,8 @@ bool AskRangeAndPageLength() {
 
 }  // namespace
 
-PrintState& Printing() { return Storage(); }
-void ResetPrinting() { Storage() = PrintState{}; }
+PrintState& Printing() { return State(); }
+void ResetPrinting() { State() = PrintState{}; }
 
 const PrinterCodeSet& PrinterCodesHp() {
   static const PrinterCodeSet codes{
@@ -124,13 +124,13 @@ bool IsPrinterReady() {
 }
 
 void LoadPrinterCodes() {
-  PrintState& state = Storage();
+  PrintState& state = State();
   state.PageLength = kDefaultPageLength;
   state.PrinterCodes = state.PrinterIsHp ? PrinterCodesHp() : PrinterCodesEpson();
 }
 
 void PrintPageHeader() {
-  const std::string header = PageHeaderBytes(Storage().PageNo, State().OutputIsBlock);
+  const std::string header = PageHeaderBytes(State().PageNo, Output().OutputIsBlock);
   // One result per header line, as the lines are sent.
   std::size_t start = 0;
   while (start < header.size()) {
@@ -141,8 +141,8 @@ void PrintPageHeader() {
 }
 
 void PrintDocument() {
-  PrintState& state = Storage();
-  OutputState& output = State();
+  PrintState& state = State();
+  OutputState& output = Output();
   bool pause_each_page = false;
 
   if (!IsPrinterReady()) {

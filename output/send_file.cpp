@@ -33,8 +33,17 @@ constexpr std::string_view kAppendPrompt = " File already exists, <A>ppend or <O
 static_assert(kRangePrompt.size() == 69);
 static_assert(kAppendPrompt.size() == 57);
 
-OutputState& Storage() {
+OutputState& State() {
   static OutputState state;
+  return state;
+}
+
+struct KeyPollState {
+  std::chrono::steady_clock::time_point last_poll;
+};
+
+KeyPollState& KeyPoll() {
+  static KeyPollState state;
   return state;
 }
 
@@ -64,22 +73,20 @@ std::uint8_t ReadAnswerKey(std::string_view letters) {
 bool IsKeyWaitingBetweenLines() {
   using Clock = std::chrono::steady_clock;
   constexpr auto kTerminalPollInterval = std::chrono::milliseconds(10);
-  static Clock::time_point last_poll;
   if (platform::KeysWaiting() > 0) return platform::ConsoleKeyPressed();
   const Clock::time_point now = Clock::now();
-  if (now - last_poll < kTerminalPollInterval) return false;
-  last_poll = now;
+  if (now - KeyPoll().last_poll < kTerminalPollInterval) return false;
+  KeyPoll().last_poll = now;
   return platform::ConsoleKeyPressed();
 }
 
-OutputState& State() { return Storage(); }
+OutputState& Output() { return State(); }
 
-void ResetOutput() {
-  Storage() = OutputState{};
-  ResetPrinting();
-}
+void ResetSendState() { State() = OutputState{}; }
 
-void SetSendFileName(std::string_view name) { Storage().SendFileName = name; }
+void ResetKeyPoll() { KeyPoll() = KeyPollState{}; }
+
+void SetSendFileName(std::string_view name) { State().SendFileName = name; }
 
 void ReportNoBlock() {
   frame::DrawFrameRows();
@@ -90,7 +97,7 @@ void ReportNoBlock() {
 }
 
 void AskOutputRange() {
-  OutputState& state = Storage();
+  OutputState& state = State();
   document::ViewState& view = document::View();
   const document::DisplayState& display = document::Display();
   view.BlockTracking = false;
@@ -144,7 +151,7 @@ void AskOutputRange() {
   frame::DrawFrameRows();
 }
 
-void NoteIOError() { Storage().WriteError = platform::IOResult() != 0; }
+void NoteIOError() { State().WriteError = platform::IOResult() != 0; }
 
 bool MapSentChar(std::uint8_t ch, std::uint8_t page_break_char, std::uint8_t& mapped) {
   switch (ch) {
@@ -180,7 +187,7 @@ namespace {
 
 // The append/overwrite question for an existing file: 'A', 'O', or Esc.
 std::uint8_t AskAppendOrOverwrite() {
-  OutputState& state = Storage();
+  OutputState& state = State();
   toolkit::ShowCursor();
   toolkit::MoveCursor(1, StatusRow());
   frame::DrawFrameRows();
@@ -233,7 +240,7 @@ void DiscardSend(platform::TextFile& file, bool appending, long length_before) {
 }  // namespace
 
 void SendToFile() {
-  OutputState& state = Storage();
+  OutputState& state = State();
   AskOutputRange();
   if (frame::DialogKey() == kKeyEsc) return;
   state.SendFileName = frame::InputLine("Filename to send to: ", platform::String(state.SendFileName));

@@ -22,10 +22,8 @@ struct OutputState {
   platform::PString<kSendFileNameCapacity> SendFileName;
 };
 
-// The module state, one instance for the whole run.
-OutputState& State();
-// Start values of every output variable, printing's included (tests, start-up).
-void ResetOutput();
+OutputState& Output();
+void ResetSendState();
 void SetSendFileName(std::string_view name);
 
 // Asks the range on the status row; sets RangeFirst, RangeLast, OutputIsBlock.

@@ -17,6 +17,8 @@ struct CpuState {
   int port_count = 0;
   int mask_depth = 0;
   int mask_count = 0;
+  std::array<int, 256> unhandled{};
+  std::uint16_t last_unhandled = 0;
 };
 
 CpuState& State() {
@@ -35,8 +37,22 @@ PortHandlers* FindPort(std::uint16_t port) {
 }  // namespace
 
 void Intr(std::uint8_t number, Registers& regs) {
-  if (InterruptHandler handler = State().vectors[number]) handler(regs);
+  if (InterruptHandler handler = State().vectors[number]) {
+    handler(regs);
+  } else {
+    NoteUnhandledFunction(number, regs.Ah());
+  }
 }
+
+void NoteUnhandledFunction(std::uint8_t interrupt, std::uint8_t function) {
+  CpuState& s = State();
+  ++s.unhandled[interrupt];
+  s.last_unhandled = static_cast<std::uint16_t>((interrupt << 8) | function);
+}
+
+int UnhandledFunctionCount(std::uint8_t interrupt) { return State().unhandled[interrupt]; }
+
+std::uint16_t LastUnhandledFunction() { return State().last_unhandled; }
 
 void SetInterruptHandler(std::uint8_t number, InterruptHandler handler) { State().vectors[number] = handler; }
 
@@ -86,5 +102,7 @@ void ResetInterruptMask() {
   State().mask_depth = 0;
   State().mask_count = 0;
 }
+
+void ResetProcessor() { State() = CpuState{}; }
 
 }  // namespace platform

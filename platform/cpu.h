@@ -63,11 +63,21 @@ void PortOut(std::uint16_t port, std::uint8_t value);
 void SetPortHandlers(std::uint16_t port, PortReadHandler read, PortWriteHandler write);
 void ClearPortHandlers();
 
+// A call that no handler answers, or a function number a service does not
+// offer: counted by interrupt, so that tests see every such call.
+void NoteUnhandledFunction(std::uint8_t interrupt, std::uint8_t function);
+int UnhandledFunctionCount(std::uint8_t interrupt);
+// The last unhandled call: interrupt in the high byte, function in the low.
+std::uint16_t LastUnhandledFunction();
+
 // The interrupt mask: a depth counter that has no other effect; tests check it balances.
 void MaskInterrupts();
 void UnmaskInterrupts();
 int InterruptMaskDepth();
 int InterruptMaskCount();  // how many times interrupts were masked since the last reset
 void ResetInterruptMask();
+
+// Vectors, ports, mask and counts as a fresh processor has them.
+void ResetProcessor();
 
 }  // namespace platform

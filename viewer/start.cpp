@@ -7,7 +7,13 @@
 #include "document/lines.h"
 #include "document/renderer.h"
 #include "document/view_state.h"
+#include "document/modules.h"
+#include "frame/modules.h"
 #include "launcher/launch.h"
+#include "launcher/modules.h"
+#include "output/modules.h"
+#include "toolkit/modules.h"
+#include "viewer/modules.h"
 #include "launcher/swap_core.h"
 #include "output/send_file.h"
 #include "platform/runtime/console.h"
@@ -47,14 +53,13 @@ ColourOption ReadColourOption(std::uint8_t& number) {
 
 }  // namespace
 
-void InitViewerUnit() {}
-
 [[noreturn]] void RunMain() {
-  toolkit::InitVideoUnit();
-  toolkit::InitRegionsUnit();
-  toolkit::InitKeysUnit();
-  InitViewerUnit();
-  launcher::InstallSwapExit();
+  toolkit::StartModules();
+  document::StartModules();
+  frame::StartModules();
+  output::StartModules();
+  viewer::StartModules();
+  launcher::StartModules();
   launcher::LaunchHooks& hooks = launcher::Hooks();
   hooks.RunSwappedHook = &launcher::RunSwapped;
   hooks.InitSwapHook = &launcher::InitSwap;

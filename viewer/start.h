@@ -9,12 +9,11 @@
 namespace viewer {
 
 // Starts the modules above the run time, console and printer channel (which
-// the program's main() has started), binds the launcher, runs the viewer and
-// ends the process with exit code 0.
+// the program's main() has started), floor by floor, binds the launcher,
+// runs the viewer and ends the process with exit code 0.
 [[noreturn]] void RunMain();
 // InitViewer, RunKeyLoop, RestoreDosScreen.
 void RunViewer();
-void InitViewerUnit();
 void InitViewer();
 // The start colour set; a bad colour option ends the program.
 void ChooseColourSet();

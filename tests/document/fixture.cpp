@@ -5,11 +5,13 @@
 
 #include "document/binding.h"
 #include "document/lines.h"
+#include "document/modules.h"
 #include "document/renderer.h"
 #include "document/view_state.h"
 #include "platform/machine/machine.h"
 #include "platform/memory.h"
 #include "tests/support/document_image.h"
+#include "toolkit/modules.h"
 #include "toolkit/video.h"
 
 namespace document::testing {
@@ -24,14 +26,11 @@ std::string Bytes(std::initializer_list<int> values) {
 
 void LoadFixture(const FixtureDocument& doc) {
   platform::ResetMachine();
+  toolkit::ResetModules();
   toolkit::InitVideoUnit();
   // Cells nobody wrote read back as 0, not as the blanks of a mode set.
   std::memset(platform::MemoryAt(platform::kColourVideoSegment, 0), 0, 50 * 160);
-  ResetBinding();
-  ResetLineAccess();
-  ResetDisplayState();
-  ResetViewState();
-  ResetRendererState();
+  document::ResetModules();
 
   const test_support::DocumentImage image{.lines = doc.lines,
                                          .part_bounds = doc.part_bounds,

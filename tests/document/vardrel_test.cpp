@@ -9,11 +9,13 @@
 #include "document/display_state.h"
 #include "document/lines.h"
 #include "document/linked_binding.h"
+#include "document/modules.h"
 #include "document/renderer.h"
 #include "document/view_state.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/machine/machine.h"
 #include "platform/memory.h"
+#include "toolkit/modules.h"
 #include "toolkit/video.h"
 
 namespace document {
@@ -23,12 +25,9 @@ class Vardrel : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::ResetMachine();
+    toolkit::ResetModules();
     toolkit::InitVideoUnit();
-    ResetBinding();
-    ResetLineAccess();
-    ResetDisplayState();
-    ResetViewState();
-    ResetRendererState();
+    document::ResetModules();
     PlaceLinkedDocument();
     ASSERT_TRUE(platform::SetUpProgramMemory("C:\\VARDREL.EXE", "", {}));
     ASSERT_TRUE(BindLinkedDocument());

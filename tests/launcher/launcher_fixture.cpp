@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "launcher/launch.h"
+#include "launcher/modules.h"
 #include "launcher/picker.h"
 #include "launcher/swap_core.h"
 #include "platform/cpu.h"
@@ -107,9 +108,7 @@ void LauncherTest::SetUp() {
   platform::ResetMachine();
   platform::Settings().drives[2] = root_;
   ResetServices();
-  launcher::ResetSwapCore();
-  launcher::ResetLaunchHooks();
-  launcher::ResetPickerState();
+  launcher::ResetModules();
   BindLauncher();
   child_act = ChildAct::kNothing;
   child_error = 0;

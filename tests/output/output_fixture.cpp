@@ -11,6 +11,10 @@
 #include <sstream>
 
 #include "document/binding.h"
+#include "document/modules.h"
+#include "frame/modules.h"
+#include "output/modules.h"
+#include "toolkit/modules.h"
 #include "document/display_state.h"
 #include "document/lines.h"
 #include "document/renderer.h"
@@ -100,24 +104,13 @@ void OutputTest::TearDown() {
 }
 
 void OutputTest::Load(const Doc& doc) {
-  platform::ResetPrinterChannel();
   platform::ResetMachine();
-  platform::ResetDriveView();
   platform::StartConsole();
-  toolkit::ResetVideoState();
-  toolkit::ResetRegionsState();
-  toolkit::ResetKeysState();
-  toolkit::InitVideoUnit();
-  toolkit::InitRegionsUnit();
-  toolkit::InitKeysUnit();
-  document::ResetBinding();
-  document::ResetLineAccess();
-  document::ResetDisplayState();
-  document::ResetViewState();
-  document::ResetRendererState();
-  frame::ResetScreenState();
-  frame::ResetDialogState();
-  output::ResetOutput();
+  toolkit::ResetModules();
+  toolkit::StartModules();
+  document::ResetModules();
+  frame::ResetModules();
+  output::ResetModules();
   CapturedMessages().clear();
   CapturedQuestions().clear();
   OnDemand().clear();

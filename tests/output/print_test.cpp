@@ -17,7 +17,7 @@ namespace output_test {
 namespace {
 
 using output::Printing;
-using output::State;
+using output::Output;
 
 std::string CrLf(int count) {
   std::string s;
@@ -74,13 +74,13 @@ TEST_F(PrintTest, PrinterNotReady) {
   for (const auto& c : cases) {
     ClearMessages();
     BindPrinter(c.binding);
-    State().OutputIsBlock = true;
+    Output().OutputIsBlock = true;
     output::PrintDocument();  // no key but the message's
     ASSERT_EQ(Messages().size(), 1u) << c.name;
     const std::string message = "  Printer not ready.  Press any key.  ";
     EXPECT_EQ(Messages()[0].substr(0, message.size()), message) << c.name;
     EXPECT_FALSE(output::IsPrinterReady()) << c.name;
-    EXPECT_FALSE(output::State().OutputIsBlock) << c.name;
+    EXPECT_FALSE(output::Output().OutputIsBlock) << c.name;
     EXPECT_EQ(StatusRow().substr(0, 4), " L: ") << c.name;
   }
   EXPECT_FALSE(Exists(Path("nodir")));
@@ -176,7 +176,7 @@ TEST_F(PrintTest, NormalAndBlockPrintsOfADocument) {
   Print({Ch('h'), Ch('w'), kEnter, kEnter, kEnter});
   EXPECT_EQ(PrinterBytes(),
             Header(1) + TextLines(1, 54) + "\f" + Header(2) + TextLines(55, 60) + CrLf(54));
-  EXPECT_FALSE(State().OutputIsBlock);
+  EXPECT_FALSE(Output().OutputIsBlock);
 
   LoadAndBind(doc);
   document::View().BlockMarkOn = true;
@@ -184,7 +184,7 @@ TEST_F(PrintTest, NormalAndBlockPrintsOfADocument) {
   document::View().BlockEnd = 58;
   Print({Ch('h'), kEnter, kEnter, kEnter, kEnter});
   EXPECT_EQ(PrinterBytes(), "\r\n\r\n" + TextLines(3, 56) + "\f\r\n\r\n" + TextLines(57, 58));
-  EXPECT_FALSE(State().OutputIsBlock);
+  EXPECT_FALSE(Output().OutputIsBlock);
   EXPECT_TRUE(AllKeysUsed());
 }
 

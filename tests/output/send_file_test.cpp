@@ -23,7 +23,7 @@
 namespace output_test {
 namespace {
 
-using output::State;
+using output::Output;
 
 constexpr char kRangeQuestion[] = " <W>hole manuscript, <S>ection, s<C>reen, or <M>arked text? (or Esc) ";
 
@@ -73,15 +73,15 @@ TEST_F(RangePrompt, AnswersAndDefaults) {
     view.BlockTracking = true;
     view.BlockStart = 7;
     view.BlockEnd = 9;
-    State().RangeFirst = 111;
-    State().RangeLast = 222;
-    State().OutputIsBlock = true;
+    Output().RangeFirst = 111;
+    Output().RangeLast = 222;
+    Output().OutputIsBlock = true;
     Keys(c.keys);
     output::AskOutputRange();
     EXPECT_EQ(frame::DialogKey(), c.dialog_key) << c.name;
-    EXPECT_EQ(State().RangeFirst, c.first ? c.first : 111) << c.name;
-    EXPECT_EQ(State().RangeLast, c.last ? c.last : 222) << c.name;
-    EXPECT_EQ(State().OutputIsBlock, c.is_block) << c.name;
+    EXPECT_EQ(Output().RangeFirst, c.first ? c.first : 111) << c.name;
+    EXPECT_EQ(Output().RangeLast, c.last ? c.last : 222) << c.name;
+    EXPECT_EQ(Output().OutputIsBlock, c.is_block) << c.name;
     EXPECT_EQ(frame::ReplyKey(), c.reply) << c.name;
     EXPECT_FALSE(view.BlockTracking) << c.name;
     EXPECT_TRUE(AllKeysUsed()) << c.name;
@@ -161,13 +161,13 @@ TEST_F(RangePrompt, LetterQuestionsOverTheKeySummary) {
 
 TEST_F(RangePrompt, MarkedTextWithoutABlockCancels) {
   Load(FortyLines());
-  State().RangeFirst = 3;
-  State().RangeLast = 4;
+  Output().RangeFirst = 3;
+  Output().RangeLast = 4;
   Keys({Ch('m')});
   output::AskOutputRange();
   EXPECT_EQ(frame::DialogKey(), 27);
-  EXPECT_EQ(State().RangeFirst, 3);
-  EXPECT_EQ(State().RangeLast, 4);
+  EXPECT_EQ(Output().RangeFirst, 3);
+  EXPECT_EQ(Output().RangeLast, 4);
   ASSERT_EQ(Messages().size(), 1u);
   const std::string message = "  No text has been marked.  Press \"B\" to mark a block.  Press any key.  ";
   EXPECT_EQ(Messages()[0].substr(0, message.size()), message);
@@ -237,15 +237,15 @@ TEST_F(SendToFileTest, WholeDocumentBytes) {
         << "margin " << int(margin);
     EXPECT_TRUE(Messages().empty());
     EXPECT_TRUE(AllKeysUsed());
-    EXPECT_FALSE(State().WriteError);
-    EXPECT_EQ(State().SendFileName, path);
+    EXPECT_FALSE(Output().WriteError);
+    EXPECT_EQ(Output().SendFileName, path);
   }
 }
 
 TEST_F(SendToFileTest, EmptyRangeWritesOnlyTheTwoLeadingLines) {
   Load(FortyLines());
   document::SetTopLine(30);
-  State().RangeFirst = 9;
+  Output().RangeFirst = 9;
   // The section of line 30 is 20..40; make the block an empty range instead.
   document::View().BlockMarkOn = true;
   document::View().BlockStart = 12;
@@ -264,12 +264,12 @@ TEST_F(SendToFileTest, AppendAndOverwriteWithRememberedDefault) {
   Keys({Ch('w'), kEnter, Ext(toolkit::ScanEnd), kEnter});
   output::SendToFile();
   EXPECT_EQ(ReadFile(path), "old\r\n\r\n\r\nnew\r\n");
-  EXPECT_EQ(State().AppendDefault, 'A');
+  EXPECT_EQ(Output().AppendDefault, 'A');
   // O overwrites and becomes the default.
   Keys({Ch('w'), kEnter, Ch('o')});
   output::SendToFile();
   EXPECT_EQ(ReadFile(path), "\r\n\r\nnew\r\n");
-  EXPECT_EQ(State().AppendDefault, 'O');
+  EXPECT_EQ(Output().AppendDefault, 'O');
   // Enter now overwrites again.
   WriteFile(path, "other\r\n");
   Keys({Ch('w'), kEnter, kEnter});
@@ -279,7 +279,7 @@ TEST_F(SendToFileTest, AppendAndOverwriteWithRememberedDefault) {
   Keys({Ch('w'), kEnter, Ch('a')});
   output::SendToFile();
   EXPECT_EQ(ReadFile(path), "\r\n\r\nnew\r\n\r\n\r\nnew\r\n");
-  EXPECT_EQ(State().AppendDefault, 'A');
+  EXPECT_EQ(Output().AppendDefault, 'A');
   EXPECT_TRUE(AllKeysUsed());
 }
 
@@ -291,11 +291,11 @@ TEST_F(SendToFileTest, EscAtTheQuestionsTouchesNothing) {
   Keys({Ch('w'), kEnter, kEsc});  // Esc at the append question
   output::SendToFile();
   EXPECT_EQ(ReadFile(path), "old");
-  EXPECT_EQ(State().AppendDefault, 'A');
+  EXPECT_EQ(Output().AppendDefault, 'A');
 
   Keys({Ch('w'), Ch('x'), kEsc});  // Esc in the name field gives the old name back
   output::SendToFile();
-  EXPECT_EQ(State().SendFileName, path);
+  EXPECT_EQ(Output().SendFileName, path);
   EXPECT_EQ(ReadFile(path), "old");
   EXPECT_FALSE(Exists(path + "x"));
 
@@ -374,7 +374,7 @@ TEST_F(SendToFileTest, FileSystemFaults) {
     Send(Ch('w'), c.typed, c.more);
     ASSERT_EQ(Messages().size(), 1u) << c.name;
     EXPECT_EQ(Messages()[0].substr(0, c.message.size()), c.message) << c.name;
-    EXPECT_TRUE(State().WriteError) << c.name;
+    EXPECT_TRUE(Output().WriteError) << c.name;
     EXPECT_TRUE(AllKeysUsed()) << c.name;
     EXPECT_EQ(platform::PendingIOResult(), 0) << c.name;
     EXPECT_EQ(StatusRow().substr(0, 4), " L: ") << c.name;
@@ -449,10 +449,10 @@ TEST_F(SendToFileTest, BlockSendLeavesPrintingANormalRange) {
   document::View().BlockEnd = 3;
   Send(Ch('m'), Path("block.txt"));
   EXPECT_EQ(ReadFile(Path("block.txt")), "\r\n\r\nL2\r\nL3\r\n");
-  EXPECT_TRUE(State().OutputIsBlock);
+  EXPECT_TRUE(Output().OutputIsBlock);
   Keys({Ch('w')});
   output::AskOutputRange();
-  EXPECT_FALSE(State().OutputIsBlock);
+  EXPECT_FALSE(Output().OutputIsBlock);
 }
 
 }  // namespace

@@ -5,9 +5,7 @@
 #include "platform/runtime/console.h"
 #include "platform/machine/machine.h"
 #include "platform/runtime/runtime.h"
-#include "toolkit/keys.h"
-#include "toolkit/regions.h"
-#include "toolkit/video.h"
+#include "toolkit/modules.h"
 
 namespace toolkit_test {
 
@@ -15,16 +13,12 @@ inline void StartTestMachine(platform::Adapter adapter = platform::Adapter::kVga
   platform::ResetMachine();
   platform::Settings().adapter = adapter;
   platform::StartMachine();
-  static char program[] = "toolkit_tests";
-  static char* argv[] = {program, nullptr};
+  char program[] = "toolkit_tests";
+  char* argv[] = {program, nullptr};
   platform::StartRunTime(1, argv);
   platform::StartConsole();
-  toolkit::ResetVideoState();
-  toolkit::ResetRegionsState();
-  toolkit::ResetKeysState();
-  toolkit::InitVideoUnit();
-  toolkit::InitRegionsUnit();
-  toolkit::InitKeysUnit();
+  toolkit::ResetModules();
+  toolkit::StartModules();
 }
 
 }  // namespace toolkit_test

@@ -2,67 +2,41 @@
 
 #include <array>
 
-#include "document/binding.h"
-#include "document/display_state.h"
-#include "document/lines.h"
-#include "document/renderer.h"
-#include "document/view_state.h"
-#include "launcher/launch.h"
-#include "launcher/swap_core.h"
-#include "output/print.h"
-#include "output/send_file.h"
-#include "platform/runtime/console.h"
+#include "document/modules.h"
+#include "frame/modules.h"
+#include "launcher/modules.h"
+#include "output/modules.h"
 #include "platform/machine/machine.h"
 #include "platform/memory.h"
+#include "platform/runtime/console.h"
 #include "platform/runtime/runtime.h"
+#include "platform/settings.h"
 #include "tests/support/document_image.h"
-#include "toolkit/keys.h"
-#include "toolkit/regions.h"
+#include "toolkit/modules.h"
 #include "toolkit/video.h"
-#include "frame/dialogs.h"
-#include "viewer/find.h"
-#include "viewer/keyloop.h"
-#include "viewer/menu.h"
-#include "frame/screen.h"
+#include "viewer/modules.h"
 
 namespace viewer::testing {
 
 namespace {
 
-void ResetModules() {
+void ResetEveryFloor() {
   platform::ResetMachine();
-  toolkit::ResetVideoState();
-  toolkit::ResetRegionsState();
-  toolkit::ResetKeysState();
-  document::ResetBinding();
-  document::ResetLineAccess();
-  document::ResetDisplayState();
-  document::ResetViewState();
-  document::ResetRendererState();
-  output::ResetOutput();
-  launcher::ResetLaunchHooks();
-  launcher::ResetSwapCore();
-  frame::ResetScreenState();
-  frame::ResetDialogState();
-  ResetSearchState();
-  ResetMenuState();
-  ResetKeyLoopState();
+  toolkit::ResetModules();
+  document::ResetModules();
+  frame::ResetModules();
+  output::ResetModules();
+  launcher::ResetModules();
+  viewer::ResetModules();
 }
 
 // The run time with its heap, which the saved windows need.
 void StartRunTime(const std::vector<std::string>& parameters) {
-  static std::vector<std::string> texts;
-  texts.assign(1, "VIEWER");
+  std::vector<std::string> texts(1, "VIEWER");
   texts.insert(texts.end(), parameters.begin(), parameters.end());
   std::vector<char*> argv;
   for (std::string& text : texts) argv.push_back(text.data());
   platform::StartRunTime(static_cast<int>(argv.size()), argv.data());
-}
-
-void StartToolkit() {
-  toolkit::InitVideoUnit();
-  toolkit::InitRegionsUnit();
-  toolkit::InitKeysUnit();
 }
 
 const std::uint8_t* Cells(int row) {
@@ -78,7 +52,7 @@ std::vector<std::string> NumberedLines(int n) {
 }
 
 void LoadDocument(const ViewerDocument& doc) {
-  ResetModules();
+  ResetEveryFloor();
   if (doc.adapter != platform::Adapter::kVgaColour || doc.rows != 25) {
     platform::Settings().adapter = doc.adapter;
     platform::Settings().rows = doc.rows;
@@ -109,7 +83,7 @@ void LoadDocument(const ViewerDocument& doc) {
                                 .menu_plain = doc.menu_plain,
                                 .menu_high = doc.menu_high,
                                 .own_menu_screen = 0});
-  StartToolkit();
+  toolkit::StartModules();
 }
 
 std::string RowText(int row) {

@@ -36,8 +36,6 @@ std::vector<std::string> NumberedLines(int n);
 // Fresh machine (VGA colour, 25 rows, no terminal) with every module reset,
 // then the document bound and the toolkit started as RunMain starts it.
 void LoadDocument(const ViewerDocument& document);
-// The same with the real document linked into the test program.
-void LoadLinkedDocument();
 
 // Screen read back from video memory.
 std::string RowText(int row);

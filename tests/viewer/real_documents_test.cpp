@@ -44,7 +44,7 @@ void LoadRealDocument() {
   document::ResetLineAccess();
   document::ResetRendererState();
   document::PlaceLinkedDocument();
-  static char program[] = "VIEWER";
+  char program[] = "VIEWER";
   char* argv[] = {program};
   platform::StartRunTime(1, argv);
   ASSERT_TRUE(document::BindLinkedDocument());

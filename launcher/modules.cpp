@@ -1,0 +1,22 @@
+#include "launcher/modules.h"
+
+#include "launcher/launch.h"
+#include "launcher/picker.h"
+#include "launcher/swap_core.h"
+#include "platform/modules.h"
+
+namespace launcher {
+namespace {
+
+constexpr platform::Module kLauncherModules[] = {
+    {"swap core", InstallSwapExit, ResetSwapCore},
+    {"launch front end", nullptr, ResetLaunchHooks},
+    {"program picker", nullptr, ResetPickerState},
+};
+
+}  // namespace
+
+void StartModules() { platform::StartModules(kLauncherModules); }
+void ResetModules() { platform::ResetModules(kLauncherModules); }
+
+}  // namespace launcher

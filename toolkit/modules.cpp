@@ -1,0 +1,22 @@
+#include "toolkit/modules.h"
+
+#include "toolkit/keys.h"
+#include "toolkit/regions.h"
+#include "toolkit/video.h"
+#include "platform/modules.h"
+
+namespace toolkit {
+namespace {
+
+constexpr platform::Module kToolkitModules[] = {
+    {"direct video", InitVideoUnit, ResetVideoState},
+    {"regions and windows", InitRegionsUnit, ResetRegionsState},
+    {"keyboard and line editor", InitKeysUnit, ResetKeysState},
+};
+
+}  // namespace
+
+void StartModules() { platform::StartModules(kToolkitModules); }
+void ResetModules() { platform::ResetModules(kToolkitModules); }
+
+}  // namespace toolkit
