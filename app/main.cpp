@@ -15,24 +15,24 @@
 
 namespace {
 
-constexpr int kMinColumns = 80;
-constexpr int kMinRows = 25;
+constexpr int MinColumns = 80;
+constexpr int MinRows = 25;
 
 // Why the terminal was refused, in words; empty when it was taken.
 std::string RefusalOf(platform::terminal::Terminal& terminal) {
   using platform::terminal::OpenError;
-  const int rows_needed = platform::Settings().rows > kMinRows ? platform::Settings().rows : kMinRows;
-  const std::string needed = std::to_string(kMinColumns) + "x" + std::to_string(rows_needed);
+  const int rows_needed = platform::Settings().rows > MinRows ? platform::Settings().rows : MinRows;
+  const std::string needed = std::to_string(MinColumns) + "x" + std::to_string(rows_needed);
   switch (platform::terminal::LastOpenError()) {
-    case OpenError::kNone: return "";
-    case OpenError::kNotATerminal: return "standard input and output must be a terminal";
-    case OpenError::kSizeUnknown:
+    case OpenError::None: return "";
+    case OpenError::NotATerminal: return "standard input and output must be a terminal";
+    case OpenError::SizeUnknown:
       return "the terminal's size is unknown; it must be at least " + needed + " (stty rows " +
-             std::to_string(rows_needed) + " cols " + std::to_string(kMinColumns) + ")";
-    case OpenError::kTooSmall:
+             std::to_string(rows_needed) + " cols " + std::to_string(MinColumns) + ")";
+    case OpenError::TooSmall:
       return "the terminal is " + std::to_string(terminal.Columns()) + "x" + std::to_string(terminal.Rows()) +
              "; it must be at least " + needed;
-    case OpenError::kNoCursorAddressing:
+    case OpenError::NoCursorAddressing:
       return "the terminal type \"" + platform::Settings().term + "\" cannot place the cursor; a full-screen terminal is needed";
   }
   return "the terminal cannot be used";

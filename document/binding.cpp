@@ -42,7 +42,7 @@ void ResetBinding() { State() = BindingState{}; }
 
 bool BindDocument(platform::FarPointer block, std::span<const platform::FarPointer> parts,
                   platform::FarPointer word_table) {
-  if (parts.empty() || parts.size() > format::kMaxTextParts) return false;
+  if (parts.empty() || parts.size() > format::MaxTextParts) return false;
   if (block.IsNull() || word_table.IsNull()) return false;
   if (std::any_of(parts.begin(), parts.end(), [](const platform::FarPointer& p) { return p.IsNull(); }))
     return false;
@@ -57,9 +57,9 @@ bool BindDocument(platform::FarPointer block, std::span<const platform::FarPoint
   }
   state.WordTable = word_table;
   state.words = platform::MemoryAt(word_table);
-  for (std::size_t n = 0; n < format::kWordTableEntries; ++n) {
-    const std::uint8_t* entry = state.words + n * (format::kWordEntryCapacity + 1);
-    state.word_lengths[n] = std::min<std::uint8_t>(entry[0], format::kWordEntryCapacity);
+  for (std::size_t n = 0; n < format::WordTableEntries; ++n) {
+    const std::uint8_t* entry = state.words + n * (format::WordEntryCapacity + 1);
+    state.word_lengths[n] = std::min<std::uint8_t>(entry[0], format::WordEntryCapacity);
     std::copy_n(entry + 1, state.word_lengths[n], state.padded_words[n]);
   }
   state.CurrentTextPart = 1;
@@ -76,41 +76,41 @@ platform::FarPointer CurrentTextPartPointer() {
   return state.CurrentTextPart == 0 ? platform::FarPointer{} : state.TextPartTable[state.CurrentTextPart - 1];
 }
 
-std::uint8_t PartCount() { return BlockByte(format::kPartCount); }
-std::uint8_t LeftMargin() { return BlockByte(format::kLeftMargin); }
-std::uint8_t ColourSetIndex() { return BlockByte(format::kColourSetIndex); }
-void SetColourSetIndex(std::uint8_t value) { PokeBlockByte(format::kColourSetIndex, value); }
-std::uint8_t OwnStatusAttr() { return BlockByte(format::kOwnStatusAttr); }
-std::uint8_t OwnDefaultAttr() { return BlockByte(format::kOwnDefaultAttr); }
-std::uint8_t OwnBoldAttr() { return BlockByte(format::kOwnBoldAttr); }
-std::uint8_t OwnItalicAttr() { return BlockByte(format::kOwnItalicAttr); }
-std::uint8_t OwnUnderlineAttr() { return BlockByte(format::kOwnUnderlineAttr); }
-std::uint8_t MenuPlainAttr() { return BlockByte(format::kMenuPlainAttr); }
-std::uint8_t MenuHighAttr() { return BlockByte(format::kMenuHighAttr); }
-ProductNameString ProductName() { return BlockString<format::kProductNameCapacity>(format::kProductName); }
-std::uint8_t BannerLineCount() { return BlockByte(format::kBannerLineCount); }
+std::uint8_t PartCount() { return BlockByte(format::PartCount); }
+std::uint8_t LeftMargin() { return BlockByte(format::LeftMargin); }
+std::uint8_t ColourSetIndex() { return BlockByte(format::ColourSetIndex); }
+void SetColourSetIndex(std::uint8_t value) { PokeBlockByte(format::ColourSetIndex, value); }
+std::uint8_t OwnStatusAttr() { return BlockByte(format::OwnStatusAttr); }
+std::uint8_t OwnDefaultAttr() { return BlockByte(format::OwnDefaultAttr); }
+std::uint8_t OwnBoldAttr() { return BlockByte(format::OwnBoldAttr); }
+std::uint8_t OwnItalicAttr() { return BlockByte(format::OwnItalicAttr); }
+std::uint8_t OwnUnderlineAttr() { return BlockByte(format::OwnUnderlineAttr); }
+std::uint8_t MenuPlainAttr() { return BlockByte(format::MenuPlainAttr); }
+std::uint8_t MenuHighAttr() { return BlockByte(format::MenuHighAttr); }
+ProductNameString ProductName() { return BlockString<format::ProductNameCapacity>(format::ProductName); }
+std::uint8_t BannerLineCount() { return BlockByte(format::BannerLineCount); }
 BannerLineString BannerLine(std::size_t k) {
-  return BlockString<format::kBannerLineCapacity>(format::BannerLineOffset(k));
+  return BlockString<format::BannerLineCapacity>(format::BannerLineOffset(k));
 }
-std::uint8_t MenuStyle() { return BlockByte(format::kMenuStyle); }
-void SetMenuStyle(std::uint8_t value) { PokeBlockByte(format::kMenuStyle, value); }
-std::uint8_t SectionTitleCount() { return BlockByte(format::kSectionTitleCount); }
+std::uint8_t MenuStyle() { return BlockByte(format::MenuStyle); }
+void SetMenuStyle(std::uint8_t value) { PokeBlockByte(format::MenuStyle, value); }
+std::uint8_t SectionTitleCount() { return BlockByte(format::SectionTitleCount); }
 SectionTitleString SectionTitle(std::size_t k) {
-  return BlockString<format::kSectionTitleCapacity>(format::SectionTitleOffset(k));
+  return BlockString<format::SectionTitleCapacity>(format::SectionTitleOffset(k));
 }
 void SetSectionTitle(std::size_t k, const SectionTitleString& title) {
   const std::size_t at = format::SectionTitleOffset(k);
   PokeBlockByte(at, title.Length());
   for (std::size_t i = 1; i <= title.Length(); ++i) PokeBlockByte(at + i, title.At(i));
 }
-std::uint16_t LineCount() { return BlockWord(format::kLineCount); }
+std::uint16_t LineCount() { return BlockWord(format::LineCount); }
 std::uint16_t LineOffsetOutsideTable(std::uint16_t line) { return BlockWord(format::LineOffsetOffset(line)); }
-std::uint8_t SectionCount() { return BlockByte(format::kSectionCount); }
+std::uint8_t SectionCount() { return BlockByte(format::SectionCount); }
 std::uint16_t SectionStart(std::size_t k) { return BlockWord(format::SectionStartOffset(k)); }
-std::uint8_t InfoLineCount() { return BlockByte(format::kInfoLineCount); }
-InfoLineString InfoLine(std::size_t i) { return BlockString<format::kInfoLineCapacity>(format::InfoLineOffset(i)); }
-std::uint8_t PageBreakChar() { return BlockByte(format::kPageBreakChar); }
-std::uint8_t OwnMenuScreen() { return BlockByte(format::kOwnMenuScreen); }
-std::uint8_t OwnMenuLines() { return BlockByte(format::kOwnMenuLines); }
+std::uint8_t InfoLineCount() { return BlockByte(format::InfoLineCount); }
+InfoLineString InfoLine(std::size_t i) { return BlockString<format::InfoLineCapacity>(format::InfoLineOffset(i)); }
+std::uint8_t PageBreakChar() { return BlockByte(format::PageBreakChar); }
+std::uint8_t OwnMenuScreen() { return BlockByte(format::OwnMenuScreen); }
+std::uint8_t OwnMenuLines() { return BlockByte(format::OwnMenuLines); }
 
 }  // namespace document

@@ -14,24 +14,24 @@
 
 namespace document {
 
-using ProductNameString = platform::PString<format::kProductNameCapacity>;
-using BannerLineString = platform::PString<format::kBannerLineCapacity>;
-using SectionTitleString = platform::PString<format::kSectionTitleCapacity>;
-using InfoLineString = platform::PString<format::kInfoLineCapacity>;
+using ProductNameString = platform::PString<format::ProductNameCapacity>;
+using BannerLineString = platform::PString<format::BannerLineCapacity>;
+using SectionTitleString = platform::PString<format::SectionTitleCapacity>;
+using InfoLineString = platform::PString<format::InfoLineCapacity>;
 
 struct BindingState {
   platform::FarPointer DocBlock;
-  platform::FarPointer TextPartTable[format::kMaxTextParts];
+  platform::FarPointer TextPartTable[format::MaxTextParts];
   int PartsLinked = 0;
   platform::FarPointer WordTable;
   int CurrentTextPart = 0;  // 1-based index into TextPartTable, 0 while unbound
   // Host views of the same memory, so the line scans need no address sums.
   const std::uint8_t* block = nullptr;
-  const std::uint8_t* parts[format::kMaxTextParts] = {};
+  const std::uint8_t* parts[format::MaxTextParts] = {};
   const std::uint8_t* words = nullptr;
   // The word table padded to 8 bytes an entry, so a word is one fixed-size copy.
-  char padded_words[format::kWordTableEntries][8] = {};
-  std::uint8_t word_lengths[format::kWordTableEntries] = {};
+  char padded_words[format::WordTableEntries][8] = {};
+  std::uint8_t word_lengths[format::WordTableEntries] = {};
 };
 
 inline BindingState& Binding() {
@@ -83,13 +83,13 @@ inline std::uint16_t PartLastLine(std::size_t k) {
 std::uint16_t LineCount();
 std::uint16_t LineOffsetOutsideTable(std::uint16_t line);
 inline std::uint16_t LineOffset(std::uint16_t line) {
-  if (line == 0 || line > format::kMaxDocLines) return LineOffsetOutsideTable(line);
+  if (line == 0 || line > format::MaxDocLines) return LineOffsetOutsideTable(line);
   const std::uint8_t* at = Binding().block + format::LineOffsetOffset(line);
   return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
 }
 std::uint8_t SectionCount();
 std::uint16_t SectionStart(std::size_t k);
-inline std::uint8_t TextPacked() { return Binding().block[format::kTextPacked]; }
+inline std::uint8_t TextPacked() { return Binding().block[format::TextPacked]; }
 std::uint8_t InfoLineCount();
 InfoLineString InfoLine(std::size_t i);
 std::uint8_t PageBreakChar();

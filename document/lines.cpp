@@ -12,7 +12,7 @@
 namespace document {
 namespace {
 
-using format::kCR;
+using format::CR;
 
 std::uint8_t PartByte(std::uint16_t pos) { return CurrentPartBytes()[pos]; }
 
@@ -29,7 +29,7 @@ std::uint8_t MapEscape(std::uint8_t digit) {
 
 // One field of a cell run; a field that would start on the CR keeps its value.
 void ReadCellField(std::uint16_t& pos, std::uint8_t& field) {
-  if (PartByte(pos) == kCR) return;
+  if (PartByte(pos) == CR) return;
   if (IsEscapedByte(pos)) {
     field = ReadEscapedByte(pos);
     return;
@@ -77,10 +77,10 @@ const ExpansionTable& GetExpansion(bool packed, bool keep_codes) {
         for (int b = 0; b < 256; ++b) {
           const auto byte = static_cast<std::uint8_t>(b);
           const char ch = static_cast<char>(byte);
-          if (byte == format::kTab) {
+          if (byte == format::Tab) {
             table.entry[b] = MakeEntry("        ");
           } else if (packed_index != 0 && IsWordCode(byte)) {
-            table.entry[b] = MakeEntry(WordEntry(byte - format::kFirstWordCode));
+            table.entry[b] = MakeEntry(WordEntry(byte - format::FirstWordCode));
           } else if (keep_index == 0 && IsAttrCode(byte)) {
             table.entry[b] = MakeEntry("");
           } else {
@@ -97,9 +97,9 @@ const ExpansionTable& GetExpansion(bool packed, bool keep_codes) {
 // Bit 7 of each byte of the result is set at the first CR among the 8 bytes
 // (bytes above the first CR may be marked too); 0 when there is none.
 constexpr std::uint64_t CrBytes(std::uint64_t bytes) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  const std::uint64_t x = bytes ^ (kOnes * format::kCR);
-  return (x - kOnes) & ~x & (kOnes * 0x80);
+  constexpr std::uint64_t Ones = 0x0101010101010101;
+  const std::uint64_t x = bytes ^ (Ones * format::CR);
+  return (x - Ones) & ~x & (Ones * 0x80);
 }
 
 // Expands the plain line from pos to its CR into out (255 characters at
@@ -107,8 +107,8 @@ constexpr std::uint64_t CrBytes(std::uint64_t bytes) {
 // the part's segment.
 std::size_t ExpandPlainLine(const std::uint8_t* part, std::uint16_t pos, const ExpansionTable& expansion,
                             char* out) {
-  constexpr std::size_t kCapacity = platform::String::kCapacity;
-  constexpr std::size_t kSegment = 0x10000;
+  constexpr std::size_t Capacity = platform::String::Capacity;
+  constexpr std::size_t Segment = 0x10000;
   std::size_t at = pos;  // a copy of its own, so it stays in a register
   std::size_t length = 0;
   auto put = [&](std::uint8_t b) {
@@ -118,7 +118,7 @@ std::size_t ExpandPlainLine(const std::uint8_t* part, std::uint16_t pos, const E
   };
   // Eight stored bytes at a time while they hold no CR and even eight TABs
   // fit; the bytes are read as one word, within the segment.
-  while (length <= kCapacity - 64 && at <= kSegment - 8) {
+  while (length <= Capacity - 64 && at <= Segment - 8) {
     std::uint64_t eight;
     std::memcpy(&eight, part + at, 8);
     if (CrBytes(eight) != 0) break;
@@ -127,21 +127,21 @@ std::size_t ExpandPlainLine(const std::uint8_t* part, std::uint16_t pos, const E
   }
   // No byte adds more than 8 characters, so (room / 8) bytes go in with
   // whole copies and no check but the CR.
-  for (std::size_t sure; (sure = (kCapacity - length) / 8) != 0;) {
+  for (std::size_t sure; (sure = (Capacity - length) / 8) != 0;) {
     const std::uint8_t* bytes = part + at;
-    const std::size_t count = std::min(sure, kSegment - at);
+    const std::size_t count = std::min(sure, Segment - at);
     std::size_t i = 0;
     for (; i < count; ++i) {
       const std::uint8_t b = bytes[i];
-      if (b == format::kCR) return length;
+      if (b == format::CR) return length;
       put(b);
     }
-    at = (at + i) % kSegment;
+    at = (at + i) % Segment;
   }
   // Near the end the copies are cut to what is left; the rest is dropped.
-  for (std::uint8_t b; (b = part[at]) != format::kCR && length < kCapacity; at = (at + 1) % kSegment) {
+  for (std::uint8_t b; (b = part[at]) != format::CR && length < Capacity; at = (at + 1) % Segment) {
     const std::uint64_t entry = expansion.entry[b];
-    const std::size_t count = std::min(EntryLength(entry), kCapacity - length);
+    const std::size_t count = std::min(EntryLength(entry), Capacity - length);
     std::memcpy(out + length, &entry, count);
     length += count;
   }
@@ -169,8 +169,8 @@ std::uint16_t SelectTextPart(std::uint16_t line) {
 void ClassifyLine(std::uint16_t pos) {
   LineAccessState& state = LineAccess();
   const std::uint8_t b = PartByte(pos);
-  state.CellsWithAttr = b == format::kCellsWithAttrMark;
-  state.CellsWithoutAttr = b == format::kCellsWithoutAttrMark;
+  state.CellsWithAttr = b == format::CellsWithAttrMark;
+  state.CellsWithoutAttr = b == format::CellsWithoutAttrMark;
   state.IsCellLine = state.CellsWithAttr || state.CellsWithoutAttr;
 }
 
@@ -184,7 +184,7 @@ void ClearLineForm() {
 bool IsEscapedByte(std::uint16_t pos) {
   // All three bytes must lie before the CR.
   return PartByte(pos) == 0 && PartByte(static_cast<std::uint16_t>(pos + 1)) == 0 &&
-         PartByte(static_cast<std::uint16_t>(pos + 2)) != kCR;
+         PartByte(static_cast<std::uint16_t>(pos + 2)) != CR;
 }
 
 std::uint8_t ReadEscapedByte(std::uint16_t& pos) {
@@ -197,7 +197,7 @@ std::uint8_t ReadEscapedByte(std::uint16_t& pos) {
 void ReadCell(std::uint16_t& pos) {
   LineAccessState& state = LineAccess();
   state.CellBytes = 0;
-  if (PartByte(pos) == kCR) return;
+  if (PartByte(pos) == CR) return;
   if (state.CellsWithAttr) {
     ReadCellField(pos, state.CellAttr);
   } else {
@@ -218,18 +218,18 @@ void GetLine(std::uint16_t line, platform::String& text, bool keep_codes) {
   std::uint16_t pos = LineOffset(line);
   ClassifyLine(pos);
 
-  constexpr std::size_t kCapacity = platform::String::kCapacity;
+  constexpr std::size_t Capacity = platform::String::Capacity;
   char* out = text.Data();
   std::size_t length = 0;
   auto append_copies = [&](std::uint8_t ch, std::size_t count) {
-    count = std::min(count, kCapacity - length);
+    count = std::min(count, Capacity - length);
     std::memset(out + length, ch, count);
     length += count;
   };
 
   if (state.IsCellLine) {
     ++pos;
-    while (part[pos] != kCR) {
+    while (part[pos] != CR) {
       ReadCell(pos);
       append_copies(GetVisibleChar(state.CellChar), state.CellCount);
     }
@@ -237,7 +237,7 @@ void GetLine(std::uint16_t line, platform::String& text, bool keep_codes) {
     return;
   }
 
-  state.IsRawLine = TextPacked() != 0 && part[pos] == format::kRawMark;
+  state.IsRawLine = TextPacked() != 0 && part[pos] == format::RawMark;
   if (state.IsRawLine) ++pos;
   const bool packed = TextPacked() != 0 && !state.IsRawLine;
   text.SetLength(ExpandPlainLine(part, pos, GetExpansion(packed, keep_codes), out));

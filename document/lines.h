@@ -10,8 +10,8 @@ namespace document {
 
 inline constexpr char ScreenOnlyPrefix[] = "-C-";
 inline constexpr char RunMarkerPrefix[] = "[X";
-inline constexpr std::size_t kRunParamsCapacity = 80;
-using RunParamsString = platform::PString<kRunParamsCapacity>;
+inline constexpr std::size_t RunParamsCapacity = 80;
+using RunParamsString = platform::PString<RunParamsCapacity>;
 
 // Rewritten by every line access; valid until the next one.
 struct LineAccessState {

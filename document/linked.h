@@ -8,8 +8,8 @@
 namespace document {
 
 struct LinkedDocument {
-  const std::uint8_t* block = nullptr;        // format::kBlockSize bytes
-  const std::uint8_t* const* parts = nullptr;  // part_count parts of format::kTextPartSize bytes
+  const std::uint8_t* block = nullptr;        // format::BlockSize bytes
+  const std::uint8_t* const* parts = nullptr;  // part_count parts of format::TextPartSize bytes
   int part_count = 0;
   const std::uint8_t* word_table = nullptr;   // 128 entries of 7 bytes (length + 6 characters)
 };

@@ -10,7 +10,7 @@
 namespace document {
 namespace {
 
-constexpr platform::Module kDocumentModules[] = {
+constexpr platform::Module DocumentModules[] = {
     {"binding", nullptr, ResetBinding},
     {"line access", nullptr, ResetLineAccess},
     {"display state", nullptr, ResetDisplayState},
@@ -20,7 +20,7 @@ constexpr platform::Module kDocumentModules[] = {
 
 }  // namespace
 
-void StartModules() { platform::StartModules(kDocumentModules); }
-void ResetModules() { platform::ResetModules(kDocumentModules); }
+void StartModules() { platform::StartModules(DocumentModules); }
+void ResetModules() { platform::ResetModules(DocumentModules); }
 
 }  // namespace document

@@ -12,8 +12,8 @@
 namespace document {
 namespace {
 
-using format::kCR;
-constexpr std::uint16_t kColumns = 80;
+using format::CR;
+constexpr std::uint16_t Columns = 80;
 
 // The row is composed here and then written in runs of one attribute: the
 // cells end up as if each element had been written on its own, with far
@@ -21,7 +21,7 @@ constexpr std::uint16_t kColumns = 80;
 class RowCells {
  public:
   void Put(std::uint16_t col, std::uint8_t ch, std::uint8_t attr) {
-    if (col < 1 || col > kColumns) return;
+    if (col < 1 || col > Columns) return;
     chars_[col - 1] = static_cast<char>(ch);
     attrs_[col - 1] = attr;
   }
@@ -34,9 +34,9 @@ class RowCells {
   }
   void WriteOut(std::uint8_t row) const {
     std::uint16_t start = 0;
-    while (start < kColumns) {
+    while (start < Columns) {
       std::uint16_t end = start + 1;
-      while (end < kColumns && attrs_[end] == attrs_[start]) ++end;
+      while (end < Columns && attrs_[end] == attrs_[start]) ++end;
       toolkit::WriteAttrStr(static_cast<std::uint8_t>(start + 1), row, attrs_[start],
                             platform::String(std::string_view(chars_ + start, end - start)));
       start = end;
@@ -44,8 +44,8 @@ class RowCells {
   }
 
  private:
-  char chars_[kColumns] = {};
-  std::uint8_t attrs_[kColumns] = {};
+  char chars_[Columns] = {};
+  std::uint8_t attrs_[Columns] = {};
 };
 
 // The scan through one stored line while it is drawn.
@@ -61,7 +61,7 @@ struct LineScan {
 // Consumes the elements that start at or before text column HOffset; stops on
 // the first one that starts beyond it.
 void SkipHiddenColumns(LineScan& scan, std::uint8_t h_offset) {
-  while (scan.part[scan.pos] != kCR && scan.text_col <= h_offset) {
+  while (scan.part[scan.pos] != CR && scan.text_col <= h_offset) {
     if (scan.cell_line) {
       ReadCell(scan.pos);
       scan.text_col = static_cast<std::uint16_t>(scan.text_col + LineAccess().CellCount);
@@ -69,10 +69,10 @@ void SkipHiddenColumns(LineScan& scan, std::uint8_t h_offset) {
     }
     const std::uint8_t b = scan.part[scan.pos];
     std::uint16_t width = 1;
-    if (b == format::kTab) {
+    if (b == format::Tab) {
       width = 8;
     } else if (scan.packed && IsWordCode(b)) {
-      width = static_cast<std::uint16_t>(WordEntry(b - format::kFirstWordCode).size());
+      width = static_cast<std::uint16_t>(WordEntry(b - format::FirstWordCode).size());
     } else if (IsAttrCode(b) || b == scan.page_break) {
       width = 0;
     }
@@ -83,9 +83,9 @@ void SkipHiddenColumns(LineScan& scan, std::uint8_t h_offset) {
 
 std::uint8_t AttrForCode(std::uint8_t code, const ColourSet& colours) {
   switch (code) {
-    case format::kAttrBoldOn: return colours.BoldAttr;
-    case format::kAttrItalicOn: return colours.ItalicAttr;
-    case format::kAttrUnderlineOn: return colours.UnderlineAttr;
+    case format::AttrBoldOn: return colours.BoldAttr;
+    case format::AttrItalicOn: return colours.ItalicAttr;
+    case format::AttrUnderlineOn: return colours.UnderlineAttr;
     default: return colours.DefaultAttr;
   }
 }
@@ -114,7 +114,7 @@ void DrawTextLine(std::uint16_t line, std::uint8_t row, bool& cut) {
   cells.CellChar = ' ';
 
   if (line > display.TotalLines && !renderer.DrawBeyondEnd) {
-    out.Fill(1, kColumns, ' ', attr);
+    out.Fill(1, Columns, ' ', attr);
     out.WriteOut(row);
     return;
   }
@@ -124,7 +124,7 @@ void DrawTextLine(std::uint16_t line, std::uint8_t row, bool& cut) {
   const std::uint8_t* part = scan.part;
   // The raw mark is taken before the form is classified, so a raw line can
   // still be drawn as cells.
-  cells.IsRawLine = TextPacked() != 0 && part[scan.pos] == format::kRawMark;
+  cells.IsRawLine = TextPacked() != 0 && part[scan.pos] == format::RawMark;
   if (cells.IsRawLine) ++scan.pos;
   ClassifyLine(scan.pos);
   scan.cell_line = cells.IsCellLine;
@@ -138,7 +138,7 @@ void DrawTextLine(std::uint16_t line, std::uint8_t row, bool& cut) {
       scan.pos = static_cast<std::uint16_t>(p + 3);
     } else if (part[p] == '[' && part[p + 1] == 'X') {
       scan.pos = static_cast<std::uint16_t>(p + 2);
-      while (part[scan.pos] != ']' && part[scan.pos] != kCR) ++scan.pos;
+      while (part[scan.pos] != ']' && part[scan.pos] != CR) ++scan.pos;
       if (part[scan.pos] == ']') ++scan.pos;
     }
     scan.text_col = LeftMargin();
@@ -152,24 +152,24 @@ void DrawTextLine(std::uint16_t line, std::uint8_t row, bool& cut) {
     col = scan.cell_line ? 1 : static_cast<std::uint16_t>(LeftMargin() + 1);
   } else {
     SkipHiddenColumns(scan, h_offset);
-    if (part[scan.pos] == kCR && scan.text_col <= h_offset) {
+    if (part[scan.pos] == CR && scan.text_col <= h_offset) {
       col = 1;
       blank_row = true;
     } else {
       col = static_cast<std::uint16_t>(scan.text_col - h_offset + 1);
       // The visible tail of the element the left edge cut.
-      const std::uint16_t tail = std::min<std::uint16_t>(static_cast<std::uint16_t>(col - 1), kColumns);
+      const std::uint16_t tail = std::min<std::uint16_t>(static_cast<std::uint16_t>(col - 1), Columns);
       out.Fill(1, tail, cells.CellChar, in_block ? display.BlockAttr : cells.CellAttr);
     }
   }
 
   if (!blank_row) {
     if (!scan.cell_line) out.Text(1, display.MarginText.View(), attr);
-    for (std::uint8_t b; (b = part[scan.pos]) != kCR;) {
+    for (std::uint8_t b; (b = part[scan.pos]) != CR;) {
       if (scan.cell_line) {
         ReadCell(scan.pos);
-        if (col <= kColumns) {
-          const std::uint16_t count = std::min<std::uint16_t>(cells.CellCount, kColumns + 1 - col);
+        if (col <= Columns) {
+          const std::uint16_t count = std::min<std::uint16_t>(cells.CellCount, Columns + 1 - col);
           out.Fill(col, count, cells.CellChar, in_block ? display.BlockAttr : cells.CellAttr);
           col = static_cast<std::uint16_t>(col + count);
         }
@@ -177,20 +177,20 @@ void DrawTextLine(std::uint16_t line, std::uint8_t row, bool& cut) {
       }
       if (IsAttrCode(b)) {
         if (!in_block) attr = AttrForCode(b, colours);
-      } else if (b == format::kTab) {
-        if (col <= kColumns) out.Fill(col, std::min<std::uint16_t>(8, kColumns + 1 - col), ' ', attr);
+      } else if (b == format::Tab) {
+        if (col <= Columns) out.Fill(col, std::min<std::uint16_t>(8, Columns + 1 - col), ' ', attr);
         col = static_cast<std::uint16_t>(col + 8);
       } else if (scan.packed && IsWordCode(b)) {
-        const std::string_view word = WordEntry(b - format::kFirstWordCode);
-        if (col <= kColumns) out.Text(col, word.substr(0, kColumns + 1 - col), attr);
+        const std::string_view word = WordEntry(b - format::FirstWordCode);
+        if (col <= Columns) out.Text(col, word.substr(0, Columns + 1 - col), attr);
         col = static_cast<std::uint16_t>(col + word.size());
       } else {
-        if (col > kColumns) {
+        if (col > Columns) {
           stopped = true;
           break;
         }
         if (b != scan.page_break) {
-          out.Put(col, b == format::kFormFeed ? ' ' : b, attr);
+          out.Put(col, b == format::FormFeed ? ' ' : b, attr);
           ++col;
         }
       }
@@ -200,10 +200,10 @@ void DrawTextLine(std::uint16_t line, std::uint8_t row, bool& cut) {
 
   if (stopped) {
     cut = true;
-    out.Put(kColumns, RightCutMark, attr);
+    out.Put(Columns, RightCutMark, attr);
   }
-  col = std::min<std::uint16_t>(col, kColumns + 1);
-  out.Fill(col, static_cast<std::uint16_t>(kColumns + 1 - col), ' ', attr);
+  col = std::min<std::uint16_t>(col, Columns + 1);
+  out.Fill(col, static_cast<std::uint16_t>(Columns + 1 - col), ' ', attr);
   if (h_offset > 0) out.Put(1, LeftCutMark, attr);
   out.WriteOut(row);
 }

@@ -23,14 +23,14 @@ DialogState& State() {
   return state;
 }
 
-constexpr std::string_view kStatusRowText =
+constexpr std::string_view StatusRowText =
     " L: "
     "          "
     "\x18/\x19, "
     "PgUp/Dn,Hm,End, <F>ind, <R>epeat, "
     "<P>rint, <T>o file,"
     " <Q>uit ";
-static_assert(kStatusRowText.size() == 80);
+static_assert(StatusRowText.size() == 80);
 
 std::uint8_t ScreenRows() { return document::Display().ScreenRows; }
 std::uint8_t StatusAttr() { return document::Display().CurrentColours.StatusAttr; }
@@ -59,7 +59,7 @@ void DrawFrameRows() {
   title += Blanks(80 - hints.Length() - product.Length());
   title += hints;
   toolkit::WriteAttrStr(1, 1, StatusAttr(), title);
-  WriteCentredAttr(1, 80, ScreenRows(), StatusAttr(), platform::String(kStatusRowText));
+  WriteCentredAttr(1, 80, ScreenRows(), StatusAttr(), platform::String(StatusRowText));
   ShowStatus();
 }
 
@@ -132,7 +132,7 @@ platform::String InputLine(const platform::String& prompt, const platform::Strin
   State().DialogKey = key;
   toolkit::HideCursor();
   toolkit::MoveCursor(1, 1);
-  if (key == kDialogCancelled) answer = default_text;
+  if (key == DialogCancelled) answer = default_text;
   ResetTextAttr();
   DrawFrameRows();
   return answer;

@@ -8,7 +8,7 @@
 
 namespace frame {
 
-constexpr std::uint8_t kDialogCancelled = 27;
+constexpr std::uint8_t DialogCancelled = 27;
 
 struct DialogState {
   std::uint8_t DialogKey = 0;  // outcome of the last dialog that can be cancelled: 27 cancelled

@@ -7,14 +7,14 @@
 namespace frame {
 namespace {
 
-constexpr platform::Module kFrameModules[] = {
+constexpr platform::Module FrameModules[] = {
     {"text screen", nullptr, ResetScreenState},
     {"status-row dialogs", nullptr, ResetDialogState},
 };
 
 }  // namespace
 
-void StartModules() { platform::StartModules(kFrameModules); }
-void ResetModules() { platform::ResetModules(kFrameModules); }
+void StartModules() { platform::StartModules(FrameModules); }
+void ResetModules() { platform::ResetModules(FrameModules); }
 
 }  // namespace frame

@@ -19,7 +19,7 @@ ScreenState& State() {
 }
 
 // Sets 2..18; rows 0 and 1 are worked out when chosen.
-constexpr document::ColourSet kFixedColourSets[kMaxColourSet + 1] = {
+constexpr document::ColourSet FixedColourSets[MaxColourSet + 1] = {
     {0x07, 0x0E, 0x0A, 0x0F, 0x70},  // 0, colour form
     {0x07, 0x0C, 0x0A, 0x0E, 0x80},  // 1, replaced by the document's own
     {0x07, 0x0C, 0x0E, 0x0A, 0x40}, {0x07, 0x0E, 0x0F, 0x03, 0x80}, {0x07, 0x0F, 0x0E, 0x03, 0x1E},
@@ -29,7 +29,7 @@ constexpr document::ColourSet kFixedColourSets[kMaxColourSet + 1] = {
     {0x1A, 0x1F, 0x1E, 0x1B, 0x90}, {0x9F, 0x9E, 0x9A, 0x9B, 0x70}, {0x5E, 0x5F, 0x5A, 0x5B, 0x40},
     {0x8F, 0x8E, 0x8A, 0x8B, 0x70}, {0xF0, 0xF1, 0xF4, 0xF2, 0x70},
 };
-constexpr document::ColourSet kMonoColourSet0 = {0x07, 0x0E, 0x0E, 0x0E, 0x70};
+constexpr document::ColourSet MonoColourSet0 = {0x07, 0x0E, 0x0E, 0x0E, 0x70};
 
 }  // namespace
 
@@ -37,13 +37,13 @@ ScreenState& Screen() { return State(); }
 void ResetScreenState() { State() = ScreenState{}; }
 
 document::ColourSet GetColourSet(std::uint8_t n) {
-  if (n > kMaxColourSet) n = kMaxColourSet;
-  if (n == 0) return toolkit::IsColourDisplay() ? kFixedColourSets[0] : kMonoColourSet0;
+  if (n > MaxColourSet) n = MaxColourSet;
+  if (n == 0) return toolkit::IsColourDisplay() ? FixedColourSets[0] : MonoColourSet0;
   if (n == 1) {
     return {document::OwnDefaultAttr(), document::OwnBoldAttr(), document::OwnItalicAttr(),
             document::OwnUnderlineAttr(), document::OwnStatusAttr()};
   }
-  return kFixedColourSets[n];
+  return FixedColourSets[n];
 }
 
 void SetColourSet(std::uint8_t n) {
@@ -77,7 +77,7 @@ void DetectAdapterClass() {
 
 void SetupTextScreen() {
   platform::SetScreenOwnedByProgram(true);
-  if (toolkit::GetBiosVideoMode() > 7) platform::ConsoleTextMode(platform::kModeColour80);
+  if (toolkit::GetBiosVideoMode() > 7) platform::ConsoleTextMode(platform::ModeColour80);
   document::Display().ScreenRows = static_cast<std::uint8_t>(platform::ConsoleWindowBottom() + 1);
   DetectAdapterClass();
   toolkit::HideCursor();

@@ -10,8 +10,8 @@
 
 namespace frame {
 
-constexpr std::uint8_t kMaxColourSet = 18;
-constexpr std::size_t kHelpPathCapacity = 80;
+constexpr std::uint8_t MaxColourSet = 18;
+constexpr std::size_t HelpPathCapacity = 80;
 
 // Screen state that lies above the document layer (ScreenRows, TotalLines,
 // MarginText, CurrentColours, BlockAttr and DocBlock live in document/).
@@ -21,7 +21,7 @@ struct ScreenState {
   std::uint8_t MessageAttr = 0;
   std::uint8_t FoundAttr = 0;
   std::uint8_t StartAttr = 0;
-  platform::PString<kHelpPathCapacity> HelpPath;
+  platform::PString<HelpPathCapacity> HelpPath;
   bool HelpFound = false;
   std::uint8_t MenuItemWidth = 0;
 };

@@ -15,10 +15,10 @@ namespace launcher {
 namespace {
 
 using platform::String;
-using FoundPath = platform::PString<kFoundPathCapacity>;
-using DirectoryText = platform::PString<kFoundPathCapacity>;
+using FoundPath = platform::PString<FoundPathCapacity>;
+using DirectoryText = platform::PString<FoundPathCapacity>;
 
-constexpr std::uint8_t kFixedDiskMedia = 0xF8;
+constexpr std::uint8_t FixedDiskMedia = 0xF8;
 
 LaunchState& State() {
   static LaunchState state;
@@ -27,7 +27,7 @@ LaunchState& State() {
 
 bool ExistsAsNamed(const String& name) {
   platform::SearchRec rec;
-  platform::FindFirst(name.View(), platform::kAttrAnyFile, rec);
+  platform::FindFirst(name.View(), platform::AttrAnyFile, rec);
   return platform::DosError() == 0;
 }
 
@@ -79,7 +79,7 @@ void NameSwapFile(const platform::PString<3>& root) {
     candidate = root.View();
     candidate += s.SwapNameTemplate;
     platform::SearchRec rec;
-    platform::FindFirst(candidate.View(), platform::kAttrAnyFile, rec);
+    platform::FindFirst(candidate.View(), platform::AttrAnyFile, rec);
     found = platform::DosError() == 0;
     if (!found) break;
     bool taken = true;
@@ -89,9 +89,9 @@ void NameSwapFile(const platform::PString<3>& root) {
       stale_swap_file.Erase();
       taken = platform::IOResult() != 0;  // one that will not go is passed over, not tried again
     }
-    const std::uint8_t digit = s.SwapNameTemplate.At(kSwapDigitPosition);
-    if (taken && digit < '9') s.SwapNameTemplate.SetAt(kSwapDigitPosition, static_cast<std::uint8_t>(digit + 1));
-  } while (found && s.SwapNameTemplate.At(kSwapDigitPosition) != '9');
+    const std::uint8_t digit = s.SwapNameTemplate.At(SwapDigitPosition);
+    if (taken && digit < '9') s.SwapNameTemplate.SetAt(SwapDigitPosition, static_cast<std::uint8_t>(digit + 1));
+  } while (found && s.SwapNameTemplate.At(SwapDigitPosition) != '9');
   s.SwapFileName = root.View();
   s.SwapFileName += s.SwapNameTemplate;
 }
@@ -110,7 +110,7 @@ bool IsDefaultDriveFixed() {
   regs.ax = 0x1B00;
   platform::Intr(0x21, regs);
   if (regs.Al() == 0xFF) return false;
-  return platform::PeekByte(regs.ds, regs.bx) == kFixedDiskMedia;
+  return platform::PeekByte(regs.ds, regs.bx) == FixedDiskMedia;
 }
 
 bool IsStaleOn(std::uint32_t file_time, std::uint16_t today_month, std::uint16_t today_day) {

@@ -28,16 +28,16 @@ constexpr std::uint16_t LaunchNotSwapped = 1;
 constexpr std::uint16_t LaunchNotFound = 2;
 constexpr std::uint16_t LaunchNoMemory = 8;
 
-constexpr std::size_t kSwapTemplateCapacity = 11;
-constexpr std::size_t kSwapNameCapacity = 16;
-constexpr std::size_t kFoundPathCapacity = 80;
-constexpr std::size_t kSwapDigitPosition = 7;
+constexpr std::size_t SwapTemplateCapacity = 11;
+constexpr std::size_t SwapNameCapacity = 16;
+constexpr std::size_t FoundPathCapacity = 80;
+constexpr std::size_t SwapDigitPosition = 7;
 
 struct LaunchState {
   LaunchHooks hooks;
   std::uint16_t LaunchResult = LaunchOk;
-  platform::PString<kSwapTemplateCapacity> SwapNameTemplate{"qzswap1.$$$"};
-  platform::PString<kSwapNameCapacity> SwapFileName;  // chosen by the last launch that found its program
+  platform::PString<SwapTemplateCapacity> SwapNameTemplate{"qzswap1.$$$"};
+  platform::PString<SwapNameCapacity> SwapFileName;  // chosen by the last launch that found its program
 };
 
 LaunchState& Launch();

@@ -8,7 +8,7 @@
 namespace launcher {
 namespace {
 
-constexpr platform::Module kLauncherModules[] = {
+constexpr platform::Module LauncherModules[] = {
     {"swap core", InstallSwapExit, ResetSwapCore},
     {"launch front end", nullptr, ResetLaunchHooks},
     {"program picker", nullptr, ResetPickerState},
@@ -16,7 +16,7 @@ constexpr platform::Module kLauncherModules[] = {
 
 }  // namespace
 
-void StartModules() { platform::StartModules(kLauncherModules); }
-void ResetModules() { platform::ResetModules(kLauncherModules); }
+void StartModules() { platform::StartModules(LauncherModules); }
+void ResetModules() { platform::ResetModules(LauncherModules); }
 
 }  // namespace launcher

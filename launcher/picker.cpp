@@ -16,9 +16,9 @@ namespace launcher {
 
 namespace {
 
-constexpr std::uint8_t kKeyX = 0x58;
-constexpr std::uint8_t kMessageFore = 14;
-constexpr std::uint8_t kMessageBack = 0;
+constexpr std::uint8_t KeyX = 0x58;
+constexpr std::uint8_t MessageFore = 14;
+constexpr std::uint8_t MessageBack = 0;
 
 PickerState& State() {
   static PickerState state;
@@ -73,11 +73,11 @@ bool PickFromSeveral() {
     if (toolkit::ExtendedKey()) {
       if (key == toolkit::ScanUp || key == toolkit::ScanLeft) MoveProgramCursor(s.PickerLine, false);
       if (key == toolkit::ScanDown || key == toolkit::ScanRight) MoveProgramCursor(s.PickerLine, true);
-    } else if (key == toolkit::KeyEnter || key == kKeyX) {
+    } else if (key == toolkit::KeyEnter || key == KeyX) {
       return true;
     }
     // The end test does not look at the extended flag: such keys end the bar and run nothing.
-    if (key == toolkit::KeyEnter || key == toolkit::KeyEsc || key == kKeyX) return false;
+    if (key == toolkit::KeyEnter || key == toolkit::KeyEsc || key == KeyX) return false;
   }
 }
 
@@ -85,7 +85,7 @@ void ShowLaunchFailure(const platform::String& name) {
   frame::SetupTextScreen();
   toolkit::FillBoxWithChar(1, 1, 80, ScreenRows(), 7, 0, ' ');
   const auto say = [](std::uint8_t row, const std::string& text) {
-    toolkit::WriteCentredInColours(1, 80, row, kMessageFore, kMessageBack, platform::String(text));
+    toolkit::WriteCentredInColours(1, 80, row, MessageFore, MessageBack, platform::String(text));
   };
   switch (LaunchResult()) {
     case LaunchNotFound: say(10, name.Str() + " not found.  " + "Press any key."); break;
@@ -127,7 +127,7 @@ void RunMarkedProgram(platform::String& line) {
     frame::DrawFrameRows();
   }
   if (ScreenRows() < s.RowsBeforeRun && (s.RowsBeforeRun == 43 || s.RowsBeforeRun == 50)) {
-    platform::ConsoleTextMode(static_cast<std::uint16_t>(platform::ConsoleMode() | platform::kFont8x8));
+    platform::ConsoleTextMode(static_cast<std::uint16_t>(platform::ConsoleMode() | platform::Font8x8));
     document::Display().ScreenRows = static_cast<std::uint8_t>(platform::ConsoleWindowBottom() + 1);
     frame::DetectAdapterClass();
     toolkit::HideCursor();

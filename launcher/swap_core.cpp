@@ -14,19 +14,19 @@ namespace {
 using platform::FarPointer;
 using platform::Registers;
 
-// DOS formats of the resident block, at kResidentSwapSegment.
-constexpr std::uint16_t kSeg = platform::kResidentSwapSegment;
-constexpr std::uint16_t kEmsDeviceName = 0x000;  // 9 bytes
-constexpr std::uint16_t kProgramPath = 0x010;    // 64 bytes
-constexpr std::uint16_t kCommandTail = 0x050;    // 128 bytes
-constexpr std::uint16_t kFcb1 = 0x0D0;           // 16 bytes
-constexpr std::uint16_t kFcb2 = 0x0E0;           // 16 bytes
-constexpr std::uint16_t kExecBlock = 0x0F0;      // 14 bytes
-constexpr std::uint16_t kSwapFileName = 0x100;   // the name's characters and a NUL, 82 bytes
-constexpr std::size_t kProgramPathLimit = 63;
-constexpr std::size_t kTailLimit = 126;
-constexpr std::uint16_t kFilePieceParagraphs = 0x800;
-constexpr std::uint16_t kEmsPieceParagraphs = 0x400;
+// DOS formats of the resident block, at ResidentSwapSegment.
+constexpr std::uint16_t Seg = platform::ResidentSwapSegment;
+constexpr std::uint16_t EmsDeviceName = 0x000;  // 9 bytes
+constexpr std::uint16_t ProgramPath = 0x010;    // 64 bytes
+constexpr std::uint16_t CommandTail = 0x050;    // 128 bytes
+constexpr std::uint16_t Fcb1 = 0x0D0;           // 16 bytes
+constexpr std::uint16_t Fcb2 = 0x0E0;           // 16 bytes
+constexpr std::uint16_t ExecBlock = 0x0F0;      // 14 bytes
+constexpr std::uint16_t SwapFileName = 0x100;   // the name's characters and a NUL, 82 bytes
+constexpr std::size_t ProgramPathLimit = 63;
+constexpr std::size_t TailLimit = 126;
+constexpr std::uint16_t FilePieceParagraphs = 0x800;
+constexpr std::uint16_t EmsPieceParagraphs = 0x400;
 
 struct SwapCoreModule {
   SwapCoreState state;
@@ -103,7 +103,7 @@ bool SaveToFile(FarPointer start) {
   for (std::uint32_t piece = 0; r.BytesLeft > 0; ++piece) {
     const std::uint32_t n = r.BytesLeft < SwapPieceBytes ? r.BytesLeft : SwapPieceBytes;
     r.BytesLeft -= n;
-    if (!TransferPiece(0x40, r.FileHandleCopy, Piece(start, piece, kFilePieceParagraphs), n)) return false;
+    if (!TransferPiece(0x40, r.FileHandleCopy, Piece(start, piece, FilePieceParagraphs), n)) return false;
   }
   r.SwappedToEms = false;
   // A duplicate closed brings the directory entry up to date.
@@ -129,7 +129,7 @@ bool SaveToEms(FarPointer start) {
     }
     const std::uint32_t n = r.BytesLeft < EmsPageBytes ? r.BytesLeft : EmsPageBytes;
     r.BytesLeft -= n;
-    std::memcpy(platform::MemoryAt(r.EmsFrameCopy, 0), platform::MemoryAt(Piece(start, page, kEmsPieceParagraphs)), n);
+    std::memcpy(platform::MemoryAt(r.EmsFrameCopy, 0), platform::MemoryAt(Piece(start, page, EmsPieceParagraphs)), n);
   }
   EmsCall(0x48, r.EmsHandleCopy);
   r.SwappedToEms = true;
@@ -142,7 +142,7 @@ void RestoreFromFile(FarPointer start) {
   for (std::uint32_t piece = 0; r.BytesLeft > 0; ++piece) {
     const std::uint32_t n = r.BytesLeft < SwapPieceBytes ? r.BytesLeft : SwapPieceBytes;
     r.BytesLeft -= n;
-    if (!TransferPiece(0x3F, r.FileHandleCopy, Piece(start, piece, kFilePieceParagraphs), n)) {
+    if (!TransferPiece(0x3F, r.FileHandleCopy, Piece(start, piece, FilePieceParagraphs), n)) {
       EndProcess(ExitFileRestoreFailed);
     }
   }
@@ -155,41 +155,41 @@ void RestoreFromEms(FarPointer start) {
     if (!EmsCall(0x44, r.EmsHandleCopy, page, 0)) EndProcess(ExitEmsRestoreFailed);
     const std::uint32_t n = r.BytesLeft < EmsPageBytes ? r.BytesLeft : EmsPageBytes;
     r.BytesLeft -= n;
-    std::memcpy(platform::MemoryAt(Piece(start, page, kEmsPieceParagraphs)), platform::MemoryAt(r.EmsFrameCopy, 0), n);
+    std::memcpy(platform::MemoryAt(Piece(start, page, EmsPieceParagraphs)), platform::MemoryAt(r.EmsFrameCopy, 0), n);
   }
   EmsCall(0x48, r.EmsHandleCopy);
 }
 
 void PutBytes(std::uint16_t offset, std::string_view text) {
-  if (!text.empty()) std::memcpy(platform::MemoryAt(kSeg, offset), text.data(), text.size());
+  if (!text.empty()) std::memcpy(platform::MemoryAt(Seg, offset), text.data(), text.size());
 }
 
 void PutFar(std::uint16_t offset, std::uint16_t target) {
-  platform::PokeWord(kSeg, offset, target);
-  platform::PokeWord(kSeg, static_cast<std::uint16_t>(offset + 2), kSeg);
+  platform::PokeWord(Seg, offset, target);
+  platform::PokeWord(Seg, static_cast<std::uint16_t>(offset + 2), Seg);
 }
 
 // 2901h from DS:SI into the FCB at fcb; answers where the parse stopped.
 std::uint16_t ParseIntoFcb(std::uint16_t from, std::uint16_t fcb) {
   Registers regs = Dos(0x2901);
-  regs.ds = kSeg;
+  regs.ds = Seg;
   regs.si = from;
-  regs.es = kSeg;
+  regs.es = Seg;
   regs.di = fcb;
   CallDos(regs);
   return regs.si;
 }
 
 void FillExecBlock() {
-  std::memset(platform::MemoryAt(kSeg, kFcb1), 0, 32);
-  std::memset(platform::MemoryAt(kSeg, kExecBlock), 0, platform::kExecBlockBytes);
-  platform::PokeWord(kSeg, kExecBlock + platform::kExecEnvironment,
-                     platform::PeekWord(Resident().PspCopy, platform::kPrefixEnvironment));
-  PutFar(kExecBlock + platform::kExecTail, kCommandTail);
-  const std::uint16_t stopped = ParseIntoFcb(kCommandTail + 1, kFcb1);
-  ParseIntoFcb(stopped, kFcb2);
-  PutFar(kExecBlock + platform::kExecFcb1, kFcb1);
-  PutFar(kExecBlock + platform::kExecFcb2, kFcb2);
+  std::memset(platform::MemoryAt(Seg, Fcb1), 0, 32);
+  std::memset(platform::MemoryAt(Seg, ExecBlock), 0, platform::ExecBlockBytes);
+  platform::PokeWord(Seg, ExecBlock + platform::ExecEnvironment,
+                     platform::PeekWord(Resident().PspCopy, platform::PrefixEnvironment));
+  PutFar(ExecBlock + platform::ExecTail, CommandTail);
+  const std::uint16_t stopped = ParseIntoFcb(CommandTail + 1, Fcb1);
+  ParseIntoFcb(stopped, Fcb2);
+  PutFar(ExecBlock + platform::ExecFcb1, Fcb1);
+  PutFar(ExecBlock + platform::ExecFcb2, Fcb2);
 }
 
 // Resizes the program's block (4Ah); false when DOS refuses.
@@ -208,8 +208,8 @@ const ResidentSwapBlock& ResidentBlock() { return Resident(); }
 
 void ResetSwapCore() {
   Module() = SwapCoreModule{};
-  std::memset(platform::MemoryAt(kSeg, 0), 0, 0x200);
-  PutBytes(kEmsDeviceName, std::string_view("EMMXXXX0\0", 9));
+  std::memset(platform::MemoryAt(Seg, 0), 0, 0x200);
+  PutBytes(EmsDeviceName, std::string_view("EMMXXXX0\0", 9));
 }
 
 FarPointer SwapAreaStart() {
@@ -221,7 +221,7 @@ FarPointer SwapAreaStart() {
 void InstallSwapExit() {
   State().SavedExitProc = platform::GetExitProc();
   platform::SetExitProc(&ExitSwapUnit);
-  PutBytes(kEmsDeviceName, std::string_view("EMMXXXX0\0", 9));
+  PutBytes(EmsDeviceName, std::string_view("EMMXXXX0\0", 9));
 }
 
 void ExitSwapUnit() {
@@ -237,8 +237,8 @@ std::int32_t GetPointerDistance(FarPointer a, FarPointer b) {
 bool CreateSwapFile() {
   Registers regs = Dos(0x3C00);
   regs.cx = 0x06;  // hidden, system
-  regs.ds = kSeg;
-  regs.dx = kSwapFileName + 1;
+  regs.ds = Seg;
+  regs.dx = SwapFileName + 1;
   CallDos(regs);
   State().SwapFileHandle = regs.ax;
   return !regs.Carry();
@@ -250,20 +250,20 @@ void DeleteSwapFile() {
   CallDos(regs);
   regs = Dos(0x4301);
   regs.cx = 0;
-  regs.ds = kSeg;
-  regs.dx = kSwapFileName + 1;
+  regs.ds = Seg;
+  regs.dx = SwapFileName + 1;
   CallDos(regs);
   regs = Dos(0x4100);
-  regs.ds = kSeg;
-  regs.dx = kSwapFileName + 1;
+  regs.ds = Seg;
+  regs.dx = SwapFileName + 1;
   CallDos(regs);
 }
 
 bool IsEmsDriverPresent() {
-  PutBytes(kEmsDeviceName, std::string_view("EMMXXXX0\0", 9));
+  PutBytes(EmsDeviceName, std::string_view("EMMXXXX0\0", 9));
   Registers regs = Dos(0x3D02);
-  regs.ds = kSeg;
-  regs.dx = kEmsDeviceName;
+  regs.ds = Seg;
+  regs.dx = EmsDeviceName;
   CallDos(regs);
   if (regs.Carry()) return false;
   const std::uint16_t handle = regs.ax;
@@ -331,9 +331,9 @@ bool InitSwap(FarPointer area_end, const platform::String& swap_file_name) {
   if (swap_file_name.Empty()) return false;
   s.SwapFileName = swap_file_name.View();
   s.SwapFileName += '\0';
-  std::memset(platform::MemoryAt(kSeg, kSwapFileName), 0, kSwapFileNameCapacity + 2);
-  platform::PokeByte(kSeg, kSwapFileName, s.SwapFileName.Length());
-  PutBytes(kSwapFileName + 1, s.SwapFileName.View());
+  std::memset(platform::MemoryAt(Seg, SwapFileName), 0, SwapFileNameCapacity + 2);
+  platform::PokeByte(Seg, SwapFileName, s.SwapFileName.Length());
+  PutBytes(SwapFileName + 1, s.SwapFileName.View());
 
   char letter = GetCurrentDriveLetter();
   const std::string_view name = swap_file_name.View();
@@ -368,13 +368,13 @@ std::uint16_t RunSwapped(const platform::String& program_path, const platform::S
   if (!saved) return r.RunResult;
 
   r.BlockParas = platform::PeekWord(static_cast<std::uint16_t>(r.PspCopy - 1), 3);
-  std::memset(platform::MemoryAt(kSeg, kProgramPath), 0, kProgramPathLimit + 1);
-  PutBytes(kProgramPath, program_path.View().substr(0, kProgramPathLimit));
-  const std::string_view tail = parameters.View().substr(0, kTailLimit);
-  std::memset(platform::MemoryAt(kSeg, kCommandTail), 0, 128);
-  platform::PokeByte(kSeg, kCommandTail, static_cast<std::uint8_t>(tail.size()));
-  PutBytes(kCommandTail + 1, tail);
-  platform::PokeByte(kSeg, static_cast<std::uint16_t>(kCommandTail + 1 + tail.size()), 0x0D);
+  std::memset(platform::MemoryAt(Seg, ProgramPath), 0, ProgramPathLimit + 1);
+  PutBytes(ProgramPath, program_path.View().substr(0, ProgramPathLimit));
+  const std::string_view tail = parameters.View().substr(0, TailLimit);
+  std::memset(platform::MemoryAt(Seg, CommandTail), 0, 128);
+  platform::PokeByte(Seg, CommandTail, static_cast<std::uint8_t>(tail.size()));
+  PutBytes(CommandTail + 1, tail);
+  platform::PokeByte(Seg, static_cast<std::uint16_t>(CommandTail + 1 + tail.size()), 0x0D);
 
   // From here on only the resident block is ours: the stack moves to it.
   platform::MaskInterrupts();
@@ -384,10 +384,10 @@ std::uint16_t RunSwapped(const platform::String& program_path, const platform::S
 
   FillExecBlock();
   Registers regs = Dos(0x4B00);
-  regs.ds = kSeg;
-  regs.dx = kProgramPath;
-  regs.es = kSeg;
-  regs.bx = kExecBlock;
+  regs.ds = Seg;
+  regs.dx = ProgramPath;
+  regs.es = Seg;
+  regs.bx = ExecBlock;
   CallDos(regs);
   r.RunResult = regs.Carry() ? regs.ax : 0;
 

@@ -7,7 +7,7 @@
 // end pointer given to InitSwap (the heap top): the document, the data, the
 // stack and the heap blocks in use. What stays is the program segment
 // prefix. The resident block, whose DOS formats the calls point to, lies in
-// the memory the program keeps below the arena (kResidentSwapSegment), so
+// the memory the program keeps below the arena (ResidentSwapSegment), so
 // the child cannot reach it.
 #pragma once
 
@@ -21,7 +21,7 @@ namespace launcher {
 constexpr std::uint32_t SwapPieceBytes = 32768;
 constexpr std::uint32_t EmsPageBytes = 16384;
 constexpr std::uint16_t NoEmsHandle = 0xFFFF;
-constexpr std::size_t kSwapFileNameCapacity = 80;
+constexpr std::size_t SwapFileNameCapacity = 80;
 
 // Exit codes when the program cannot be brought back.
 constexpr std::uint8_t ExitEmsRestoreFailed = 253;
@@ -37,7 +37,7 @@ struct SwapCoreState {
   std::uint16_t EmsHandle = 0;
   std::uint16_t EmsFrameSeg = 0;
   std::uint16_t SwapFileHandle = 0;  // after a failed create: the DOS error
-  platform::PString<kSwapFileNameCapacity> SwapFileName;  // the name and a NUL
+  platform::PString<SwapFileNameCapacity> SwapFileName;  // the name and a NUL
   void (*SavedExitProc)() = nullptr;
 };
 

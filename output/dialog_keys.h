@@ -8,8 +8,8 @@
 
 namespace output {
 
-inline constexpr std::uint8_t kKeyEnter = toolkit::KeyEnter;
-inline constexpr std::uint8_t kKeyEsc = toolkit::KeyEsc;
+inline constexpr std::uint8_t KeyEnter = toolkit::KeyEnter;
+inline constexpr std::uint8_t KeyEsc = toolkit::KeyEsc;
 
 // Between the lines of an output run: is a key waiting? Keys already in
 // the buffer are seen at once; the terminal is asked at most every few

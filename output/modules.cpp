@@ -8,7 +8,7 @@
 namespace output {
 namespace {
 
-constexpr platform::Module kOutputModules[] = {
+constexpr platform::Module OutputModules[] = {
     {"send to file", nullptr, ResetSendState},
     {"printing", nullptr, ResetPrinting},
     {"key test between lines", nullptr, ResetKeyPoll},
@@ -16,7 +16,7 @@ constexpr platform::Module kOutputModules[] = {
 
 }  // namespace
 
-void StartModules() { platform::StartModules(kOutputModules); }
-void ResetModules() { platform::ResetModules(kOutputModules); }
+void StartModules() { platform::StartModules(OutputModules); }
+void ResetModules() { platform::ResetModules(OutputModules); }
 
 }  // namespace output

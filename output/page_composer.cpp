@@ -9,22 +9,22 @@ namespace output {
 namespace fmt = document::format;
 
 namespace {
-constexpr char kLineEnd[] = "\r\n";
-constexpr char kFormFeed = '\f';
-constexpr std::size_t kPageNumberWidth = 73;
-constexpr int kHeaderLines = 6;
-constexpr int kHeaderAndFooterLines = 12;
-constexpr std::size_t kBatchBytes = 4096;
+constexpr char LineEnd[] = "\r\n";
+constexpr char FormFeed = '\f';
+constexpr std::size_t PageNumberWidth = 73;
+constexpr int HeaderLines = 6;
+constexpr int HeaderAndFooterLines = 12;
+constexpr std::size_t BatchBytes = 4096;
 }  // namespace
 
 std::string PageHeaderBytes(std::uint16_t page_no, bool is_block) {
   if (is_block) return "\r\n\r\n";
   std::string number = std::to_string(page_no);
   std::string header;
-  if (number.size() < kPageNumberWidth) header.assign(kPageNumberWidth - number.size(), ' ');
+  if (number.size() < PageNumberWidth) header.assign(PageNumberWidth - number.size(), ' ');
   header += number;
   header += ".\r\n";
-  for (int i = 1; i < kHeaderLines; ++i) header += kLineEnd;
+  for (int i = 1; i < HeaderLines; ++i) header += LineEnd;
   return header;
 }
 
@@ -44,7 +44,7 @@ std::uint8_t MapAltLineChar(std::uint8_t ch) {
 
 PageComposer::PageComposer(const PageLayout& layout, Sink sink, ContinueQuestion ask_continue)
     : layout_(layout), sink_(std::move(sink)), ask_continue_(std::move(ask_continue)) {
-  pending_.reserve(kBatchBytes + 512);
+  pending_.reserve(BatchBytes + 512);
 }
 
 void PageComposer::Flush() {
@@ -65,7 +65,7 @@ void PageComposer::Begin() {
 }
 
 bool PageComposer::PageBreak() {
-  pending_ += kFormFeed;
+  pending_ += FormFeed;
   ++page_no_;
   if (layout_.pause_each_page) {
     Flush();
@@ -77,21 +77,21 @@ bool PageComposer::PageBreak() {
 }
 
 bool PageComposer::BreakIfPageFull() {
-  if (static_cast<int>(lines_on_page_) != layout_.page_length - kHeaderAndFooterLines) return true;
+  if (static_cast<int>(lines_on_page_) != layout_.page_length - HeaderAndFooterLines) return true;
   return PageBreak();
 }
 
 bool PageComposer::PrintChar(std::uint8_t ch, std::uint16_t line) {
   const PrinterCodeSet& codes = layout_.codes;
   switch (ch) {
-    case fmt::kAttrBoldOn: pending_ += codes.BoldOnSeq.View(); return true;
-    case fmt::kAttrBoldOff: pending_ += codes.BoldOffSeq.View(); return true;
-    case fmt::kAttrItalicOn: pending_ += codes.ItalicOnSeq.View(); return true;
-    case fmt::kAttrItalicOff: pending_ += codes.ItalicOffSeq.View(); return true;
-    case fmt::kAttrUnderlineOn: pending_ += codes.UnderlineOnSeq.View(); return true;
-    case fmt::kAttrUnderlineOff: pending_ += codes.UnderlineOffSeq.View(); return true;
-    case fmt::kCR: pending_ += kLineEnd; return true;
-    case fmt::kTab: pending_.append(8, ' '); return true;
+    case fmt::AttrBoldOn: pending_ += codes.BoldOnSeq.View(); return true;
+    case fmt::AttrBoldOff: pending_ += codes.BoldOffSeq.View(); return true;
+    case fmt::AttrItalicOn: pending_ += codes.ItalicOnSeq.View(); return true;
+    case fmt::AttrItalicOff: pending_ += codes.ItalicOffSeq.View(); return true;
+    case fmt::AttrUnderlineOn: pending_ += codes.UnderlineOnSeq.View(); return true;
+    case fmt::AttrUnderlineOff: pending_ += codes.UnderlineOffSeq.View(); return true;
+    case fmt::CR: pending_ += LineEnd; return true;
+    case fmt::Tab: pending_.append(8, ' '); return true;
     default: break;
   }
   const std::uint8_t alt = MapAltLineChar(ch);
@@ -103,7 +103,7 @@ bool PageComposer::PrintChar(std::uint8_t ch, std::uint16_t line) {
     if (line == layout_.line_before_first_section || lines_on_page_ == 0) return true;
     return PageBreak();
   }
-  if (ch == fmt::kFormFeed) return PageBreak();
+  if (ch == fmt::FormFeed) return PageBreak();
   pending_ += static_cast<char>(ch);
   return true;
 }
@@ -112,15 +112,15 @@ bool PageComposer::PrintLine(std::string_view text, std::uint16_t line) {
   for (char c : text) {
     if (!PrintChar(static_cast<std::uint8_t>(c), line)) return false;
   }
-  PrintChar(fmt::kCR, line);
-  if (pending_.size() >= kBatchBytes) Flush();
+  PrintChar(fmt::CR, line);
+  if (pending_.size() >= BatchBytes) Flush();
   ++lines_on_page_;
   return true;
 }
 
 void PageComposer::Finish() {
   if (!layout_.is_block) {
-    for (int i = 0; i < layout_.page_length - kHeaderLines - lines_on_page_; ++i) pending_ += kLineEnd;
+    for (int i = 0; i < layout_.page_length - HeaderLines - lines_on_page_; ++i) pending_ += LineEnd;
   }
   Flush();
 }

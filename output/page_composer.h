@@ -15,7 +15,7 @@ namespace output {
 
 struct PageLayout {
   PrinterCodeSet codes;
-  std::int16_t page_length = kDefaultPageLength;
+  std::int16_t page_length = DefaultPageLength;
   bool is_block = false;           // marked block: short header, no page numbers, no tail
   bool alt_line_chars = false;
   bool pause_each_page = false;

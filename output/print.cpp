@@ -23,15 +23,15 @@ namespace output {
 
 namespace {
 
-constexpr std::string_view kPrinterPrompt =
+constexpr std::string_view PrinterPrompt =
     " <H>ewlett Packard laser compatible or <E>pson dot matrix compatible ? E ";
-constexpr std::string_view kPrintingMessage = "  PRINTING (press Esc to cancel)  ";
-static_assert(kPrinterPrompt.size() == 73);
-static_assert(kPrintingMessage.size() == 34);
-constexpr std::int16_t kMinPageLength = 13;
-constexpr std::int16_t kMaxPageLength = 199;
-constexpr std::size_t kPageLengthAnswerCapacity = 8;
-constexpr std::uint8_t kStatusMask = 0xB8;  // busy, paper out, selected, I/O error
+constexpr std::string_view PrintingMessage = "  PRINTING (press Esc to cancel)  ";
+static_assert(PrinterPrompt.size() == 73);
+static_assert(PrintingMessage.size() == 34);
+constexpr std::int16_t MinPageLength = 13;
+constexpr std::int16_t MaxPageLength = 199;
+constexpr std::size_t PageLengthAnswerCapacity = 8;
+constexpr std::uint8_t StatusMask = 0xB8;  // busy, paper out, selected, I/O error
 
 PrintState& State() {
   static PrintState state;
@@ -46,7 +46,7 @@ void SendToPrinter(std::string_view bytes) {
 }
 
 void ShowPrintingMessage() {
-  toolkit::WriteAttrStr(1, StatusRow(), toolkit::MakeAttr(14, 1), platform::String(kPrintingMessage));
+  toolkit::WriteAttrStr(1, StatusRow(), toolkit::MakeAttr(14, 1), platform::String(PrintingMessage));
 }
 
 // The whole answer as a decimal integer that fits 16 bits, sign allowed.
@@ -66,13 +66,13 @@ bool ParsePageLength(std::string_view text, std::int16_t& value) {
 bool AskPrinterType() {
   toolkit::MoveCursor(1, StatusRow());
   platform::SetConsoleAttr(frame::MessageAttr());
-  frame::WriteAtCursor(platform::String(kPrinterPrompt));
+  frame::WriteAtCursor(platform::String(PrinterPrompt));
   toolkit::MoveCursor(static_cast<std::uint8_t>(toolkit::GetCursorX() - 2), StatusRow());
   toolkit::ShowCursor();
   const std::uint8_t answer = ReadAnswerKey("EH");
   toolkit::HideCursor();
   frame::DrawFrameRows();
-  if (answer == kKeyEsc) return false;
+  if (answer == KeyEsc) return false;
   State().PrinterIsHp = answer == 'H';
   return true;
 }
@@ -82,18 +82,18 @@ bool AskRangeAndPageLength() {
   PrintState& state = State();
   for (;;) {
     AskOutputRange();
-    if (frame::DialogKey() == kKeyEsc) return false;
+    if (frame::DialogKey() == KeyEsc) return false;
     platform::String answer =
         frame::InputLine("Printing page length: ", frame::FormatNumber(static_cast<std::uint16_t>(state.PageLength), 1));
-    if (frame::DialogKey() == kKeyEsc) return false;
-    answer.SetLength(std::min<std::size_t>(answer.Length(), kPageLengthAnswerCapacity));
+    if (frame::DialogKey() == KeyEsc) return false;
+    answer.SetLength(std::min<std::size_t>(answer.Length(), PageLengthAnswerCapacity));
     std::int16_t value = 0;
     if (!ParsePageLength(answer.View(), value)) {
-      state.PageLength = kDefaultPageLength;
+      state.PageLength = DefaultPageLength;
       continue;
     }
     state.PageLength = value;
-    if (value >= kMinPageLength && value <= kMaxPageLength) return true;
+    if (value >= MinPageLength && value <= MaxPageLength) return true;
   }
 }
 
@@ -120,12 +120,12 @@ bool IsPrinterReady() {
   regs.SetAh(2);
   regs.dx = 0;
   platform::Intr(0x17, regs);
-  return (regs.Ah() & kStatusMask) == 0x90;
+  return (regs.Ah() & StatusMask) == 0x90;
 }
 
 void LoadPrinterCodes() {
   PrintState& state = State();
-  state.PageLength = kDefaultPageLength;
+  state.PageLength = DefaultPageLength;
   state.PrinterCodes = state.PrinterIsHp ? PrinterCodesHp() : PrinterCodesEpson();
 }
 
@@ -192,7 +192,7 @@ void PrintDocument() {
   const document::DisplayState& display = document::Display();
   platform::String& line_buf = document::LineBuf();
   for (std::uint32_t line = output.RangeFirst; line <= output.RangeLast; ++line) {
-    if (IsKeyWaitingBetweenLines() && toolkit::WaitKey() == kKeyEsc) {
+    if (IsKeyWaitingBetweenLines() && toolkit::WaitKey() == KeyEsc) {
       composer.Flush();
       frame::DrawFrameRows();
       return;

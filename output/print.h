@@ -11,7 +11,7 @@
 
 namespace output {
 
-constexpr std::int16_t kDefaultPageLength = 66;
+constexpr std::int16_t DefaultPageLength = 66;
 
 using PrinterSeq = platform::PString<7>;
 

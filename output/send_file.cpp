@@ -27,11 +27,11 @@ namespace fmt = document::format;
 
 namespace {
 
-constexpr std::string_view kRangePrompt =
+constexpr std::string_view RangePrompt =
     " <W>hole manuscript, <S>ection, s<C>reen, or <M>arked text? (or Esc) ";
-constexpr std::string_view kAppendPrompt = " File already exists, <A>ppend or <O>verwrite ? (or Esc) ";
-static_assert(kRangePrompt.size() == 69);
-static_assert(kAppendPrompt.size() == 57);
+constexpr std::string_view AppendPrompt = " File already exists, <A>ppend or <O>verwrite ? (or Esc) ";
+static_assert(RangePrompt.size() == 69);
+static_assert(AppendPrompt.size() == 57);
 
 OutputState& State() {
   static OutputState state;
@@ -65,17 +65,17 @@ std::uint8_t ReadAnswerKey(std::string_view letters) {
   for (;;) {
     const std::uint8_t key = toolkit::UpperKey(toolkit::WaitKey());
     if (toolkit::ExtendedKey()) continue;
-    if (key == kKeyEnter || key == kKeyEsc) return key;
+    if (key == KeyEnter || key == KeyEsc) return key;
     if (key != 0 && letters.find(static_cast<char>(key)) != std::string_view::npos) return key;
   }
 }
 
 bool IsKeyWaitingBetweenLines() {
   using Clock = std::chrono::steady_clock;
-  constexpr auto kTerminalPollInterval = std::chrono::milliseconds(10);
+  constexpr auto TerminalPollInterval = std::chrono::milliseconds(10);
   if (platform::KeysWaiting() > 0) return platform::ConsoleKeyPressed();
   const Clock::time_point now = Clock::now();
-  if (now - KeyPoll().last_poll < kTerminalPollInterval) return false;
+  if (now - KeyPoll().last_poll < TerminalPollInterval) return false;
   KeyPoll().last_poll = now;
   return platform::ConsoleKeyPressed();
 }
@@ -91,7 +91,7 @@ void SetSendFileName(std::string_view name) { State().SendFileName = name; }
 void ReportNoBlock() {
   frame::DrawFrameRows();
   frame::ShowBottomMessage("No text has been marked.  Press \"B\" to mark a block");
-  frame::SetDialogKey(kKeyEsc);
+  frame::SetDialogKey(KeyEsc);
   frame::ResetTextAttr();
   frame::DrawFrameRows();
 }
@@ -108,12 +108,12 @@ void AskOutputRange() {
   platform::SetConsoleAttr(frame::MessageAttr());
   toolkit::WriteAttrStr(1, StatusRow(), frame::MessageAttr(), toolkit::MakeCharString(' ', 80));
   const char offered = view.BlockMarkOn ? 'M' : 'S';
-  OfferAnswer(kRangePrompt, offered);
+  OfferAnswer(RangePrompt, offered);
 
   std::uint8_t answer = ReadAnswerKey("CMSW");
-  if (answer == kKeyEsc) {
-    frame::SetDialogKey(kKeyEsc);
-  } else if (answer == kKeyEnter) {
+  if (answer == KeyEsc) {
+    frame::SetDialogKey(KeyEsc);
+  } else if (answer == KeyEnter) {
     answer = static_cast<std::uint8_t>(offered);
   }
   toolkit::HideCursor();
@@ -155,13 +155,13 @@ void NoteIOError() { State().WriteError = platform::IOResult() != 0; }
 
 bool MapSentChar(std::uint8_t ch, std::uint8_t page_break_char, std::uint8_t& mapped) {
   switch (ch) {
-    case fmt::kAttrBoldOn: case fmt::kAttrItalicOn: case fmt::kAttrUnderlineOn:
+    case fmt::AttrBoldOn: case fmt::AttrItalicOn: case fmt::AttrUnderlineOn:
       mapped = '<';
       break;
-    case fmt::kAttrBoldOff: case fmt::kAttrItalicOff: case fmt::kAttrUnderlineOff:
+    case fmt::AttrBoldOff: case fmt::AttrItalicOff: case fmt::AttrUnderlineOff:
       mapped = '>';
       break;
-    case fmt::kFormFeed:
+    case fmt::FormFeed:
       mapped = ' ';
       break;
     default:
@@ -192,13 +192,13 @@ std::uint8_t AskAppendOrOverwrite() {
   toolkit::MoveCursor(1, StatusRow());
   frame::DrawFrameRows();
   platform::SetConsoleAttr(frame::MessageAttr());
-  OfferAnswer(kAppendPrompt, state.AppendDefault);
+  OfferAnswer(AppendPrompt, state.AppendDefault);
   std::uint8_t answer = ReadAnswerKey("AO");
   toolkit::HideCursor();
   frame::DrawFrameRows();
-  if (answer == kKeyEnter) {
+  if (answer == KeyEnter) {
     answer = static_cast<std::uint8_t>(state.AppendDefault);
-  } else if (answer != kKeyEsc) {
+  } else if (answer != KeyEsc) {
     state.AppendDefault = static_cast<char>(answer);
   }
   return answer;
@@ -242,9 +242,9 @@ void DiscardSend(platform::TextFile& file, bool appending, long length_before) {
 void SendToFile() {
   OutputState& state = State();
   AskOutputRange();
-  if (frame::DialogKey() == kKeyEsc) return;
+  if (frame::DialogKey() == KeyEsc) return;
   state.SendFileName = frame::InputLine("Filename to send to: ", platform::String(state.SendFileName));
-  if (frame::DialogKey() == kKeyEsc) {
+  if (frame::DialogKey() == KeyEsc) {
     frame::DrawFrameRows();
     return;
   }
@@ -254,7 +254,7 @@ void SendToFile() {
   std::uint8_t answer = 'O';
   if (FileExists(file)) {
     answer = AskAppendOrOverwrite();
-    if (answer == kKeyEsc) return;
+    if (answer == KeyEsc) return;
   }
   const bool appending = answer == 'A';
   if (appending) {
@@ -303,7 +303,7 @@ void SendToFile() {
     NoteIOError();
     state.WriteError = state.WriteError || line_failed;
 
-    if (IsKeyWaitingBetweenLines() && toolkit::WaitKey() == kKeyEsc && !toolkit::ExtendedKey()) {
+    if (IsKeyWaitingBetweenLines() && toolkit::WaitKey() == KeyEsc && !toolkit::ExtendedKey()) {
       DiscardSend(file, appending, length_before);
       frame::DrawFrameRows();
       document::RedrawText();

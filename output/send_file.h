@@ -10,8 +10,8 @@
 
 namespace output {
 
-constexpr std::size_t kSendFileNameCapacity = 80;
-constexpr std::size_t kSendBufferSize = 1024;
+constexpr std::size_t SendFileNameCapacity = 80;
+constexpr std::size_t SendBufferSize = 1024;
 
 struct OutputState {
   std::uint16_t RangeFirst = 0;
@@ -19,7 +19,7 @@ struct OutputState {
   bool OutputIsBlock = false;
   bool WriteError = false;
   char AppendDefault = 'A';
-  platform::PString<kSendFileNameCapacity> SendFileName;
+  platform::PString<SendFileNameCapacity> SendFileName;
 };
 
 OutputState& Output();

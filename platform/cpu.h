@@ -11,8 +11,8 @@ struct Registers {
   std::uint16_t bp = 0, si = 0, di = 0, ds = 0, es = 0;
   std::uint16_t flags = 0;
 
-  static constexpr std::uint16_t kCarryFlag = 0x0001;
-  static constexpr std::uint16_t kZeroFlag = 0x0040;
+  static constexpr std::uint16_t CarryFlag = 0x0001;
+  static constexpr std::uint16_t ZeroFlag = 0x0040;
 
   std::uint8_t Al() const { return Low(ax); }
   std::uint8_t Ah() const { return High(ax); }
@@ -30,10 +30,10 @@ struct Registers {
   void SetCh(std::uint8_t v) { cx = WithHigh(cx, v); }
   void SetDl(std::uint8_t v) { dx = WithLow(dx, v); }
   void SetDh(std::uint8_t v) { dx = WithHigh(dx, v); }
-  bool Carry() const { return (flags & kCarryFlag) != 0; }
-  void SetCarry(bool on) { flags = on ? (flags | kCarryFlag) : (flags & ~kCarryFlag); }
-  bool Zero() const { return (flags & kZeroFlag) != 0; }
-  void SetZero(bool on) { flags = on ? (flags | kZeroFlag) : (flags & ~kZeroFlag); }
+  bool Carry() const { return (flags & CarryFlag) != 0; }
+  void SetCarry(bool on) { flags = on ? (flags | CarryFlag) : (flags & ~CarryFlag); }
+  bool Zero() const { return (flags & ZeroFlag) != 0; }
+  void SetZero(bool on) { flags = on ? (flags | ZeroFlag) : (flags & ~ZeroFlag); }
 
   static constexpr std::uint8_t Low(std::uint16_t w) { return static_cast<std::uint8_t>(w & 0xFF); }
   static constexpr std::uint8_t High(std::uint16_t w) { return static_cast<std::uint8_t>(w >> 8); }

@@ -6,7 +6,7 @@ namespace platform {
 namespace {
 
 // Zero-initialised static storage: no constructor runs at load time.
-alignas(16) std::uint8_t address_space[kMemorySize];
+alignas(16) std::uint8_t address_space[MemorySize];
 
 }  // namespace
 
@@ -29,7 +29,7 @@ void PokeWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t value) 
   PokeByte(segment, static_cast<std::uint16_t>(offset + 1), static_cast<std::uint8_t>(value >> 8));
 }
 
-std::uint8_t* MemoryAt(std::uint32_t linear) { return &address_space[linear & (kMemorySize - 1)]; }
+std::uint8_t* MemoryAt(std::uint32_t linear) { return &address_space[linear & (MemorySize - 1)]; }
 
 void ResetMemory() { std::memset(address_space, 0, sizeof address_space); }
 

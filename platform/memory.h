@@ -7,9 +7,9 @@
 
 namespace platform {
 
-constexpr std::uint32_t kMemorySize = 0x100000;
-constexpr std::uint16_t kMonoVideoSegment = 0xB000;
-constexpr std::uint16_t kColourVideoSegment = 0xB800;
+constexpr std::uint32_t MemorySize = 0x100000;
+constexpr std::uint16_t MonoVideoSegment = 0xB000;
+constexpr std::uint16_t ColourVideoSegment = 0xB800;
 
 struct FarPointer {
   std::uint16_t segment = 0;
@@ -20,7 +20,7 @@ struct FarPointer {
 
 // Linear address of segment:offset; wraps at 1 MiB as with the A20 line off.
 constexpr std::uint32_t LinearAddress(std::uint16_t segment, std::uint16_t offset) {
-  return ((static_cast<std::uint32_t>(segment) << 4) + offset) & (kMemorySize - 1);
+  return ((static_cast<std::uint32_t>(segment) << 4) + offset) & (MemorySize - 1);
 }
 
 std::uint8_t PeekByte(std::uint16_t segment, std::uint16_t offset);
@@ -28,7 +28,7 @@ void PokeByte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);
 std::uint16_t PeekWord(std::uint16_t segment, std::uint16_t offset);
 void PokeWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t value);
 
-// Direct access for block moves; the caller keeps within kMemorySize.
+// Direct access for block moves; the caller keeps within MemorySize.
 std::uint8_t* MemoryAt(std::uint32_t linear);
 inline std::uint8_t* MemoryAt(std::uint16_t segment, std::uint16_t offset) {
   return MemoryAt(LinearAddress(segment, offset));

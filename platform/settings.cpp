@@ -9,10 +9,10 @@ extern char** environ;
 namespace platform {
 namespace {
 
-constexpr int kMinEmsKilobytes = 16;
-constexpr int kMaxEmsKilobytes = 32768;  // the most a LIM driver hands out
-constexpr int kMinEscapeDelayMs = 1;
-constexpr int kMaxEscapeDelayMs = 2000;
+constexpr int MinEmsKilobytes = 16;
+constexpr int MaxEmsKilobytes = 32768;  // the most a LIM driver hands out
+constexpr int MinEscapeDelayMs = 1;
+constexpr int MaxEscapeDelayMs = 2000;
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
@@ -54,7 +54,7 @@ class Reader {
   bool Read() {
     settings_.environment = environment_;
     settings_.term = std::string(Value("TERM"));
-    if (!Value("NO_COLOR").empty()) settings_.adapter = Adapter::kMono;
+    if (!Value("NO_COLOR").empty()) settings_.adapter = Adapter::Mono;
     return Adapter() && Rows() && Ems() && Drives() && Printer() && EscapeDelay();
   }
 
@@ -100,7 +100,7 @@ class Reader {
     }
     if (word == "on" || word == "yes") return true;
     int kilobytes = 0;
-    if (ParseNumber(value, kMinEmsKilobytes, kMaxEmsKilobytes, kilobytes)) {
+    if (ParseNumber(value, MinEmsKilobytes, MaxEmsKilobytes, kilobytes)) {
       settings_.ems_kilobytes = kilobytes;
       return true;
     }
@@ -108,7 +108,7 @@ class Reader {
   }
 
   bool Drives() {
-    for (int drive = 0; drive < kDriveCount; ++drive) {
+    for (int drive = 0; drive < DriveCount; ++drive) {
       std::string name = "DOCREADER_DRIVE_";
       name += static_cast<char>('A' + drive);
       const std::string_view value = Value(name);
@@ -132,7 +132,7 @@ class Reader {
   bool EscapeDelay() {
     const std::string_view value = Value("ESCDELAY");
     if (value.empty()) return true;
-    if (ParseNumber(value, kMinEscapeDelayMs, kMaxEscapeDelayMs, settings_.escape_delay_ms)) return true;
+    if (ParseNumber(value, MinEscapeDelayMs, MaxEscapeDelayMs, settings_.escape_delay_ms)) return true;
     return Refuse("ESCDELAY", value, "use milliseconds from 1 to 2000");
   }
 
@@ -143,8 +143,8 @@ class Reader {
 
 }  // namespace
 
-std::array<std::string, kDriveCount> MachineSettings::DefaultDrives() {
-  std::array<std::string, kDriveCount> drives;
+std::array<std::string, DriveCount> MachineSettings::DefaultDrives() {
+  std::array<std::string, DriveCount> drives;
   drives[2] = "/";
   return drives;
 }
@@ -181,13 +181,13 @@ bool ParseAdapterName(std::string_view name, Adapter& adapter) {
     const char* name;
     Adapter adapter;
   };
-  static constexpr Named kNames[] = {
-      {"vga", Adapter::kVgaColour},   {"vga-mono", Adapter::kVgaMono}, {"mcga", Adapter::kMcgaColour},
-      {"mcga-mono", Adapter::kMcgaMono}, {"ega", Adapter::kEgaColour}, {"ega-mono", Adapter::kEgaMono},
-      {"cga", Adapter::kCga},         {"mono", Adapter::kMono},        {"mda", Adapter::kMono},
+  static constexpr Named Names[] = {
+      {"vga", Adapter::VgaColour},   {"vga-mono", Adapter::VgaMono}, {"mcga", Adapter::McgaColour},
+      {"mcga-mono", Adapter::McgaMono}, {"ega", Adapter::EgaColour}, {"ega-mono", Adapter::EgaMono},
+      {"cga", Adapter::Cga},         {"mono", Adapter::Mono},        {"mda", Adapter::Mono},
   };
   const std::string wanted = Lower(name);
-  for (const Named& named : kNames) {
+  for (const Named& named : Names) {
     if (wanted == named.name) {
       adapter = named.adapter;
       return true;
@@ -197,11 +197,11 @@ bool ParseAdapterName(std::string_view name, Adapter& adapter) {
 }
 
 bool IsMonochromeDisplay(Adapter adapter) {
-  return adapter == Adapter::kMono || adapter == Adapter::kEgaMono || adapter == Adapter::kVgaMono ||
-         adapter == Adapter::kMcgaMono;
+  return adapter == Adapter::Mono || adapter == Adapter::EgaMono || adapter == Adapter::VgaMono ||
+         adapter == Adapter::McgaMono;
 }
-bool IsVga(Adapter adapter) { return adapter == Adapter::kVgaColour || adapter == Adapter::kVgaMono; }
-bool IsEga(Adapter adapter) { return adapter == Adapter::kEgaColour || adapter == Adapter::kEgaMono; }
-bool IsMcga(Adapter adapter) { return adapter == Adapter::kMcgaColour || adapter == Adapter::kMcgaMono; }
+bool IsVga(Adapter adapter) { return adapter == Adapter::VgaColour || adapter == Adapter::VgaMono; }
+bool IsEga(Adapter adapter) { return adapter == Adapter::EgaColour || adapter == Adapter::EgaMono; }
+bool IsMcga(Adapter adapter) { return adapter == Adapter::McgaColour || adapter == Adapter::McgaMono; }
 
 }  // namespace platform

@@ -12,26 +12,26 @@
 namespace platform {
 
 enum class Adapter : std::uint8_t {
-  kVgaColour,
-  kVgaMono,
-  kMcgaColour,
-  kMcgaMono,
-  kEgaColour,
-  kEgaMono,
-  kCga,
-  kMono,  // the monochrome display adapter
+  VgaColour,
+  VgaMono,
+  McgaColour,
+  McgaMono,
+  EgaColour,
+  EgaMono,
+  Cga,
+  Mono,  // the monochrome display adapter
 };
 
-constexpr int kDriveCount = 26;  // A: .. Z:
+constexpr int DriveCount = 26;  // A: .. Z:
 
 struct MachineSettings {
-  Adapter adapter = Adapter::kVgaColour;
+  Adapter adapter = Adapter::VgaColour;
   int rows = 0;                // 25, 43, 50; 0: the largest the terminal (or 25 rows) holds
   bool ems_enabled = true;
   int ems_kilobytes = 1024;
   // The host directory each drive shows (A: first); empty: not mapped. C:
   // is the host root unless it is mapped elsewhere.
-  std::array<std::string, kDriveCount> drives = DefaultDrives();
+  std::array<std::string, DriveCount> drives = DefaultDrives();
   std::string printer;         // LPT1 binding; empty: not ready
   int escape_delay_ms = 25;    // a lone Esc counts as the Esc key after this pause
   std::string term;            // the terminal type (TERM)
@@ -41,7 +41,7 @@ struct MachineSettings {
   // Today's date for the run time; 0: the host's clock.
   int today_year = 0, today_month = 0, today_day = 0;
 
-  static std::array<std::string, kDriveCount> DefaultDrives();
+  static std::array<std::string, DriveCount> DefaultDrives();
 };
 
 MachineSettings& Settings();

@@ -8,9 +8,9 @@
 namespace toolkit {
 namespace {
 
-constexpr std::size_t kMaxWriteLength = 80;
+constexpr std::size_t MaxWriteLength = 80;
 
-constexpr std::array<FramePieces, 5> kFrameChars{{
+constexpr std::array<FramePieces, 5> FrameChars{{
     {'\x20', '\x20', '\x20', '\x20', '\x20', '\x20'},
     {'\xDA', '\xBF', '\xC0', '\xD9', '\xC4', '\xB3'},
     {'\xC9', '\xBB', '\xC8', '\xBC', '\xCD', '\xBA'},
@@ -22,12 +22,12 @@ platform::String OneChar(char ch) { return platform::String(std::string_view(&ch
 
 std::uint8_t Low8(std::int16_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
-platform::String FirstChars(const platform::String& s) { return platform::String(s.View().substr(0, kMaxWriteLength)); }
+platform::String FirstChars(const platform::String& s) { return platform::String(s.View().substr(0, MaxWriteLength)); }
 
 }  // namespace
 
 FramePieces GetFramePieces(std::int16_t style) {
-  if (style >= 0 && style < static_cast<std::int16_t>(kFrameChars.size())) return kFrameChars[style];
+  if (style >= 0 && style < static_cast<std::int16_t>(FrameChars.size())) return FrameChars[style];
   const char ch = static_cast<char>(Low8(style));
   return FramePieces{ch, ch, ch, ch, ch, ch};
 }
@@ -40,7 +40,7 @@ void FillAttrBox(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t
 }
 
 platform::String RepeatChar(std::uint8_t count, char ch) {
-  if (count > kMaxWriteLength) count = 1;
+  if (count > MaxWriteLength) count = 1;
   platform::String result;
   for (std::uint8_t i = 0; i < count; ++i) result.Append(ch);
   return result;

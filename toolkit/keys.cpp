@@ -10,11 +10,11 @@
 namespace toolkit {
 namespace {
 
-constexpr std::uint8_t kVideoBios = 0x10;
-constexpr std::uint8_t kDosIdle = 0x28;
-constexpr std::uint8_t kPromptForeground = 0x0F;
-constexpr std::uint8_t kMonoFieldAttr = 0x70;
-constexpr std::uint8_t kColourFieldAttr = 0x1F;
+constexpr std::uint8_t VideoBios = 0x10;
+constexpr std::uint8_t DosIdle = 0x28;
+constexpr std::uint8_t PromptForeground = 0x0F;
+constexpr std::uint8_t MonoFieldAttr = 0x70;
+constexpr std::uint8_t ColourFieldAttr = 0x1F;
 
 KeysState& State() {
   static KeysState state;
@@ -22,10 +22,10 @@ KeysState& State() {
 }
 
 void WriteBlanks(int count) {
-  static constexpr char kBlanks[] = "                                ";
-  constexpr int kChunk = static_cast<int>(sizeof kBlanks - 1);
-  for (; count > 0; count -= kChunk) {
-    platform::ConsoleWrite(std::string_view(kBlanks, static_cast<std::size_t>(count < kChunk ? count : kChunk)));
+  static constexpr char Blanks[] = "                                ";
+  constexpr int Chunk = static_cast<int>(sizeof Blanks - 1);
+  for (; count > 0; count -= Chunk) {
+    platform::ConsoleWrite(std::string_view(Blanks, static_cast<std::size_t>(count < Chunk ? count : Chunk)));
   }
 }
 
@@ -207,7 +207,7 @@ void SetConsoleSnowCheck() { platform::SetConsoleSnowCheck(!IsMonoMode() && !IsE
 std::uint8_t WaitKey() {
   for (;;) {
     platform::Registers regs;
-    platform::Intr(kDosIdle, regs);
+    platform::Intr(DosIdle, regs);
     if (platform::ConsoleKeyPressed()) break;
   }
   const std::uint8_t key = platform::ConsoleReadKey();
@@ -223,18 +223,18 @@ platform::String UpperCase(const platform::String& s) {
   platform::String result(s);
   // Find upper-cases every line it scans, so eight bytes go at a time: a byte
   // whose low seven bits lie in a..z and whose top bit is clear loses bit 5.
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighBits = 0x80 * kOnes;
+  constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t HighBits = 0x80 * Ones;
   char* chars = result.Data();
   const std::size_t length = result.Length();
   std::size_t i = 0;
   for (; i + 8 <= length; i += 8) {
     std::uint64_t word;
     std::memcpy(&word, chars + i, 8);
-    const std::uint64_t low_seven = word & ~kHighBits;
-    const std::uint64_t at_least_a = low_seven + (0x80 - 'a') * kOnes;
-    const std::uint64_t beyond_z = low_seven + (0x80 - 'z' - 1) * kOnes;
-    const std::uint64_t lower = at_least_a & ~beyond_z & ~word & kHighBits;
+    const std::uint64_t low_seven = word & ~HighBits;
+    const std::uint64_t at_least_a = low_seven + (0x80 - 'a') * Ones;
+    const std::uint64_t beyond_z = low_seven + (0x80 - 'z' - 1) * Ones;
+    const std::uint64_t lower = at_least_a & ~beyond_z & ~word & HighBits;
     word ^= lower >> 2;
     std::memcpy(chars + i, &word, 8);
   }
@@ -250,7 +250,7 @@ void SetUnderlineCursor() {
   regs.SetAh(0x01);
   regs.SetCh(IsMonoMode() ? 12 : 6);
   regs.SetCl(IsMonoMode() ? 13 : 7);
-  platform::Intr(kVideoBios, regs);
+  platform::Intr(VideoBios, regs);
 }
 
 void WriteConsoleAt(std::uint8_t x, std::uint8_t y, const platform::String& s) {
@@ -268,9 +268,9 @@ void PromptLine(std::uint8_t x, std::uint8_t y, std::uint8_t max_len, const plat
                 platform::String& answer, std::uint8_t& key) {
   platform::ConsoleGotoXY(x, y);
   const std::uint8_t caller_attr = platform::ConsoleAttr();
-  platform::SetConsoleAttr(static_cast<std::uint8_t>((caller_attr & 0x70) | kPromptForeground));
+  platform::SetConsoleAttr(static_cast<std::uint8_t>((caller_attr & 0x70) | PromptForeground));
   platform::ConsoleWrite(prompt);
-  platform::SetConsoleAttr(IsMonoMode() ? kMonoFieldAttr : kColourFieldAttr);
+  platform::SetConsoleAttr(IsMonoMode() ? MonoFieldAttr : ColourFieldAttr);
   WriteBlanks(max_len);
 
   answer = EditLine(static_cast<std::int16_t>(x + prompt.Length()), y, max_len, answer, key);

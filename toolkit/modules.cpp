@@ -8,7 +8,7 @@
 namespace toolkit {
 namespace {
 
-constexpr platform::Module kToolkitModules[] = {
+constexpr platform::Module ToolkitModules[] = {
     {"direct video", InitVideoUnit, ResetVideoState},
     {"regions and windows", InitRegionsUnit, ResetRegionsState},
     {"keyboard and line editor", InitKeysUnit, ResetKeysState},
@@ -16,7 +16,7 @@ constexpr platform::Module kToolkitModules[] = {
 
 }  // namespace
 
-void StartModules() { platform::StartModules(kToolkitModules); }
-void ResetModules() { platform::ResetModules(kToolkitModules); }
+void StartModules() { platform::StartModules(ToolkitModules); }
+void ResetModules() { platform::ResetModules(ToolkitModules); }
 
 }  // namespace toolkit

@@ -12,10 +12,10 @@
 namespace toolkit {
 namespace {
 
-constexpr std::uint8_t kVideoBios = 0x10;
-constexpr std::uint16_t kCellBytes = 2;
-constexpr std::uint32_t kLargestHeapBlock = 0xFFF0;
-constexpr std::uint16_t kHiddenCursor = 0x2000;
+constexpr std::uint8_t VideoBios = 0x10;
+constexpr std::uint16_t CellBytes = 2;
+constexpr std::uint32_t LargestHeapBlock = 0xFFF0;
+constexpr std::uint16_t HiddenCursor = 0x2000;
 
 RegionsState& State() {
   static RegionsState state;
@@ -27,7 +27,7 @@ std::uint8_t Low8(int value) { return static_cast<std::uint8_t>(value & 0xFF); }
 std::uint8_t GetActivePage() {
   platform::Registers regs;
   regs.SetAh(0x0F);
-  platform::Intr(kVideoBios, regs);
+  platform::Intr(VideoBios, regs);
   return regs.Bh();
 }
 
@@ -37,7 +37,7 @@ std::uint8_t GetActivePage() {
 std::uint32_t CellBufferBytes(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2) {
   const std::uint32_t width = Low8(x2 - x1 + 1);
   const std::uint32_t rows = y1 <= y2 ? static_cast<std::uint32_t>(y2 - y1 + 1) : 0;
-  return width * rows * kCellBytes;
+  return width * rows * CellBytes;
 }
 
 template <typename CopyRow>
@@ -46,16 +46,16 @@ void ForEachRectRow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint
   for (int row = y1; row <= y2; ++row) {
     const auto offset = static_cast<std::uint16_t>((row - 1) * RowBytes + (x1 - 1) * 2 + TargetOffset());
     const std::size_t buffer_cell = static_cast<std::size_t>(width) * static_cast<std::size_t>(row - y1);
-    copy_row(platform::FarPointer{TargetSegment(), offset}, buffer_cell * kCellBytes, width);
+    copy_row(platform::FarPointer{TargetSegment(), offset}, buffer_cell * CellBytes, width);
   }
 }
 
 // True when the words lie in one stretch of host memory (no wrap of the
 // offset inside its segment, nor of the 1 MiB space).
 bool IsContiguous(platform::FarPointer at, std::uint16_t count) {
-  const std::uint32_t bytes = static_cast<std::uint32_t>(count) * kCellBytes;
+  const std::uint32_t bytes = static_cast<std::uint32_t>(count) * CellBytes;
   return at.offset + bytes <= 0x10000 &&
-         platform::LinearAddress(at.segment, at.offset) + bytes <= platform::kMemorySize;
+         platform::LinearAddress(at.segment, at.offset) + bytes <= platform::MemorySize;
 }
 
 void WriteRecordPointer(platform::FarPointer record, std::uint16_t field, platform::FarPointer value) {
@@ -100,7 +100,7 @@ void InitRegionsUnit() {
   RegionsState& s = State();
   s.ShadowBack = 0;
   s.ShadowFore = 3;
-  s.NormalCursorStart = VideoSegment() == platform::kMonoVideoSegment ? 12 : 6;
+  s.NormalCursorStart = VideoSegment() == platform::MonoVideoSegment ? 12 : 6;
 }
 
 void SetCursorShape(std::uint8_t top, std::uint8_t bottom) {
@@ -108,12 +108,12 @@ void SetCursorShape(std::uint8_t top, std::uint8_t bottom) {
   regs.ax = 0x0100;
   regs.SetCh(top);
   regs.SetCl(bottom);
-  if (top == 0 && bottom == 0) regs.cx = kHiddenCursor;
-  platform::Intr(kVideoBios, regs);
+  if (top == 0 && bottom == 0) regs.cx = HiddenCursor;
+  platform::Intr(VideoBios, regs);
 }
 
 void ShowCursor() {
-  const std::uint8_t end = VideoSegment() == platform::kMonoVideoSegment ? 13 : 7;
+  const std::uint8_t end = VideoSegment() == platform::MonoVideoSegment ? 13 : 7;
   SetCursorShape(NormalCursorStart(), end);
 }
 
@@ -129,7 +129,7 @@ void GetCursorState(std::uint8_t& x, std::uint8_t& y, std::uint8_t& top, std::ui
   platform::Registers regs;
   regs.SetAh(0x03);
   regs.SetBh(GetActivePage());
-  platform::Intr(kVideoBios, regs);
+  platform::Intr(VideoBios, regs);
   x = static_cast<std::uint8_t>(regs.Dl() + 1);
   y = static_cast<std::uint8_t>(regs.Dh() + 1);
   top = regs.Ch() & 0x0F;
@@ -143,13 +143,13 @@ void SetCursorPos(std::uint8_t x, std::uint8_t y) {
   regs.SetBh(page);
   regs.SetDh(static_cast<std::uint8_t>(y - 1));
   regs.SetDl(static_cast<std::uint8_t>(x - 1));
-  platform::Intr(kVideoBios, regs);
+  platform::Intr(VideoBios, regs);
 }
 
 void CopyFromScreen(platform::FarPointer src, std::uint8_t* dst, std::uint16_t count) {
   if (!SnowCheck()) {
     if (IsContiguous(src, count)) {
-      std::memmove(dst, platform::MemoryAt(src), static_cast<std::size_t>(count) * kCellBytes);
+      std::memmove(dst, platform::MemoryAt(src), static_cast<std::size_t>(count) * CellBytes);
       return;
     }
     for (std::uint16_t i = 0; i < count; ++i) {
@@ -170,7 +170,7 @@ void CopyFromScreen(platform::FarPointer src, std::uint8_t* dst, std::uint16_t c
 
 void CopyToScreen(const std::uint8_t* src, platform::FarPointer dst, std::uint16_t count) {
   if (!SnowCheck() && IsContiguous(dst, count)) {
-    std::memmove(platform::MemoryAt(dst), src, static_cast<std::size_t>(count) * kCellBytes);
+    std::memmove(platform::MemoryAt(dst), src, static_cast<std::size_t>(count) * CellBytes);
     return;
   }
   for (std::uint16_t i = 0; i < count; ++i) {
@@ -204,7 +204,7 @@ void FillBoxWithChar(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uin
 }
 
 void ReadScreenCell(std::uint8_t x, std::uint8_t y, std::uint8_t& attr, char& ch) {
-  std::uint8_t cell[kCellBytes] = {};
+  std::uint8_t cell[CellBytes] = {};
   SaveRect(x, y, x, y, cell);
   ch = static_cast<char>(cell[0]);
   attr = cell[1];
@@ -234,7 +234,7 @@ void PushRegion(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t 
 
   platform::FarPointer cells{};
   const std::uint32_t bytes = CellBufferBytes(left, top, right, bottom);
-  if (bytes > kLargestHeapBlock) platform::RunError(203);
+  if (bytes > LargestHeapBlock) platform::RunError(203);
   if (bytes > 0) {
     cells = platform::GetMem(static_cast<std::uint16_t>(bytes));
     SaveRect(left, top, right, bottom, platform::MemoryAt(cells));

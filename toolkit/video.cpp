@@ -6,8 +6,8 @@
 namespace toolkit {
 namespace {
 
-constexpr std::uint8_t kVideoBios = 0x10;
-constexpr std::uint8_t kEquipmentBios = 0x11;
+constexpr std::uint8_t VideoBios = 0x10;
+constexpr std::uint8_t EquipmentBios = 0x11;
 
 VideoState& State() {
   static VideoState state;
@@ -50,10 +50,10 @@ void InitVideoUnit() { InitVideoSegment(); }
 void InitVideoSegment() {
   VideoState& s = State();
   if (GetBiosVideoMode() == 7) {
-    s.VideoSegment = platform::kMonoVideoSegment;
+    s.VideoSegment = platform::MonoVideoSegment;
     s.SnowCheck = false;
   } else {
-    s.VideoSegment = platform::kColourVideoSegment;
+    s.VideoSegment = platform::ColourVideoSegment;
     s.SnowCheck = !IsEgaVgaPresent();
   }
   s.TargetSegment = s.VideoSegment;
@@ -63,7 +63,7 @@ void InitVideoSegment() {
 std::uint8_t GetBiosVideoMode() {
   platform::Registers regs;
   regs.SetAh(0x0F);
-  platform::Intr(kVideoBios, regs);
+  platform::Intr(VideoBios, regs);
   return regs.Al();
 }
 
@@ -71,36 +71,36 @@ bool IsEgaVgaPresent() {
   platform::Registers regs;
   regs.ax = 0x1C00;
   regs.cx = 0x0007;
-  platform::Intr(kVideoBios, regs);
+  platform::Intr(VideoBios, regs);
   if (regs.Al() == 0x1C) return true;
 
   regs = {};
   regs.ax = 0x1200;
   regs.SetBl(0x32);
-  platform::Intr(kVideoBios, regs);
+  platform::Intr(VideoBios, regs);
   if (regs.Al() == 0x12) return true;
 
   regs = {};
   regs.SetAh(0x12);
   regs.SetBl(0x10);
   regs.cx = 0xFFFF;
-  platform::Intr(kVideoBios, regs);
+  platform::Intr(VideoBios, regs);
   return regs.cx != 0xFFFF;
 }
 
 std::uint8_t GetDisplayCode() {
   platform::Registers regs;
   regs.ax = 0x1A00;
-  platform::Intr(kVideoBios, regs);
+  platform::Intr(VideoBios, regs);
   if (regs.Al() == 0x1A) return MapDisplayCombination(regs.Bl());
 
   regs = {};
   regs.SetAh(0x12);
   regs.bx = 0x0010;
-  platform::Intr(kVideoBios, regs);
+  platform::Intr(VideoBios, regs);
   if (regs.bx == 0x0010) {
     regs = {};
-    platform::Intr(kEquipmentBios, regs);
+    platform::Intr(EquipmentBios, regs);
     const bool mono_at_start = ((regs.ax >> 4) & 0x03) == 0x03;
     return mono_at_start ? DisplayMono : DisplayCga;
   }

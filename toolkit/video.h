@@ -25,8 +25,8 @@ inline constexpr std::uint16_t RowBytes = 160;  // 80 cells of (character, attri
 
 // Set once by InitVideoSegment, read-only afterwards.
 struct VideoState {
-  std::uint16_t VideoSegment = platform::kColourVideoSegment;
-  std::uint16_t TargetSegment = platform::kColourVideoSegment;
+  std::uint16_t VideoSegment = platform::ColourVideoSegment;
+  std::uint16_t TargetSegment = platform::ColourVideoSegment;
   std::uint16_t TargetOffset = 0;
   bool SnowCheck = false;
 };

@@ -26,9 +26,9 @@ SearchState& State() {
   return state;
 }
 
-constexpr std::uint16_t kProgressInterval = 80;
-constexpr unsigned kFailureMessageMs = 1500;
-constexpr std::uint8_t kFoundRow = 12;
+constexpr std::uint16_t ProgressInterval = 80;
+constexpr unsigned FailureMessageMs = 1500;
+constexpr std::uint8_t FoundRow = 12;
 
 std::uint8_t ScreenRows() { return document::Display().ScreenRows; }
 
@@ -55,7 +55,7 @@ bool AskSearchRange() {
     }
     if (key == toolkit::KeyEnter) break;
   }
-  if (cancelled) frame::SetDialogKey(frame::kDialogCancelled);
+  if (cancelled) frame::SetDialogKey(frame::DialogCancelled);
   toolkit::HideCursor();
   frame::ResetTextAttr();
   frame::DrawFrameRows();
@@ -126,7 +126,7 @@ void FindText() {
   frame::SetDialogKey(0);
   if (!search.RepeatSearch) {
     search.SearchText = frame::InputLine("Text to find: ", search.SearchText);
-    if (frame::DialogKey() == frame::kDialogCancelled) {
+    if (frame::DialogKey() == frame::DialogCancelled) {
       frame::DrawFrameRows();
       return;
     }
@@ -147,7 +147,7 @@ void FindText() {
   while (match_pos == 0 && search.SearchLine <= search.SearchLast) {
     const bool skip_progress = first_line && search.RepeatSearch;
     first_line = false;
-    if (!skip_progress && search.SearchLine % kProgressInterval == 0) {
+    if (!skip_progress && search.SearchLine % ProgressInterval == 0) {
       if (platform::ConsoleKeyPressed()) {
         const std::uint8_t key = toolkit::WaitKey();
         if (key == toolkit::KeyEsc && !toolkit::ExtendedKey()) {
@@ -165,7 +165,7 @@ void FindText() {
   if (match_pos == 0) {
     frame::ClearBottomRow();
     ShowSearchFailed();
-    platform::ConsoleDelay(kFailureMessageMs);
+    platform::ConsoleDelay(FailureMessageMs);
     frame::DrawFrameRows();
     return;
   }

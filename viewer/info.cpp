@@ -18,8 +18,8 @@ namespace viewer {
 
 namespace {
 
-constexpr std::uint8_t kHighlight = 14;  // yellow
-constexpr std::uint8_t kHelpLineWidth = 78;  // between the frame's sides
+constexpr std::uint8_t Highlight = 14;  // yellow
+constexpr std::uint8_t HelpLineWidth = 78;  // between the frame's sides
 
 std::uint8_t ScreenRows() { return document::Display().ScreenRows; }
 
@@ -74,7 +74,7 @@ void ShowHelp() {
   const std::uint8_t rows = ScreenRows();
   toolkit::FillBoxWithChar(1, 1, 80, rows, fore, back, ' ');
   toolkit::DrawFrame(1, 1, 80, rows, fore, back, toolkit::FrameSingle);
-  frame::WriteCentredAttr(1, 80, 1, toolkit::MakeAttr(kHighlight, back), " Help ");
+  frame::WriteCentredAttr(1, 80, 1, toolkit::MakeAttr(Highlight, back), " Help ");
 
   platform::String& line = document::LineBuf();
   int shown = 0;
@@ -86,11 +86,11 @@ void ShowHelp() {
     ++shown;
     const auto row = static_cast<std::uint8_t>(shown + 2);
     // A longer line would run over the frame.
-    if (line.Length() > kHelpLineWidth) line.SetLength(kHelpLineWidth);
+    if (line.Length() > HelpLineWidth) line.SetLength(HelpLineWidth);
     std::uint8_t column = 2;
     const std::size_t colon = line.Pos(':');
     if (colon > 0) {
-      toolkit::WriteAttrStr(column, row, toolkit::MakeAttr(kHighlight, back), line.Copy(1, colon));
+      toolkit::WriteAttrStr(column, row, toolkit::MakeAttr(Highlight, back), line.Copy(1, colon));
       line = line.Copy(colon + 1, 255);
       column = static_cast<std::uint8_t>(2 + colon);
     }
@@ -99,7 +99,7 @@ void ShowHelp() {
   file.Close();
   platform::IOResult();  // an error on closing is of no interest
 
-  frame::WriteCentredAttr(1, 80, rows, toolkit::MakeAttr(kHighlight, back), " Press any key ");
+  frame::WriteCentredAttr(1, 80, rows, toolkit::MakeAttr(Highlight, back), " Press any key ");
   frame::SetReplyKey(toolkit::WaitKey());
   frame::DrawFrameRows();
   document::RedrawText();

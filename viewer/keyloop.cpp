@@ -28,9 +28,9 @@ KeyLoopState& State() {
   return state;
 }
 
-constexpr std::uint8_t kCtrlL = 0x0C;
-constexpr std::uint8_t kCtrlS = 0x13;
-constexpr std::uint8_t kMaxHOffsetStep = 185;  // one more step reaches the widest scroll
+constexpr std::uint8_t CtrlL = 0x0C;
+constexpr std::uint8_t CtrlS = 0x13;
+constexpr std::uint8_t MaxHOffsetStep = 185;  // one more step reaches the widest scroll
 
 document::DisplayState& Display() { return document::Display(); }
 document::ViewState& View() { return document::View(); }
@@ -79,7 +79,7 @@ void LastPage() {
 void NextColourSet() {
   if (!toolkit::IsColourDisplay()) return;
   const std::uint8_t index = document::ColourSetIndex();
-  const std::uint8_t next = index >= frame::kMaxColourSet ? 0 : static_cast<std::uint8_t>(index + 1);
+  const std::uint8_t next = index >= frame::MaxColourSet ? 0 : static_cast<std::uint8_t>(index + 1);
   document::SetColourSetIndex(next);
   frame::SetColourSet(next);
   frame::SetMessageAttr();
@@ -178,7 +178,7 @@ void RunExtendedCommand(std::uint8_t key) {
       }
       break;
     case 0x4D:
-      if (view.HOffset <= kMaxHOffsetStep) {
+      if (view.HOffset <= MaxHOffsetStep) {
         ++view.HOffset;
         document::RedrawText();
       }
@@ -203,7 +203,7 @@ void RunPlainCommand(std::uint8_t key) {
     case 'I': ShowInfoWindow(); break;
     case 'F': FindText(); break;
     case 'R':
-    case kCtrlL:
+    case CtrlL:
       if (!Search().SearchText.Empty()) {
         Search().RepeatSearch = true;
         FindText();
@@ -221,7 +221,7 @@ void RunPlainCommand(std::uint8_t key) {
     case ' ': ScrollLineDown(); break;
     case toolkit::KeyTab: ScrollRight8(); break;
     case 'S': SetBookmark(); break;
-    case kCtrlS: GoToBookmark(); break;
+    case CtrlS: GoToBookmark(); break;
     case toolkit::KeyEsc:
       if (document::SectionTitleCount() > 1) {
         ShowSectionMenu();
@@ -290,7 +290,7 @@ void ScrollLeft8() {
 
 void ScrollRight8() {
   document::ViewState& view = View();
-  if (view.HOffset > kMaxHOffsetStep) return;
+  if (view.HOffset > MaxHOffsetStep) return;
   view.HOffset = static_cast<std::uint8_t>(view.HOffset + 8);
   document::RedrawText();
 }

@@ -32,13 +32,13 @@ struct SchemeAttrs {
   std::uint8_t high;
 };
 // Schemes 2..10; scheme 1 is the document's own.
-constexpr SchemeAttrs kMenuColourSchemes[11] = {
+constexpr SchemeAttrs MenuColourSchemes[11] = {
     {0, 0},       {0, 0},       {0x07, 0x30}, {0x07, 0x40}, {0x4F, 0x30}, {0x2F, 0x02},
     {0x02, 0x70}, {0x02, 0x20}, {0x6F, 0xE0}, {0x9F, 0x0F}, {0x9F, 0xF0},
 };
 
-constexpr std::uint8_t kThreeColumnTitleWidth = 22;
-constexpr char kPrompt[] =
+constexpr std::uint8_t ThreeColumnTitleWidth = 22;
+constexpr char Prompt[] =
     " Select with arrow keys, Enter to accept, <C>ancel, Escape or \"Q\" to quit ";
 
 std::uint8_t ScreenRows() { return document::Display().ScreenRows; }
@@ -51,7 +51,7 @@ void ChooseMenuColours() {
     std::uint8_t scheme = document::MenuStyle() % 10;
     if (scheme == 0) scheme = 10;
     menu.MenuScheme = scheme;
-    SchemeAttrs attrs = kMenuColourSchemes[scheme];
+    SchemeAttrs attrs = MenuColourSchemes[scheme];
     if (scheme == 1) attrs = {document::MenuPlainAttr(), document::MenuHighAttr()};
     menu.MenuSelectAttr = attrs.high;
     menu.MenuFore = attrs.plain & 0x0F;
@@ -100,8 +100,8 @@ bool CutTitles() {
   bool cut = false;
   for (std::uint8_t k = 1; k <= document::SectionTitleCount(); ++k) {
     document::SectionTitleString title = document::SectionTitle(k);
-    if (title.Length() > kThreeColumnTitleWidth) {
-      title.SetLength(kThreeColumnTitleWidth);
+    if (title.Length() > ThreeColumnTitleWidth) {
+      title.SetLength(ThreeColumnTitleWidth);
       document::SetSectionTitle(k, title);
       cut = true;
     }
@@ -159,7 +159,7 @@ void DrawMenu() {
   menu.MenuSelection = selected;
   DrawMenuItemSelected();
   platform::SetConsoleAttr(PlainAttr());
-  if (!own_screen) frame::WriteCentredAttr(1, 80, ScreenRows(), platform::ConsoleAttr(), kPrompt);
+  if (!own_screen) frame::WriteCentredAttr(1, 80, ScreenRows(), platform::ConsoleAttr(), Prompt);
 }
 
 void MoveSelection(std::uint8_t scan) {
@@ -234,7 +234,7 @@ void ResetMenuState() { State() = MenuState{}; }
 void LayOutMenu() {
   LayOutOnce();
   if (State().MenuColumns == 3 && CutTitles()) {
-    frame::Screen().MenuItemWidth = kThreeColumnTitleWidth;
+    frame::Screen().MenuItemWidth = ThreeColumnTitleWidth;
     LayOutOnce();
   }
 }
@@ -305,7 +305,7 @@ void RunSectionMenu() {
       if (key == toolkit::KeyEnter || key == toolkit::KeyEsc || key == 'C' || key == 'Q') break;
     }
     if (key == toolkit::KeyEnter || key == 'C') {
-      frame::SetDialogKey(key == 'C' ? frame::kDialogCancelled : 0);
+      frame::SetDialogKey(key == 'C' ? frame::DialogCancelled : 0);
       toolkit::HideCursor();
       return;
     }
@@ -322,7 +322,7 @@ void ShowSectionMenu() {
   ChooseMenuColours();
   toolkit::FillBoxWithChar(1, 1, 80, ScreenRows(), State().MenuFore, State().MenuBack, ' ');
   RunSectionMenu();
-  if (frame::DialogKey() != frame::kDialogCancelled) document::SetTopLine(document::SectionStart(State().MenuSelection));
+  if (frame::DialogKey() != frame::DialogCancelled) document::SetTopLine(document::SectionStart(State().MenuSelection));
   frame::DrawFrameRows();
   document::UpdateMarkedBlock();
   document::RedrawText();

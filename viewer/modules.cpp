@@ -8,7 +8,7 @@
 namespace viewer {
 namespace {
 
-constexpr platform::Module kViewerModules[] = {
+constexpr platform::Module ViewerModules[] = {
     {"find", nullptr, ResetSearchState},
     {"section menu", nullptr, ResetMenuState},
     {"key loop", nullptr, ResetKeyLoopState},
@@ -16,7 +16,7 @@ constexpr platform::Module kViewerModules[] = {
 
 }  // namespace
 
-void StartModules() { platform::StartModules(kViewerModules); }
-void ResetModules() { platform::ResetModules(kViewerModules); }
+void StartModules() { platform::StartModules(ViewerModules); }
+void ResetModules() { platform::ResetModules(ViewerModules); }
 
 }  // namespace viewer

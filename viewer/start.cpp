@@ -34,21 +34,21 @@ namespace viewer {
 
 namespace {
 
-constexpr std::size_t kColourOptionDigits = 6;
+constexpr std::size_t ColourOptionDigits = 6;
 
 // The colour option: exactly one parameter, its first six characters a
 // decimal number 0..18. False when there is no usable option at all.
-enum class ColourOption { kNone, kValid, kBad };
+enum class ColourOption { None, Valid, Bad };
 
 ColourOption ReadColourOption(std::uint8_t& number) {
-  if (platform::ParamCount() != 1) return ColourOption::kNone;
-  const platform::String text = platform::ParamStr(1).Copy(1, kColourOptionDigits);
+  if (platform::ParamCount() != 1) return ColourOption::None;
+  const platform::String text = platform::ParamStr(1).Copy(1, ColourOptionDigits);
   std::int32_t value = 0;
-  if (platform::ValInteger(text.View(), value) != 0 || value < 0 || value > frame::kMaxColourSet) {
-    return ColourOption::kBad;
+  if (platform::ValInteger(text.View(), value) != 0 || value < 0 || value > frame::MaxColourSet) {
+    return ColourOption::Bad;
   }
   number = static_cast<std::uint8_t>(value);
-  return ColourOption::kValid;
+  return ColourOption::Valid;
 }
 
 }  // namespace
@@ -79,13 +79,13 @@ void ChooseColourSet() {
   frame::SetColourSet(toolkit::IsColourDisplay() ? document::ColourSetIndex() : 0);
   std::uint8_t number = 0;
   switch (ReadColourOption(number)) {
-    case ColourOption::kNone: break;
-    case ColourOption::kValid: frame::SetColourSet(number); break;
-    case ColourOption::kBad:
+    case ColourOption::None: break;
+    case ColourOption::Valid: frame::SetColourSet(number); break;
+    case ColourOption::Bad:
       frame::RestoreDosScreen();
       platform::ConsoleWriteLine();
       platform::ConsoleWrite("Valid colours 0..");
-      platform::ConsoleWriteLine(std::to_string(frame::kMaxColourSet));
+      platform::ConsoleWriteLine(std::to_string(frame::MaxColourSet));
       platform::Halt(0);
   }
 }

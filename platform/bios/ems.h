@@ -8,25 +8,25 @@
 
 namespace platform {
 
-constexpr std::uint16_t kEmsPageFrameSegment = 0xE000;
-constexpr std::uint16_t kEmsPageBytes = 16384;
-constexpr std::uint8_t kEmsPhysicalPages = 4;
+constexpr std::uint16_t EmsPageFrameSegment = 0xE000;
+constexpr std::uint16_t EmsPageBytes = 16384;
+constexpr std::uint8_t EmsPhysicalPages = 4;
 
 // Status codes in AH.
 namespace ems_status {
-constexpr std::uint8_t kOk = 0x00;
-constexpr std::uint8_t kSoftwareFault = 0x80;
-constexpr std::uint8_t kInvalidHandle = 0x83;
-constexpr std::uint8_t kUnknownFunction = 0x84;
-constexpr std::uint8_t kNoMoreHandles = 0x85;
-constexpr std::uint8_t kMapContextSaved = 0x86;
-constexpr std::uint8_t kMoreThanTotal = 0x87;
-constexpr std::uint8_t kMoreThanFree = 0x88;
-constexpr std::uint8_t kZeroPages = 0x89;
-constexpr std::uint8_t kLogicalPageOutOfRange = 0x8A;
-constexpr std::uint8_t kPhysicalPageOutOfRange = 0x8B;
-constexpr std::uint8_t kContextAlreadySaved = 0x8D;
-constexpr std::uint8_t kNoSavedContext = 0x8E;
+constexpr std::uint8_t Ok = 0x00;
+constexpr std::uint8_t SoftwareFault = 0x80;
+constexpr std::uint8_t InvalidHandle = 0x83;
+constexpr std::uint8_t UnknownFunction = 0x84;
+constexpr std::uint8_t NoMoreHandles = 0x85;
+constexpr std::uint8_t MapContextSaved = 0x86;
+constexpr std::uint8_t MoreThanTotal = 0x87;
+constexpr std::uint8_t MoreThanFree = 0x88;
+constexpr std::uint8_t ZeroPages = 0x89;
+constexpr std::uint8_t LogicalPageOutOfRange = 0x8A;
+constexpr std::uint8_t PhysicalPageOutOfRange = 0x8B;
+constexpr std::uint8_t ContextAlreadySaved = 0x8D;
+constexpr std::uint8_t NoSavedContext = 0x8E;
 }  // namespace ems_status
 
 // Faults a test can put into the driver.

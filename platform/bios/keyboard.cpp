@@ -13,7 +13,7 @@ namespace platform {
 namespace {
 
 struct KeyboardState {
-  std::array<terminal::PcKey, kKeyBufferSize> buffer{};
+  std::array<terminal::PcKey, KeyBufferSize> buffer{};
   std::size_t head = 0;
   std::size_t count = 0;
   std::deque<terminal::PcKey> script;
@@ -76,7 +76,7 @@ void Starve() {
 // Blocks until a key is in the buffer.
 void WaitForKey() {
   while (!HasKey()) {
-    if (WaitOnTerminal(-1) == terminal::WaitResult::kNoInput) Starve();
+    if (WaitOnTerminal(-1) == terminal::WaitResult::NoInput) Starve();
   }
 }
 
@@ -127,7 +127,7 @@ void IdleInterrupt(Registers&) {
   KeyboardState& s = State();
   ++s.idle_calls;
   if (HasKey()) return;
-  if (WaitOnTerminal(-1) == terminal::WaitResult::kNoInput) Starve();
+  if (WaitOnTerminal(-1) == terminal::WaitResult::NoInput) Starve();
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 namespace platform {
 
-constexpr std::size_t kKeyBufferSize = 16;
+constexpr std::size_t KeyBufferSize = 16;
 
 // Puts a key straight into the BIOS buffer; false (key dropped) when it is full.
 bool PushKey(std::uint8_t character, std::uint8_t scan);

@@ -18,10 +18,10 @@
 namespace platform {
 namespace {
 
-enum class BindingKind : std::uint8_t { kNone, kFile, kDevice, kCommand, kInvalid };
+enum class BindingKind : std::uint8_t { None, File, Device, Command, Invalid };
 
 struct PrinterState {
-  BindingKind kind = BindingKind::kNone;
+  BindingKind kind = BindingKind::None;
   std::string target;              // file or device path
   std::vector<std::string> words;  // the command
   int fd = -1;
@@ -131,16 +131,16 @@ bool StartCommand(PrinterState& state) {
 bool EnsureOutput(PrinterState& state) {
   if (state.fd >= 0) return true;
   switch (state.kind) {
-    case BindingKind::kFile:
+    case BindingKind::File:
       state.fd = open(state.target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
       return state.fd >= 0;
-    case BindingKind::kDevice:
+    case BindingKind::Device:
       state.fd = open(state.target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
       return state.fd >= 0;
-    case BindingKind::kCommand:
+    case BindingKind::Command:
       return !state.job_broken && StartCommand(state);
-    case BindingKind::kNone:
-    case BindingKind::kInvalid:
+    case BindingKind::None:
+    case BindingKind::Invalid:
       break;
   }
   return false;
@@ -173,7 +173,7 @@ ssize_t WriteWithoutSigpipe(int fd, const std::uint8_t* bytes, std::size_t count
 
 void PrinterInterrupt(Registers& regs) {
   if (regs.dx != 0) {
-    regs.SetAh(kPrinterUnboundStatus);
+    regs.SetAh(PrinterUnboundStatus);
     return;
   }
   switch (regs.Ah()) {
@@ -181,10 +181,10 @@ void PrinterInterrupt(Registers& regs) {
       const std::uint8_t byte = regs.Al();
       std::size_t done = 0;
       if (!WritePrinterBytes(&byte, 1, done)) {
-        regs.SetAh(kPrinterFaultStatus | kPrinterTimeOut);
+        regs.SetAh(PrinterFaultStatus | PrinterTimeOut);
         return;
       }
-      regs.SetAh(kPrinterReadyStatus);
+      regs.SetAh(PrinterReadyStatus);
       return;
     }
     case 0x01:
@@ -202,7 +202,7 @@ void SetPrinterBinding(std::string_view binding) {
   auto& state = State();
   EndPrinterJob();
   CloseOutput(state);
-  state.kind = BindingKind::kNone;
+  state.kind = BindingKind::None;
   state.target.clear();
   state.words.clear();
   state.job_broken = false;
@@ -213,38 +213,38 @@ void SetPrinterBinding(std::string_view binding) {
     return true;
   };
   if (take("file:")) {
-    state.kind = BindingKind::kFile;
+    state.kind = BindingKind::File;
     state.target = binding;
   } else if (take("device:")) {
-    state.kind = BindingKind::kDevice;
+    state.kind = BindingKind::Device;
     state.target = binding;
   } else if (take("command:")) {
-    state.kind = BindingKind::kCommand;
+    state.kind = BindingKind::Command;
     state.words = SplitWords(binding);
   } else {
-    state.kind = BindingKind::kInvalid;
+    state.kind = BindingKind::Invalid;
   }
-  if ((state.kind == BindingKind::kFile || state.kind == BindingKind::kDevice) && state.target.empty()) {
-    state.kind = BindingKind::kInvalid;
+  if ((state.kind == BindingKind::File || state.kind == BindingKind::Device) && state.target.empty()) {
+    state.kind = BindingKind::Invalid;
   }
 }
 
 std::uint8_t GetPrinterStatus() {
   auto& state = State();
   switch (state.kind) {
-    case BindingKind::kNone:
-      return kPrinterUnboundStatus;
-    case BindingKind::kFile:
-    case BindingKind::kDevice:
-      return EnsureOutput(state) ? kPrinterReadyStatus : kPrinterFaultStatus;
-    case BindingKind::kCommand:
+    case BindingKind::None:
+      return PrinterUnboundStatus;
+    case BindingKind::File:
+    case BindingKind::Device:
+      return EnsureOutput(state) ? PrinterReadyStatus : PrinterFaultStatus;
+    case BindingKind::Command:
       // A new print starts a new job: the last one is handed over first.
       EndPrinterJob();
-      return !state.words.empty() && CommandExists(state.words[0]) ? kPrinterReadyStatus : kPrinterFaultStatus;
-    case BindingKind::kInvalid:
+      return !state.words.empty() && CommandExists(state.words[0]) ? PrinterReadyStatus : PrinterFaultStatus;
+    case BindingKind::Invalid:
       break;
   }
-  return kPrinterFaultStatus;
+  return PrinterFaultStatus;
 }
 
 bool WritePrinterBytes(const std::uint8_t* bytes, std::size_t count, std::size_t& done) {
@@ -255,7 +255,7 @@ bool WritePrinterBytes(const std::uint8_t* bytes, std::size_t count, std::size_t
   while (done < count) {
     const ssize_t put = WriteWithoutSigpipe(state.fd, bytes + done, count - done);
     if (put <= 0) {
-      if (state.kind == BindingKind::kCommand) {
+      if (state.kind == BindingKind::Command) {
         // The command has stopped reading; the rest of this job is lost.
         state.job_broken = true;
         CloseOutput(state);
@@ -271,7 +271,7 @@ bool WritePrinterBytes(const std::uint8_t* bytes, std::size_t count, std::size_t
 void EndPrinterJob() {
   auto& state = State();
   state.job_broken = false;
-  if (state.kind != BindingKind::kCommand) return;
+  if (state.kind != BindingKind::Command) return;
   CloseOutput(state);
   WaitForChild(state);
 }

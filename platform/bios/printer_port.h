@@ -17,16 +17,16 @@
 namespace platform {
 
 // BIOS printer status bits (int 17h, AH).
-constexpr std::uint8_t kPrinterTimeOut = 0x01;
-constexpr std::uint8_t kPrinterIoError = 0x08;
-constexpr std::uint8_t kPrinterSelected = 0x10;
-constexpr std::uint8_t kPrinterOutOfPaper = 0x20;
-constexpr std::uint8_t kPrinterAcknowledge = 0x40;
-constexpr std::uint8_t kPrinterNotBusy = 0x80;
+constexpr std::uint8_t PrinterTimeOut = 0x01;
+constexpr std::uint8_t PrinterIoError = 0x08;
+constexpr std::uint8_t PrinterSelected = 0x10;
+constexpr std::uint8_t PrinterOutOfPaper = 0x20;
+constexpr std::uint8_t PrinterAcknowledge = 0x40;
+constexpr std::uint8_t PrinterNotBusy = 0x80;
 
-constexpr std::uint8_t kPrinterReadyStatus = kPrinterNotBusy | kPrinterSelected;       // 90h
-constexpr std::uint8_t kPrinterUnboundStatus = kPrinterOutOfPaper | kPrinterSelected;  // 30h: nothing attached
-constexpr std::uint8_t kPrinterFaultStatus = kPrinterIoError;                          // 08h: binding unusable
+constexpr std::uint8_t PrinterReadyStatus = PrinterNotBusy | PrinterSelected;       // 90h
+constexpr std::uint8_t PrinterUnboundStatus = PrinterOutOfPaper | PrinterSelected;  // 30h: nothing attached
+constexpr std::uint8_t PrinterFaultStatus = PrinterIoError;                          // 08h: binding unusable
 
 void SetPrinterBinding(std::string_view binding);
 // Status of LPT1 as int 17h function 2 reports it; ready only when the

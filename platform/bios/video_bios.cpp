@@ -26,8 +26,8 @@ std::uint16_t PageOffset(std::uint8_t page) { return static_cast<std::uint16_t>(
 
 // The CGA mode-control value the BIOS programs for each mode (blink bit 5 set in text modes).
 std::uint8_t CgaModeRegisterOf(std::uint8_t mode) {
-  static constexpr std::uint8_t kValues[] = {0x2C, 0x28, 0x2D, 0x29, 0x2A, 0x2E, 0x1E};
-  return mode < sizeof kValues ? kValues[mode] : 0x29;
+  static constexpr std::uint8_t Values[] = {0x2C, 0x28, 0x2D, 0x29, 0x2A, 0x2E, 0x1E};
+  return mode < sizeof Values ? Values[mode] : 0x29;
 }
 
 bool HasEgaBios(Adapter adapter) { return IsEga(adapter) || IsVga(adapter); }
@@ -36,7 +36,7 @@ std::uint8_t RowsWithFont8x8(Adapter adapter) { return IsVga(adapter) ? 50 : 43;
 
 void ClearVideoMemory(std::uint8_t mode) {
   const std::uint16_t segment = VideoSegmentOfMode(mode);
-  const std::uint16_t words = segment == kMonoVideoSegment ? 0x0800 : 0x4000;
+  const std::uint16_t words = segment == MonoVideoSegment ? 0x0800 : 0x4000;
   const std::uint16_t fill = IsTextMode(mode) ? 0x0720 : 0x0000;
   for (std::uint32_t i = 0; i < words; ++i) PokeWord(segment, static_cast<std::uint16_t>(i * 2), fill);
 }
@@ -82,7 +82,7 @@ void ScrollWindow(const Registers& regs, bool up) {
   }
   // The CGA BIOS blanks the display while it scrolls and then writes the
   // mode's own control value back, which switches blinking on again.
-  if (CurrentAdapter() == Adapter::kCga) {
+  if (CurrentAdapter() == Adapter::Cga) {
     s.cga_mode_register = CgaModeRegisterOf(s.mode);
     s.blink_enabled = (s.cga_mode_register & 0x20) != 0;
   }
@@ -169,9 +169,9 @@ void VideoInterrupt(Registers& regs) {
       break;
     case 0x1A:
       if (regs.Al() == 0x00 && (IsVga(adapter) || IsMcga(adapter))) {
-        static constexpr std::uint8_t kCodes[] = {0x08, 0x07, 0x0C, 0x0B};
+        static constexpr std::uint8_t Codes[] = {0x08, 0x07, 0x0C, 0x0B};
         regs.SetAl(0x1A);
-        regs.SetBl(kCodes[static_cast<int>(adapter)]);
+        regs.SetBl(Codes[static_cast<int>(adapter)]);
         regs.SetBh(0x00);
       }
       break;
@@ -210,7 +210,7 @@ VideoBiosState& VideoBios() { return State(); }
 void ResetVideoBios() { State() = VideoBiosState{}; }
 
 std::uint16_t VideoSegmentOfMode(std::uint8_t mode) {
-  return (mode & 0x7F) == 7 ? kMonoVideoSegment : kColourVideoSegment;
+  return (mode & 0x7F) == 7 ? MonoVideoSegment : ColourVideoSegment;
 }
 
 std::uint8_t ColumnsOfMode(std::uint8_t mode) {
@@ -230,14 +230,14 @@ std::uint8_t ColumnsOfMode(std::uint8_t mode) {
 std::uint16_t EquipmentWord() {
   // One diskette drive, one printer port; bits 4-5: the initial video mode.
   const Adapter adapter = CurrentAdapter();
-  const bool mono = adapter == Adapter::kMono || adapter == Adapter::kEgaMono || adapter == Adapter::kVgaMono;
+  const bool mono = adapter == Adapter::Mono || adapter == Adapter::EgaMono || adapter == Adapter::VgaMono;
   return static_cast<std::uint16_t>(0x4001 | (mono ? 0x30 : 0x20));
 }
 
 void SetVideoMode(std::uint8_t requested) {
   const bool keep_memory = (requested & 0x80) != 0;
   std::uint8_t mode = requested & 0x7F;
-  if (CurrentAdapter() == Adapter::kMono) mode = 7;  // the only mode it has
+  if (CurrentAdapter() == Adapter::Mono) mode = 7;  // the only mode it has
   VideoBiosState& s = State();
   s.mode = mode;
   s.rows = 25;
@@ -254,12 +254,12 @@ void InstallVideoBios(int terminal_rows) {
   SetInterruptHandler(0x10, VideoInterrupt);
   SetInterruptHandler(0x11, EquipmentInterrupt);
   if (!IsMonochromeDisplay(settings.adapter) || IsMcga(settings.adapter)) {
-    SetPortHandlers(kCgaStatusPort, ReadStatusPort, nullptr);
+    SetPortHandlers(CgaStatusPort, ReadStatusPort, nullptr);
   }
-  if (settings.adapter == Adapter::kCga) SetPortHandlers(kCgaModePort, nullptr, WriteModePort);
+  if (settings.adapter == Adapter::Cga) SetPortHandlers(CgaModePort, nullptr, WriteModePort);
 
   const Adapter adapter = settings.adapter;
-  const bool mono_mode = adapter == Adapter::kMono || adapter == Adapter::kEgaMono || adapter == Adapter::kVgaMono;
+  const bool mono_mode = adapter == Adapter::Mono || adapter == Adapter::EgaMono || adapter == Adapter::VgaMono;
   SetVideoMode(mono_mode ? 7 : 3);
   if (!HasEgaBios(adapter)) return;
   const int wanted = settings.rows != 0 ? settings.rows : std::max(terminal_rows, 25);

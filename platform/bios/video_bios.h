@@ -9,8 +9,8 @@
 
 namespace platform {
 
-constexpr std::uint16_t kCgaModePort = 0x3D8;
-constexpr std::uint16_t kCgaStatusPort = 0x3DA;
+constexpr std::uint16_t CgaModePort = 0x3D8;
+constexpr std::uint16_t CgaStatusPort = 0x3DA;
 
 struct CursorPosition {
   std::uint8_t row = 0;     // from 0

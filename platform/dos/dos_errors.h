@@ -3,23 +3,23 @@
 
 namespace platform::dos_error {
 
-constexpr int kNone = 0;
-constexpr int kInvalidFunction = 1;
-constexpr int kFileNotFound = 2;
-constexpr int kPathNotFound = 3;
-constexpr int kTooManyOpenFiles = 4;
-constexpr int kAccessDenied = 5;
-constexpr int kInvalidHandle = 6;
-constexpr int kArenaDestroyed = 7;
-constexpr int kNotEnoughMemory = 8;
-constexpr int kInvalidBlock = 9;
-constexpr int kBadEnvironment = 10;
-constexpr int kBadFormat = 11;
-constexpr int kInvalidAccessCode = 12;
-constexpr int kInvalidDrive = 15;
-constexpr int kCurrentDirectory = 16;
-constexpr int kNoMoreFiles = 18;
-constexpr int kWriteFault = 29;
-constexpr int kFileExists = 80;
+constexpr int None = 0;
+constexpr int InvalidFunction = 1;
+constexpr int FileNotFound = 2;
+constexpr int PathNotFound = 3;
+constexpr int TooManyOpenFiles = 4;
+constexpr int AccessDenied = 5;
+constexpr int InvalidHandle = 6;
+constexpr int ArenaDestroyed = 7;
+constexpr int NotEnoughMemory = 8;
+constexpr int InvalidBlock = 9;
+constexpr int BadEnvironment = 10;
+constexpr int BadFormat = 11;
+constexpr int InvalidAccessCode = 12;
+constexpr int InvalidDrive = 15;
+constexpr int CurrentDirectory = 16;
+constexpr int NoMoreFiles = 18;
+constexpr int WriteFault = 29;
+constexpr int FileExists = 80;
 
 }  // namespace platform::dos_error

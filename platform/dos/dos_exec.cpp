@@ -24,8 +24,8 @@
 namespace platform {
 namespace {
 
-constexpr std::uint16_t kPrefixBytes = 256;
-constexpr std::size_t kTailLimit = 126;
+constexpr std::uint16_t PrefixBytes = 256;
+constexpr std::size_t TailLimit = 126;
 
 struct ExecState {
   ChildRunner runner = nullptr;
@@ -41,7 +41,7 @@ std::uint16_t Paragraphs(std::uint32_t bytes) { return static_cast<std::uint16_t
 
 bool IsArenaHeader(std::uint16_t header) {
   const std::uint8_t signature = PeekByte(header, 0);
-  return signature == kArenaMiddle || signature == kArenaLast;
+  return signature == ArenaMiddle || signature == ArenaLast;
 }
 
 std::string ReadAsciiz(FarPointer at, std::size_t limit) {
@@ -69,15 +69,15 @@ void CopyBytes(FarPointer from, std::uint16_t to_segment, std::uint16_t to_offse
 // The program file as the loader sees it: 0 when it can be run, else the DOS error.
 int CheckProgramFile(std::string_view path, std::string& host, std::uint32_t& size) {
   const ResolvedName resolved = ResolveDosName(path);
-  if (resolved.error != dos_error::kNone) return resolved.error;
-  if (resolved.device != DosDevice::kNone) return dos_error::kAccessDenied;
+  if (resolved.error != dos_error::None) return resolved.error;
+  if (resolved.device != DosDevice::None) return dos_error::AccessDenied;
   struct stat info {};
   if (::stat(resolved.host.c_str(), &info) != 0) {
-    return errno == ENOENT ? dos_error::kFileNotFound : dos_error::kPathNotFound;
+    return errno == ENOENT ? dos_error::FileNotFound : dos_error::PathNotFound;
   }
-  if (!S_ISREG(info.st_mode)) return dos_error::kAccessDenied;
+  if (!S_ISREG(info.st_mode)) return dos_error::AccessDenied;
   host = resolved.host;
-  size = info.st_size > static_cast<off_t>(kChildLoadLimit) ? kChildLoadLimit
+  size = info.st_size > static_cast<off_t>(ChildLoadLimit) ? ChildLoadLimit
                                                            : static_cast<std::uint32_t>(info.st_size);
   return 0;
 }
@@ -96,42 +96,42 @@ void LoadProgramStart(const std::string& host, std::uint16_t segment, std::uint3
 }
 
 void WriteChildPrefix(std::uint16_t psp, std::uint16_t paragraphs, std::uint16_t environment, FarPointer exec_block) {
-  std::memset(MemoryAt(psp, 0), 0, kPrefixBytes);
+  std::memset(MemoryAt(psp, 0), 0, PrefixBytes);
   PokeByte(psp, 0x00, 0xCD);  // int 20h
   PokeByte(psp, 0x01, 0x20);
-  PokeWord(psp, kPrefixTopOfMemory, static_cast<std::uint16_t>(psp + paragraphs));
+  PokeWord(psp, PrefixTopOfMemory, static_cast<std::uint16_t>(psp + paragraphs));
   PokeWord(psp, 0x16, PrefixSegment());
-  PokeWord(psp, kPrefixEnvironment, environment);
-  CopyBytes(ReadFar(exec_block, kExecFcb1), psp, 0x5C, 16);
-  CopyBytes(ReadFar(exec_block, kExecFcb2), psp, 0x6C, 16);
-  const FarPointer tail = ReadFar(exec_block, kExecTail);
+  PokeWord(psp, PrefixEnvironment, environment);
+  CopyBytes(ReadFar(exec_block, ExecFcb1), psp, 0x5C, 16);
+  CopyBytes(ReadFar(exec_block, ExecFcb2), psp, 0x6C, 16);
+  const FarPointer tail = ReadFar(exec_block, ExecTail);
   std::uint8_t count = PeekByte(tail.segment, tail.offset);
-  if (count > kTailLimit) count = kTailLimit;
-  PokeByte(psp, kPrefixCommandTail, count);
-  CopyBytes(FarPointer{tail.segment, static_cast<std::uint16_t>(tail.offset + 1)}, psp, kPrefixCommandTail + 1, count);
-  PokeByte(psp, static_cast<std::uint16_t>(kPrefixCommandTail + 1 + count), 0x0D);
+  if (count > TailLimit) count = TailLimit;
+  PokeByte(psp, PrefixCommandTail, count);
+  CopyBytes(FarPointer{tail.segment, static_cast<std::uint16_t>(tail.offset + 1)}, psp, PrefixCommandTail + 1, count);
+  PokeByte(psp, static_cast<std::uint16_t>(PrefixCommandTail + 1 + count), 0x0D);
 }
 
 std::string CommandTailText(std::uint16_t psp) {
-  const std::uint8_t count = PeekByte(psp, kPrefixCommandTail);
-  std::string text(reinterpret_cast<const char*>(MemoryAt(psp, kPrefixCommandTail + 1)), count);
+  const std::uint8_t count = PeekByte(psp, PrefixCommandTail);
+  std::string text(reinterpret_cast<const char*>(MemoryAt(psp, PrefixCommandTail + 1)), count);
   return text;
 }
 
 int DosErrorOfErrno(int error) {
   switch (error) {
-    case ENOENT: return dos_error::kFileNotFound;
-    case ENOTDIR: return dos_error::kPathNotFound;
-    case ENOEXEC: return dos_error::kBadFormat;
+    case ENOENT: return dos_error::FileNotFound;
+    case ENOTDIR: return dos_error::PathNotFound;
+    case ENOEXEC: return dos_error::BadFormat;
     case ENOMEM:
-    case EAGAIN: return dos_error::kNotEnoughMemory;
-    case E2BIG: return dos_error::kBadEnvironment;
-    default: return dos_error::kAccessDenied;
+    case EAGAIN: return dos_error::NotEnoughMemory;
+    case E2BIG: return dos_error::BadEnvironment;
+    default: return dos_error::AccessDenied;
   }
 }
 
 void LoadAndExecuteFunction(Registers& regs) {  // 4Bh
-  if (regs.Al() != 0) return DosFail(regs, dos_error::kInvalidFunction);
+  if (regs.Al() != 0) return DosFail(regs, dos_error::InvalidFunction);
   const std::string path = ReadAsciiz({regs.ds, regs.dx}, 128);
   const int error = DosLoadAndExecute(path, {regs.es, regs.bx});
   if (error != 0) return DosFail(regs, error);
@@ -214,9 +214,9 @@ int DosLoadAndExecute(std::string_view path, FarPointer exec_block) {
 
   // The environment: the caller's own when the block names none.
   std::uint16_t parent_environment = PeekWord(exec_block.segment, exec_block.offset);
-  if (parent_environment == 0) parent_environment = PeekWord(PrefixSegment(), kPrefixEnvironment);
+  if (parent_environment == 0) parent_environment = PeekWord(PrefixSegment(), PrefixEnvironment);
   if (parent_environment == 0 || !IsArenaHeader(static_cast<std::uint16_t>(parent_environment - 1))) {
-    return dos_error::kBadEnvironment;
+    return dos_error::BadEnvironment;
   }
   const std::uint16_t environment_paragraphs = PeekWord(static_cast<std::uint16_t>(parent_environment - 1), 3);
   std::uint16_t environment = 0, largest = 0;
@@ -226,16 +226,16 @@ int DosLoadAndExecute(std::string_view path, FarPointer exec_block) {
   // The program: the largest free block, if the prefix and the loaded start fit.
   std::uint16_t prefix = 0;
   DosAllocate(0xFFFF, prefix, largest);
-  const std::uint32_t needed = kPrefixBytes / 16 + Paragraphs(load_bytes);
+  const std::uint32_t needed = PrefixBytes / 16 + Paragraphs(load_bytes);
   if (largest < needed || DosAllocate(largest, prefix, largest) != 0) {
     DosFree(environment);
-    return dos_error::kNotEnoughMemory;
+    return dos_error::NotEnoughMemory;
   }
   const std::uint16_t paragraphs = PeekWord(static_cast<std::uint16_t>(prefix - 1), 3);
   PokeWord(static_cast<std::uint16_t>(prefix - 1), 1, prefix);
   PokeWord(static_cast<std::uint16_t>(environment - 1), 1, prefix);
   WriteChildPrefix(prefix, paragraphs, environment, exec_block);
-  LoadProgramStart(host, static_cast<std::uint16_t>(prefix + kPrefixBytes / 16), load_bytes);
+  LoadProgramStart(host, static_cast<std::uint16_t>(prefix + PrefixBytes / 16), load_bytes);
 
   ChildRun run;
   run.dos_path = std::string(path);

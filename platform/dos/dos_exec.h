@@ -21,18 +21,18 @@ namespace platform {
 
 // Memory below the first arena that the program keeps for itself: the
 // resident block of its swap core, and the run time's Exec buffers.
-constexpr std::uint16_t kResidentSwapSegment = 0x0600;  // 4 KB
-constexpr std::uint16_t kRunTimeExecSegment = 0x0700;   // 4 KB
+constexpr std::uint16_t ResidentSwapSegment = 0x0600;  // 4 KB
+constexpr std::uint16_t RunTimeExecSegment = 0x0700;   // 4 KB
 
 // Bytes of the program file that the loader copies into the child's block.
-constexpr std::uint32_t kChildLoadLimit = 65536;
+constexpr std::uint32_t ChildLoadLimit = 65536;
 
 // Exec parameter block (4B00h, ES:BX).
-constexpr std::uint16_t kExecEnvironment = 0;  // word
-constexpr std::uint16_t kExecTail = 2;         // far pointer
-constexpr std::uint16_t kExecFcb1 = 6;         // far pointer
-constexpr std::uint16_t kExecFcb2 = 10;        // far pointer
-constexpr std::uint16_t kExecBlockBytes = 14;
+constexpr std::uint16_t ExecEnvironment = 0;  // word
+constexpr std::uint16_t ExecTail = 2;         // far pointer
+constexpr std::uint16_t ExecFcb1 = 6;         // far pointer
+constexpr std::uint16_t ExecFcb2 = 10;        // far pointer
+constexpr std::uint16_t ExecBlockBytes = 14;
 
 struct ChildRun {
   std::string dos_path;                // as the caller named it

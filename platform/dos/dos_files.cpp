@@ -21,19 +21,19 @@
 namespace platform {
 namespace {
 
-enum class HandleKind : std::uint8_t { kFree, kFile, kNul, kConsole, kPrinter, kEms };
+enum class HandleKind : std::uint8_t { Free, File, Nul, Console, Printer, Ems };
 
 struct HandleEntry {
-  HandleKind kind = HandleKind::kFree;
-  int fd = -1;            // owned for kFile; the host's standard descriptor for kConsole
-  std::uint8_t mode = kOpenReadWrite;
+  HandleKind kind = HandleKind::Free;
+  int fd = -1;            // owned for File; the host's standard descriptor for Console
+  std::uint8_t mode = OpenReadWrite;
   bool raw = false;
-  std::string host;       // kFile: the host path it was opened as
+  std::string host;       // File: the host path it was opened as
 };
 
 struct DosFilesState {
   bool started = false;
-  std::array<HandleEntry, kMaxHandles> handles;
+  std::array<HandleEntry, MaxHandles> handles;
   // Bits the host cannot keep (hidden, system, a cleared archive bit), by host path.
   std::map<std::string, std::uint8_t> kept_attributes;
 };
@@ -45,11 +45,11 @@ DosFilesState& State() {
 }
 
 void OpenStandardHandles(DosFilesState& state) {
-  state.handles[0] = {HandleKind::kConsole, 0, kOpenRead, false, {}};
-  state.handles[1] = {HandleKind::kConsole, 1, kOpenWrite, false, {}};
-  state.handles[2] = {HandleKind::kConsole, 2, kOpenWrite, false, {}};
-  state.handles[3] = {HandleKind::kNul, -1, kOpenReadWrite, false, {}};
-  state.handles[4] = {HandleKind::kPrinter, -1, kOpenWrite, false, {}};
+  state.handles[0] = {HandleKind::Console, 0, OpenRead, false, {}};
+  state.handles[1] = {HandleKind::Console, 1, OpenWrite, false, {}};
+  state.handles[2] = {HandleKind::Console, 2, OpenWrite, false, {}};
+  state.handles[3] = {HandleKind::Nul, -1, OpenReadWrite, false, {}};
+  state.handles[4] = {HandleKind::Printer, -1, OpenWrite, false, {}};
   state.started = true;
 }
 
@@ -61,29 +61,29 @@ DosFilesState& Started() {
 
 HandleEntry* Entry(std::uint16_t handle) {
   auto& state = Started();
-  if (handle >= kMaxHandles || state.handles[handle].kind == HandleKind::kFree) return nullptr;
+  if (handle >= MaxHandles || state.handles[handle].kind == HandleKind::Free) return nullptr;
   return &state.handles[handle];
 }
 
 int FreeHandle(std::uint16_t& handle) {
   auto& state = Started();
-  for (int k = 0; k < kMaxHandles; ++k) {
-    if (state.handles[k].kind == HandleKind::kFree) {
+  for (int k = 0; k < MaxHandles; ++k) {
+    if (state.handles[k].kind == HandleKind::Free) {
       handle = static_cast<std::uint16_t>(k);
-      return dos_error::kNone;
+      return dos_error::None;
     }
   }
-  return dos_error::kTooManyOpenFiles;
+  return dos_error::TooManyOpenFiles;
 }
 
 int ErrorOfErrno(int error) {
   switch (error) {
-    case ENOENT: return dos_error::kFileNotFound;
-    case ENOTDIR: return dos_error::kPathNotFound;
+    case ENOENT: return dos_error::FileNotFound;
+    case ENOTDIR: return dos_error::PathNotFound;
     case EMFILE:
-    case ENFILE: return dos_error::kTooManyOpenFiles;
-    case EBADF: return dos_error::kInvalidHandle;
-    default: return dos_error::kAccessDenied;
+    case ENFILE: return dos_error::TooManyOpenFiles;
+    case EBADF: return dos_error::InvalidHandle;
+    default: return dos_error::AccessDenied;
   }
 }
 
@@ -92,15 +92,15 @@ bool HostStat(const std::string& path, struct stat& info) { return stat(path.c_s
 std::uint8_t HostAttributes(const std::string& path, const struct stat& info, std::string_view name) {
   std::uint8_t attributes = 0;
   if (S_ISDIR(info.st_mode)) {
-    attributes |= kAttrDirectory;
+    attributes |= AttrDirectory;
   } else {
-    attributes |= kAttrArchive;
+    attributes |= AttrArchive;
   }
-  if ((info.st_mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
-  if (name.size() > 1 && name[0] == '.' && name != "..") attributes |= kAttrHidden;
+  if ((info.st_mode & S_IWUSR) == 0) attributes |= AttrReadOnly;
+  if (name.size() > 1 && name[0] == '.' && name != "..") attributes |= AttrHidden;
   auto& kept = State().kept_attributes;
   if (auto it = kept.find(path); it != kept.end()) {
-    attributes = static_cast<std::uint8_t>((attributes & (kAttrDirectory | kAttrReadOnly)) | it->second);
+    attributes = static_cast<std::uint8_t>((attributes & (AttrDirectory | AttrReadOnly)) | it->second);
   }
   return attributes;
 }
@@ -112,26 +112,26 @@ std::string LastComponent(const std::string& path) {
 
 HandleKind KindOfDevice(DosDevice device) {
   switch (device) {
-    case DosDevice::kNul: return HandleKind::kNul;
-    case DosDevice::kCon: return HandleKind::kConsole;
-    case DosDevice::kPrinter: return HandleKind::kPrinter;
-    case DosDevice::kEms: return HandleKind::kEms;
-    case DosDevice::kNone: break;
+    case DosDevice::Nul: return HandleKind::Nul;
+    case DosDevice::Con: return HandleKind::Console;
+    case DosDevice::Printer: return HandleKind::Printer;
+    case DosDevice::Ems: return HandleKind::Ems;
+    case DosDevice::None: break;
   }
-  return HandleKind::kFree;
+  return HandleKind::Free;
 }
 
 int OpenDevice(DosDevice device, std::uint8_t mode, std::uint16_t& handle) {
-  if (device == DosDevice::kEms && !Settings().ems_enabled) return dos_error::kFileNotFound;
+  if (device == DosDevice::Ems && !Settings().ems_enabled) return dos_error::FileNotFound;
   std::uint16_t slot = 0;
   if (int error = FreeHandle(slot)) return error;
   HandleEntry entry;
   entry.kind = KindOfDevice(device);
   entry.mode = mode;
-  if (entry.kind == HandleKind::kConsole) entry.fd = mode == kOpenRead ? 0 : 1;
+  if (entry.kind == HandleKind::Console) entry.fd = mode == OpenRead ? 0 : 1;
   Started().handles[slot] = entry;
   handle = slot;
-  return dos_error::kNone;
+  return dos_error::None;
 }
 
 int OpenHostFile(const std::string& host, int flags, std::uint8_t mode, std::uint16_t& handle) {
@@ -141,9 +141,9 @@ int OpenHostFile(const std::string& host, int flags, std::uint8_t mode, std::uin
   const int fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) return ErrorOfErrno(errno);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  Started().handles[slot] = {HandleKind::kFile, fd, mode, false, host};
+  Started().handles[slot] = {HandleKind::File, fd, mode, false, host};
   handle = slot;
-  return dos_error::kNone;
+  return dos_error::None;
 }
 
 void TimeOfPacked(std::uint16_t time, std::uint16_t date, struct timespec& when) {
@@ -202,93 +202,93 @@ void PackDosTime(long long host_time, std::uint16_t& time, std::uint16_t& date) 
 
 int DosCreate(std::string_view name, std::uint8_t attributes, std::uint16_t& handle) {
   ResolvedName resolved = ResolveDosName(name);
-  if (resolved.error != 0) return resolved.error == dos_error::kFileNotFound ? dos_error::kPathNotFound : resolved.error;
-  if (resolved.device != DosDevice::kNone) return OpenDevice(resolved.device, kOpenReadWrite, handle);
-  if ((attributes & (kAttrVolumeLabel | kAttrDirectory)) != 0) return dos_error::kAccessDenied;
+  if (resolved.error != 0) return resolved.error == dos_error::FileNotFound ? dos_error::PathNotFound : resolved.error;
+  if (resolved.device != DosDevice::None) return OpenDevice(resolved.device, OpenReadWrite, handle);
+  if ((attributes & (AttrVolumeLabel | AttrDirectory)) != 0) return dos_error::AccessDenied;
   struct stat info;
   if (HostStat(resolved.host, info)) {
     // DOS keeps read-only files and directories from being replaced.
-    if (S_ISDIR(info.st_mode) || (info.st_mode & S_IWUSR) == 0) return dos_error::kAccessDenied;
+    if (S_ISDIR(info.st_mode) || (info.st_mode & S_IWUSR) == 0) return dos_error::AccessDenied;
   }
-  if (int error = OpenHostFile(resolved.host, O_RDWR | O_CREAT | O_TRUNC, kOpenReadWrite, handle)) return error;
+  if (int error = OpenHostFile(resolved.host, O_RDWR | O_CREAT | O_TRUNC, OpenReadWrite, handle)) return error;
   auto& kept = State().kept_attributes;
   kept.erase(resolved.host);
-  const std::uint8_t extra = attributes & (kAttrHidden | kAttrSystem);
-  if (extra != 0) kept[resolved.host] = static_cast<std::uint8_t>(extra | kAttrArchive);
-  if ((attributes & kAttrReadOnly) != 0) chmod(resolved.host.c_str(), 0444);
-  return dos_error::kNone;
+  const std::uint8_t extra = attributes & (AttrHidden | AttrSystem);
+  if (extra != 0) kept[resolved.host] = static_cast<std::uint8_t>(extra | AttrArchive);
+  if ((attributes & AttrReadOnly) != 0) chmod(resolved.host.c_str(), 0444);
+  return dos_error::None;
 }
 
 int DosOpen(std::string_view name, std::uint8_t mode, std::uint16_t& handle) {
   mode &= 0x07;
-  if (mode > kOpenReadWrite) return dos_error::kInvalidAccessCode;
+  if (mode > OpenReadWrite) return dos_error::InvalidAccessCode;
   ResolvedName resolved = ResolveDosName(name);
   if (resolved.error != 0) return resolved.error;
-  if (resolved.device != DosDevice::kNone) return OpenDevice(resolved.device, mode, handle);
+  if (resolved.device != DosDevice::None) return OpenDevice(resolved.device, mode, handle);
   struct stat info;
-  if (!HostStat(resolved.host, info)) return dos_error::kFileNotFound;
-  if (S_ISDIR(info.st_mode)) return dos_error::kAccessDenied;
-  if (mode != kOpenRead && (info.st_mode & S_IWUSR) == 0) return dos_error::kAccessDenied;
-  const int flags = mode == kOpenRead ? O_RDONLY : mode == kOpenWrite ? O_WRONLY : O_RDWR;
+  if (!HostStat(resolved.host, info)) return dos_error::FileNotFound;
+  if (S_ISDIR(info.st_mode)) return dos_error::AccessDenied;
+  if (mode != OpenRead && (info.st_mode & S_IWUSR) == 0) return dos_error::AccessDenied;
+  const int flags = mode == OpenRead ? O_RDONLY : mode == OpenWrite ? O_WRONLY : O_RDWR;
   return OpenHostFile(resolved.host, flags, mode, handle);
 }
 
 int DosClose(std::uint16_t handle) {
   HandleEntry* entry = Entry(handle);
-  if (entry == nullptr) return dos_error::kInvalidHandle;
-  if (entry->kind == HandleKind::kFile) close(entry->fd);
+  if (entry == nullptr) return dos_error::InvalidHandle;
+  if (entry->kind == HandleKind::File) close(entry->fd);
   *entry = HandleEntry();
-  return dos_error::kNone;
+  return dos_error::None;
 }
 
 int DosRead(std::uint16_t handle, void* buffer, std::uint16_t count, std::uint16_t& done) {
   done = 0;
   HandleEntry* entry = Entry(handle);
-  if (entry == nullptr) return dos_error::kInvalidHandle;
-  if (entry->mode == kOpenWrite) return dos_error::kAccessDenied;
+  if (entry == nullptr) return dos_error::InvalidHandle;
+  if (entry->mode == OpenWrite) return dos_error::AccessDenied;
   switch (entry->kind) {
-    case HandleKind::kFile:
-    case HandleKind::kConsole: {
+    case HandleKind::File:
+    case HandleKind::Console: {
       auto* bytes = static_cast<std::uint8_t*>(buffer);
       while (done < count) {
         const ssize_t got = read(entry->fd, bytes + done, count - done);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return done > 0 ? dos_error::kNone : dos_error::kAccessDenied;
+        if (got < 0) return done > 0 ? dos_error::None : dos_error::AccessDenied;
         if (got == 0) break;
         done = static_cast<std::uint16_t>(done + got);
-        if (entry->kind == HandleKind::kConsole) break;  // a line at a time, as DOS reads devices
+        if (entry->kind == HandleKind::Console) break;  // a line at a time, as DOS reads devices
       }
-      return dos_error::kNone;
+      return dos_error::None;
     }
-    case HandleKind::kNul:
-    case HandleKind::kEms:
-      return dos_error::kNone;
-    case HandleKind::kPrinter:
-      return dos_error::kAccessDenied;
-    case HandleKind::kFree:
+    case HandleKind::Nul:
+    case HandleKind::Ems:
+      return dos_error::None;
+    case HandleKind::Printer:
+      return dos_error::AccessDenied;
+    case HandleKind::Free:
       break;
   }
-  return dos_error::kInvalidHandle;
+  return dos_error::InvalidHandle;
 }
 
 int DosWrite(std::uint16_t handle, const void* buffer, std::uint16_t count, std::uint16_t& done) {
   done = 0;
   HandleEntry* entry = Entry(handle);
-  if (entry == nullptr) return dos_error::kInvalidHandle;
-  if (entry->mode == kOpenRead) return dos_error::kAccessDenied;
+  if (entry == nullptr) return dos_error::InvalidHandle;
+  if (entry->mode == OpenRead) return dos_error::AccessDenied;
   const auto* bytes = static_cast<const std::uint8_t*>(buffer);
   std::uint16_t wanted = count;
-  if (entry->kind != HandleKind::kFile && !entry->raw) {
+  if (entry->kind != HandleKind::File && !entry->raw) {
     // A device in cooked mode takes the bytes up to a Ctrl-Z.
     const auto* end = std::find(bytes, bytes + count, std::uint8_t{0x1A});
     wanted = static_cast<std::uint16_t>(end - bytes);
   }
   switch (entry->kind) {
-    case HandleKind::kFile: {
+    case HandleKind::File: {
       if (count == 0) {
         const off_t at = lseek(entry->fd, 0, SEEK_CUR);
-        if (at < 0 || ftruncate(entry->fd, at) != 0) return dos_error::kAccessDenied;
-        return dos_error::kNone;
+        if (at < 0 || ftruncate(entry->fd, at) != 0) return dos_error::AccessDenied;
+        return dos_error::None;
       }
       while (done < count) {
         const ssize_t put = write(entry->fd, bytes + done, count - done);
@@ -296,197 +296,197 @@ int DosWrite(std::uint16_t handle, const void* buffer, std::uint16_t count, std:
         if (put <= 0) break;  // a full disk: fewer bytes, as DOS reports it
         done = static_cast<std::uint16_t>(done + put);
       }
-      return dos_error::kNone;
+      return dos_error::None;
     }
-    case HandleKind::kConsole: {
+    case HandleKind::Console: {
       while (done < wanted) {
         const ssize_t put = write(entry->fd, bytes + done, wanted - done);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return dos_error::kWriteFault;
+        if (put <= 0) return dos_error::WriteFault;
         done = static_cast<std::uint16_t>(done + put);
       }
       if (wanted < count) done = count;
-      return dos_error::kNone;
+      return dos_error::None;
     }
-    case HandleKind::kNul:
-    case HandleKind::kEms:
+    case HandleKind::Nul:
+    case HandleKind::Ems:
       done = count;
-      return dos_error::kNone;
-    case HandleKind::kPrinter: {
+      return dos_error::None;
+    case HandleKind::Printer: {
       std::size_t through = 0;
       const bool written = WritePrinterBytes(bytes, wanted, through);
       done = static_cast<std::uint16_t>(through);
-      if (!written) return dos_error::kWriteFault;
+      if (!written) return dos_error::WriteFault;
       if (wanted < count) done = count;
-      return dos_error::kNone;
+      return dos_error::None;
     }
-    case HandleKind::kFree:
+    case HandleKind::Free:
       break;
   }
-  return dos_error::kInvalidHandle;
+  return dos_error::InvalidHandle;
 }
 
 int DosDelete(std::string_view name) {
   ResolvedName resolved = ResolveDosName(name);
   if (resolved.error != 0) return resolved.error;
-  if (resolved.device != DosDevice::kNone) return dos_error::kAccessDenied;
+  if (resolved.device != DosDevice::None) return dos_error::AccessDenied;
   struct stat info;
-  if (!HostStat(resolved.host, info)) return dos_error::kFileNotFound;
-  if (S_ISDIR(info.st_mode) || (info.st_mode & S_IWUSR) == 0) return dos_error::kAccessDenied;
+  if (!HostStat(resolved.host, info)) return dos_error::FileNotFound;
+  if (S_ISDIR(info.st_mode) || (info.st_mode & S_IWUSR) == 0) return dos_error::AccessDenied;
   if (unlink(resolved.host.c_str()) != 0) return ErrorOfErrno(errno);
   State().kept_attributes.erase(resolved.host);
-  return dos_error::kNone;
+  return dos_error::None;
 }
 
 int DosSeek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset, std::uint32_t& position) {
   position = 0;
   HandleEntry* entry = Entry(handle);
-  if (entry == nullptr) return dos_error::kInvalidHandle;
-  if (origin > kSeekFromEnd) return dos_error::kInvalidFunction;
-  if (entry->kind != HandleKind::kFile) return dos_error::kNone;
-  const int whence = origin == kSeekFromStart ? SEEK_SET : origin == kSeekFromCurrent ? SEEK_CUR : SEEK_END;
+  if (entry == nullptr) return dos_error::InvalidHandle;
+  if (origin > SeekFromEnd) return dos_error::InvalidFunction;
+  if (entry->kind != HandleKind::File) return dos_error::None;
+  const int whence = origin == SeekFromStart ? SEEK_SET : origin == SeekFromCurrent ? SEEK_CUR : SEEK_END;
   const off_t at = lseek(entry->fd, offset, whence);
-  if (at < 0) return dos_error::kInvalidFunction;
+  if (at < 0) return dos_error::InvalidFunction;
   position = static_cast<std::uint32_t>(at);
-  return dos_error::kNone;
+  return dos_error::None;
 }
 
 int DosGetAttributes(std::string_view name, std::uint8_t& attributes) {
   attributes = 0;
   ResolvedName resolved = ResolveDosName(name);
   if (resolved.error != 0) return resolved.error;
-  if (resolved.device != DosDevice::kNone) return dos_error::kFileNotFound;
+  if (resolved.device != DosDevice::None) return dos_error::FileNotFound;
   struct stat info;
-  if (!HostStat(resolved.host, info)) return dos_error::kFileNotFound;
+  if (!HostStat(resolved.host, info)) return dos_error::FileNotFound;
   attributes = HostAttributes(resolved.host, info, LastComponent(resolved.host));
-  return dos_error::kNone;
+  return dos_error::None;
 }
 
 int DosSetAttributes(std::string_view name, std::uint8_t attributes) {
   ResolvedName resolved = ResolveDosName(name);
   if (resolved.error != 0) return resolved.error;
-  if (resolved.device != DosDevice::kNone) return dos_error::kFileNotFound;
+  if (resolved.device != DosDevice::None) return dos_error::FileNotFound;
   struct stat info;
-  if (!HostStat(resolved.host, info)) return dos_error::kFileNotFound;
-  if ((attributes & (kAttrVolumeLabel | kAttrDirectory)) != 0) return dos_error::kAccessDenied;
-  if (S_ISDIR(info.st_mode)) return dos_error::kAccessDenied;
+  if (!HostStat(resolved.host, info)) return dos_error::FileNotFound;
+  if ((attributes & (AttrVolumeLabel | AttrDirectory)) != 0) return dos_error::AccessDenied;
+  if (S_ISDIR(info.st_mode)) return dos_error::AccessDenied;
   mode_t mode = info.st_mode & 07777;
-  mode = (attributes & kAttrReadOnly) != 0 ? (mode & ~mode_t{0222}) : (mode | S_IWUSR);
+  mode = (attributes & AttrReadOnly) != 0 ? (mode & ~mode_t{0222}) : (mode | S_IWUSR);
   if (chmod(resolved.host.c_str(), mode) != 0) return ErrorOfErrno(errno);
   State().kept_attributes[resolved.host] =
-      static_cast<std::uint8_t>(attributes & (kAttrHidden | kAttrSystem | kAttrArchive));
-  return dos_error::kNone;
+      static_cast<std::uint8_t>(attributes & (AttrHidden | AttrSystem | AttrArchive));
+  return dos_error::None;
 }
 
 int DosDuplicate(std::uint16_t handle, std::uint16_t& copy) {
   HandleEntry* entry = Entry(handle);
-  if (entry == nullptr) return dos_error::kInvalidHandle;
+  if (entry == nullptr) return dos_error::InvalidHandle;
   std::uint16_t slot = 0;
   if (int error = FreeHandle(slot)) return error;
   HandleEntry duplicate = *entry;
-  if (entry->kind == HandleKind::kFile) {
+  if (entry->kind == HandleKind::File) {
     duplicate.fd = fcntl(entry->fd, F_DUPFD_CLOEXEC, 0);
-    if (duplicate.fd < 0) return dos_error::kTooManyOpenFiles;
+    if (duplicate.fd < 0) return dos_error::TooManyOpenFiles;
     fsync(duplicate.fd);
   }
   Started().handles[slot] = duplicate;
   copy = slot;
-  return dos_error::kNone;
+  return dos_error::None;
 }
 
 int DosRename(std::string_view from, std::string_view to) {
   ResolvedName source = ResolveDosName(from);
   if (source.error != 0) return source.error;
   ResolvedName target = ResolveDosName(to);
-  if (target.error != 0) return target.error == dos_error::kFileNotFound ? dos_error::kPathNotFound : target.error;
-  if (source.device != DosDevice::kNone || target.device != DosDevice::kNone) return dos_error::kAccessDenied;
+  if (target.error != 0) return target.error == dos_error::FileNotFound ? dos_error::PathNotFound : target.error;
+  if (source.device != DosDevice::None || target.device != DosDevice::None) return dos_error::AccessDenied;
   struct stat info;
-  if (!HostStat(source.host, info)) return dos_error::kFileNotFound;
-  if (HostStat(target.host, info)) return dos_error::kAccessDenied;
+  if (!HostStat(source.host, info)) return dos_error::FileNotFound;
+  if (HostStat(target.host, info)) return dos_error::AccessDenied;
   if (rename(source.host.c_str(), target.host.c_str()) != 0) return ErrorOfErrno(errno);
   auto& kept = State().kept_attributes;
   if (auto it = kept.find(source.host); it != kept.end()) {
     kept[target.host] = it->second;
     kept.erase(source.host);
   }
-  return dos_error::kNone;
+  return dos_error::None;
 }
 
 int DosGetFileTime(std::uint16_t handle, std::uint16_t& time, std::uint16_t& date) {
   time = date = 0;
   HandleEntry* entry = Entry(handle);
-  if (entry == nullptr) return dos_error::kInvalidHandle;
-  if (entry->kind != HandleKind::kFile) {
+  if (entry == nullptr) return dos_error::InvalidHandle;
+  if (entry->kind != HandleKind::File) {
     PackDosTime(std::time(nullptr), time, date);
-    return dos_error::kNone;
+    return dos_error::None;
   }
   struct stat info;
-  if (fstat(entry->fd, &info) != 0) return dos_error::kInvalidHandle;
+  if (fstat(entry->fd, &info) != 0) return dos_error::InvalidHandle;
   PackDosTime(info.st_mtime, time, date);
-  return dos_error::kNone;
+  return dos_error::None;
 }
 
 int DosSetFileTime(std::uint16_t handle, std::uint16_t time, std::uint16_t date) {
   HandleEntry* entry = Entry(handle);
-  if (entry == nullptr) return dos_error::kInvalidHandle;
-  if (entry->kind != HandleKind::kFile) return dos_error::kNone;
+  if (entry == nullptr) return dos_error::InvalidHandle;
+  if (entry->kind != HandleKind::File) return dos_error::None;
   struct timespec times[2];
   TimeOfPacked(time, date, times[1]);
   times[0] = times[1];
-  if (futimens(entry->fd, times) != 0) return dos_error::kAccessDenied;
-  return dos_error::kNone;
+  if (futimens(entry->fd, times) != 0) return dos_error::AccessDenied;
+  return dos_error::None;
 }
 
 int DosMakeDirectory(std::string_view name) {
   ResolvedName resolved = ResolveDosName(name);
-  if (resolved.error != 0) return resolved.error == dos_error::kFileNotFound ? dos_error::kPathNotFound : resolved.error;
-  if (resolved.device != DosDevice::kNone) return dos_error::kAccessDenied;
-  if (mkdir(resolved.host.c_str(), 0777) != 0) return errno == ENOENT ? dos_error::kPathNotFound : dos_error::kAccessDenied;
-  return dos_error::kNone;
+  if (resolved.error != 0) return resolved.error == dos_error::FileNotFound ? dos_error::PathNotFound : resolved.error;
+  if (resolved.device != DosDevice::None) return dos_error::AccessDenied;
+  if (mkdir(resolved.host.c_str(), 0777) != 0) return errno == ENOENT ? dos_error::PathNotFound : dos_error::AccessDenied;
+  return dos_error::None;
 }
 
 int DosRemoveDirectory(std::string_view name) {
   ResolvedName resolved = ResolveDosName(name);
-  if (resolved.error != 0) return resolved.error == dos_error::kFileNotFound ? dos_error::kPathNotFound : resolved.error;
-  if (resolved.device != DosDevice::kNone) return dos_error::kAccessDenied;
+  if (resolved.error != 0) return resolved.error == dos_error::FileNotFound ? dos_error::PathNotFound : resolved.error;
+  if (resolved.device != DosDevice::None) return dos_error::AccessDenied;
   if (rmdir(resolved.host.c_str()) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return dos_error::kPathNotFound;
-    return dos_error::kAccessDenied;
+    if (errno == ENOENT || errno == ENOTDIR) return dos_error::PathNotFound;
+    return dos_error::AccessDenied;
   }
-  return dos_error::kNone;
+  return dos_error::None;
 }
 
 int DosGetDeviceInfo(std::uint16_t handle, std::uint16_t& info) {
   info = 0;
   HandleEntry* entry = Entry(handle);
-  if (entry == nullptr) return dos_error::kInvalidHandle;
-  if (entry->kind == HandleKind::kFile) {
+  if (entry == nullptr) return dos_error::InvalidHandle;
+  if (entry->kind == HandleKind::File) {
     info = 0x0002;  // drive C:, not written yet is not tracked
-    return dos_error::kNone;
+    return dos_error::None;
   }
   info = 0x0080 | 0x0040;  // character device, not at end of input
   if (entry->raw) info |= 0x0020;
-  if (entry->kind == HandleKind::kConsole) info |= handle == 0 ? 0x0001 : 0x0002;
-  if (entry->kind == HandleKind::kNul) info |= 0x0004;
-  return dos_error::kNone;
+  if (entry->kind == HandleKind::Console) info |= handle == 0 ? 0x0001 : 0x0002;
+  if (entry->kind == HandleKind::Nul) info |= 0x0004;
+  return dos_error::None;
 }
 
 int DosSetRawMode(std::uint16_t handle, bool raw) {
   HandleEntry* entry = Entry(handle);
-  if (entry == nullptr) return dos_error::kInvalidHandle;
-  if (entry->kind == HandleKind::kFile) return dos_error::kInvalidFunction;
+  if (entry == nullptr) return dos_error::InvalidHandle;
+  if (entry->kind == HandleKind::File) return dos_error::InvalidFunction;
   entry->raw = raw;
-  return dos_error::kNone;
+  return dos_error::None;
 }
 
 bool DosIsDevice(std::uint16_t handle) {
   HandleEntry* entry = Entry(handle);
-  return entry != nullptr && entry->kind != HandleKind::kFile;
+  return entry != nullptr && entry->kind != HandleKind::File;
 }
 
 int DosHostDescriptor(std::uint16_t handle) {
   HandleEntry* entry = Entry(handle);
-  return entry != nullptr && entry->kind == HandleKind::kFile ? entry->fd : -1;
+  return entry != nullptr && entry->kind == HandleKind::File ? entry->fd : -1;
 }
 
 int DosFindFirst(std::string_view pattern, std::uint8_t attributes, DosFindData& data) {
@@ -497,23 +497,23 @@ int DosFindFirst(std::string_view pattern, std::uint8_t attributes, DosFindData&
     if (pattern[i] == '\\' || pattern[i] == '/' || (i == 1 && pattern[i] == ':')) cut = i + 1;
   }
   const std::string_view name_pattern = pattern.substr(cut);
-  if (name_pattern.empty()) return dos_error::kNoMoreFiles;
+  if (name_pattern.empty()) return dos_error::NoMoreFiles;
   const std::string directory = cut == 0 ? std::string(".") : std::string(pattern.substr(0, cut));
   ResolvedName dir = ResolveDosName(directory);
-  if (dir.error != 0) return dir.error == dos_error::kInvalidDrive ? dos_error::kInvalidDrive : dos_error::kPathNotFound;
-  if (dir.device != DosDevice::kNone) return dos_error::kPathNotFound;
+  if (dir.error != 0) return dir.error == dos_error::InvalidDrive ? dos_error::InvalidDrive : dos_error::PathNotFound;
+  if (dir.device != DosDevice::None) return dos_error::PathNotFound;
   struct stat info;
-  if (!HostStat(dir.host, info) || !S_ISDIR(info.st_mode)) return dos_error::kPathNotFound;
+  if (!HostStat(dir.host, info) || !S_ISDIR(info.st_mode)) return dos_error::PathNotFound;
   const bool at_root = dir.dos.size() == 3;
 
   std::vector<DosFindData::Entry> found;
-  if (attributes == kAttrVolumeLabel) {
+  if (attributes == AttrVolumeLabel) {
     if (at_root && DosNameMatches(name_pattern, "DOCREADER")) {
       std::uint16_t time = 0, date = 0;
       PackDosTime(info.st_mtime, time, date);
-      found.push_back({kAttrVolumeLabel, time, date, 0, "DOCREADER"});
+      found.push_back({AttrVolumeLabel, time, date, 0, "DOCREADER"});
     }
-  } else if (DeviceOfName(name_pattern) != DosDevice::kNone && !HasWildcards(name_pattern)) {
+  } else if (DeviceOfName(name_pattern) != DosDevice::None && !HasWildcards(name_pattern)) {
     // Devices are found in every directory, as DOS finds them.
     std::uint16_t time = 0, date = 0;
     PackDosTime(std::time(nullptr), time, date);
@@ -521,7 +521,7 @@ int DosFindFirst(std::string_view pattern, std::uint8_t attributes, DosFindData&
     if (!device_name.empty() && device_name.back() == ':') device_name.pop_back();
     found.push_back({0x40, time, date, 0, device_name});
   } else {
-    const std::uint8_t hidden_kinds = kAttrHidden | kAttrSystem | kAttrDirectory;
+    const std::uint8_t hidden_kinds = AttrHidden | AttrSystem | AttrDirectory;
     std::vector<std::string> names;
     if (DIR* stream = opendir(dir.host.c_str())) {
       while (dirent* entry = readdir(stream)) names.emplace_back(entry->d_name);
@@ -544,14 +544,14 @@ int DosFindFirst(std::string_view pattern, std::uint8_t attributes, DosFindData&
       found.push_back({entry_attributes, time, date, size, name});
     }
   }
-  if (found.empty()) return HasWildcards(name_pattern) ? dos_error::kNoMoreFiles : dos_error::kFileNotFound;
+  if (found.empty()) return HasWildcards(name_pattern) ? dos_error::NoMoreFiles : dos_error::FileNotFound;
   std::reverse(found.begin(), found.end());
   data.pending = std::move(found);
   return DosFindNext(data);
 }
 
 int DosFindNext(DosFindData& data) {
-  if (data.pending.empty()) return dos_error::kNoMoreFiles;
+  if (data.pending.empty()) return dos_error::NoMoreFiles;
   DosFindData::Entry entry = std::move(data.pending.back());
   data.pending.pop_back();
   data.attributes = entry.attributes;
@@ -559,38 +559,38 @@ int DosFindNext(DosFindData& data) {
   data.date = entry.date;
   data.size = entry.size;
   data.name = std::move(entry.name);
-  return dos_error::kNone;
+  return dos_error::None;
 }
 
 int DosGetDiskFree(int drive_code, DosDiskFree& free) {
   free = DosDiskFree();
   const int drive = drive_code == 0 ? CurrentDrive() : drive_code - 1;
-  if (!IsDriveMapped(drive)) return dos_error::kInvalidDrive;
+  if (!IsDriveMapped(drive)) return dos_error::InvalidDrive;
   struct statvfs info;
-  if (statvfs(DriveRoot(drive).c_str(), &info) != 0) return dos_error::kInvalidDrive;
+  if (statvfs(DriveRoot(drive).c_str(), &info) != 0) return dos_error::InvalidDrive;
   // 32 KB clusters of 512-byte sectors: 16-bit counts reach 2 GB, as DOS showed large disks.
-  constexpr unsigned long long kClusterBytes = 32768;
+  constexpr unsigned long long ClusterBytes = 32768;
   const unsigned long long available = static_cast<unsigned long long>(info.f_bavail) * info.f_frsize;
   const unsigned long long total = static_cast<unsigned long long>(info.f_blocks) * info.f_frsize;
   free.sectors_per_cluster = 64;
   free.bytes_per_sector = 512;
-  free.free_clusters = static_cast<std::uint16_t>(std::min<unsigned long long>(available / kClusterBytes, 0xFFFF));
-  free.total_clusters = static_cast<std::uint16_t>(std::min<unsigned long long>(total / kClusterBytes, 0xFFFF));
-  return dos_error::kNone;
+  free.free_clusters = static_cast<std::uint16_t>(std::min<unsigned long long>(available / ClusterBytes, 0xFFFF));
+  free.total_clusters = static_cast<std::uint16_t>(std::min<unsigned long long>(total / ClusterBytes, 0xFFFF));
+  return dos_error::None;
 }
 
 int DosGetMediaDescriptor(int drive_code, std::uint8_t& descriptor) {
   descriptor = 0;
   const int drive = drive_code == 0 ? CurrentDrive() : drive_code - 1;
-  if (!IsDriveMapped(drive)) return dos_error::kInvalidDrive;
+  if (!IsDriveMapped(drive)) return dos_error::InvalidDrive;
   descriptor = 0xF8;
-  return dos_error::kNone;
+  return dos_error::None;
 }
 
 void ResetDosFiles() {
   auto& state = State();
-  for (int k = 0; k < kMaxHandles; ++k) {
-    if (state.handles[k].kind == HandleKind::kFile) close(state.handles[k].fd);
+  for (int k = 0; k < MaxHandles; ++k) {
+    if (state.handles[k].kind == HandleKind::File) close(state.handles[k].fd);
   }
   state = DosFilesState();
   OpenStandardHandles(state);

@@ -14,26 +14,26 @@
 namespace platform {
 
 // File attribute bits.
-constexpr std::uint8_t kAttrReadOnly = 0x01;
-constexpr std::uint8_t kAttrHidden = 0x02;
-constexpr std::uint8_t kAttrSystem = 0x04;
-constexpr std::uint8_t kAttrVolumeLabel = 0x08;
-constexpr std::uint8_t kAttrDirectory = 0x10;
-constexpr std::uint8_t kAttrArchive = 0x20;
-constexpr std::uint8_t kAttrAnyFile = 0x3F;
+constexpr std::uint8_t AttrReadOnly = 0x01;
+constexpr std::uint8_t AttrHidden = 0x02;
+constexpr std::uint8_t AttrSystem = 0x04;
+constexpr std::uint8_t AttrVolumeLabel = 0x08;
+constexpr std::uint8_t AttrDirectory = 0x10;
+constexpr std::uint8_t AttrArchive = 0x20;
+constexpr std::uint8_t AttrAnyFile = 0x3F;
 
 // Access modes of DosOpen (the low bits of AL of function 3Dh).
-constexpr std::uint8_t kOpenRead = 0;
-constexpr std::uint8_t kOpenWrite = 1;
-constexpr std::uint8_t kOpenReadWrite = 2;
+constexpr std::uint8_t OpenRead = 0;
+constexpr std::uint8_t OpenWrite = 1;
+constexpr std::uint8_t OpenReadWrite = 2;
 
 // Seek origins of function 42h.
-constexpr std::uint8_t kSeekFromStart = 0;
-constexpr std::uint8_t kSeekFromCurrent = 1;
-constexpr std::uint8_t kSeekFromEnd = 2;
+constexpr std::uint8_t SeekFromStart = 0;
+constexpr std::uint8_t SeekFromCurrent = 1;
+constexpr std::uint8_t SeekFromEnd = 2;
 
 // Handles 0..4 are the standard devices (input, output, error, aux, printer).
-constexpr int kMaxHandles = 20;
+constexpr int MaxHandles = 20;
 
 int DosCreate(std::string_view name, std::uint8_t attributes, std::uint16_t& handle);  // 3Ch
 int DosOpen(std::string_view name, std::uint8_t mode, std::uint16_t& handle);          // 3Dh

@@ -13,16 +13,16 @@
 namespace platform {
 namespace {
 
-constexpr int kSearchSlots = 16;
-constexpr std::uint8_t kSearchMagic[3] = {'D', 'R', 'F'};
-constexpr std::size_t kMaxDosName = 128;
-constexpr std::uint16_t kTransferChunk = 4096;
+constexpr int SearchSlots = 16;
+constexpr std::uint8_t SearchMagic[3] = {'D', 'R', 'F'};
+constexpr std::size_t MaxDosName = 128;
+constexpr std::uint16_t TransferChunk = 4096;
 
 struct Int21State {
   bool dta_set = false;
   FarPointer dta;
-  std::array<DosFindData, kSearchSlots> searches;
-  std::array<std::uint16_t, kSearchSlots> generations{};
+  std::array<DosFindData, SearchSlots> searches;
+  std::array<std::uint16_t, SearchSlots> generations{};
   int next_slot = 0;
 };
 
@@ -36,16 +36,16 @@ FarPointer CurrentDta() {
   if (state.dta_set) return state.dta;
   const std::uint16_t prefix = PrefixSegment();
   if (prefix != 0) return {prefix, 0x80};
-  return {kDosDataSegment, kFallbackDtaOffset};
+  return {DosDataSegment, FallbackDtaOffset};
 }
 
 std::uint8_t* At(FarPointer base, std::uint32_t offset) {
-  return MemoryAt((LinearAddress(base.segment, base.offset) + offset) & (kMemorySize - 1));
+  return MemoryAt((LinearAddress(base.segment, base.offset) + offset) & (MemorySize - 1));
 }
 
 std::string ReadAsciiz(std::uint16_t segment, std::uint16_t offset) {
   std::string text;
-  for (std::size_t i = 0; i < kMaxDosName; ++i) {
+  for (std::size_t i = 0; i < MaxDosName; ++i) {
     const std::uint8_t ch = *At({segment, offset}, static_cast<std::uint32_t>(i));
     if (ch == 0) break;
     text += static_cast<char>(ch);
@@ -73,18 +73,18 @@ std::uint16_t GetWord(FarPointer base, std::uint32_t offset) {
 void WriteFoundEntry(FarPointer dta, const DosFindData& found, int slot) {
   auto& state = State();
   *At(dta, 0) = static_cast<std::uint8_t>(CurrentDrive() + 1);
-  for (int i = 0; i < 3; ++i) *At(dta, 1 + i) = kSearchMagic[i];
+  for (int i = 0; i < 3; ++i) *At(dta, 1 + i) = SearchMagic[i];
   PutWord(dta, 4, static_cast<std::uint16_t>(slot));
   PutWord(dta, 6, state.generations[slot]);
-  *At(dta, kDtaAttribute) = found.attributes;
-  PutWord(dta, kDtaTime, found.time);
-  PutWord(dta, kDtaDate, found.date);
-  PutWord(dta, kDtaSize, static_cast<std::uint16_t>(found.size & 0xFFFF));
-  PutWord(dta, kDtaSize + 2, static_cast<std::uint16_t>(found.size >> 16));
+  *At(dta, DtaAttribute) = found.attributes;
+  PutWord(dta, DtaTime, found.time);
+  PutWord(dta, DtaDate, found.date);
+  PutWord(dta, DtaSize, static_cast<std::uint16_t>(found.size & 0xFFFF));
+  PutWord(dta, DtaSize + 2, static_cast<std::uint16_t>(found.size >> 16));
   const std::string name = found.name.substr(0, 12);
-  for (std::size_t i = 0; i < 13; ++i) *At(dta, kDtaName + static_cast<std::uint32_t>(i)) = 0;
+  for (std::size_t i = 0; i < 13; ++i) *At(dta, DtaName + static_cast<std::uint32_t>(i)) = 0;
   for (std::size_t i = 0; i < name.size(); ++i) {
-    *At(dta, kDtaName + static_cast<std::uint32_t>(i)) = static_cast<std::uint8_t>(name[i]);
+    *At(dta, DtaName + static_cast<std::uint32_t>(i)) = static_cast<std::uint8_t>(name[i]);
   }
 }
 
@@ -114,12 +114,12 @@ void AllocationInfo(Registers& regs, int drive_code) {  // 1Bh, 1Ch
     return;
   }
   const int drive = drive_code == 0 ? CurrentDrive() : drive_code - 1;
-  const std::uint16_t offset = static_cast<std::uint16_t>(kMediaDescriptorOffset + drive);
-  PokeByte(kDosDataSegment, offset, descriptor);
+  const std::uint16_t offset = static_cast<std::uint16_t>(MediaDescriptorOffset + drive);
+  PokeByte(DosDataSegment, offset, descriptor);
   regs.SetAl(static_cast<std::uint8_t>(free.sectors_per_cluster));
   regs.cx = free.bytes_per_sector;
   regs.dx = free.total_clusters;
-  regs.ds = kDosDataSegment;
+  regs.ds = DosDataSegment;
   regs.bx = offset;
 }
 
@@ -159,11 +159,11 @@ void Open(Registers& regs) {  // 3Dh
 void Close(Registers& regs) { Finish(regs, DosClose(regs.bx)); }  // 3Eh
 
 void Read(Registers& regs) {  // 3Fh
-  std::vector<std::uint8_t> buffer(kTransferChunk);
+  std::vector<std::uint8_t> buffer(TransferChunk);
   std::uint32_t total = 0;
   const std::uint32_t wanted = regs.cx;
   while (total < wanted) {
-    const std::uint16_t n = static_cast<std::uint16_t>(std::min<std::uint32_t>(kTransferChunk, wanted - total));
+    const std::uint16_t n = static_cast<std::uint16_t>(std::min<std::uint32_t>(TransferChunk, wanted - total));
     std::uint16_t got = 0;
     const int error = DosRead(regs.bx, buffer.data(), n, got);
     if (error != 0) return DosFail(regs, error);
@@ -176,7 +176,7 @@ void Read(Registers& regs) {  // 3Fh
 }
 
 void Write(Registers& regs) {  // 40h
-  std::vector<std::uint8_t> buffer(kTransferChunk);
+  std::vector<std::uint8_t> buffer(TransferChunk);
   std::uint32_t total = 0;
   const std::uint32_t wanted = regs.cx;
   if (wanted == 0) {
@@ -186,7 +186,7 @@ void Write(Registers& regs) {  // 40h
     return Finish(regs, error);
   }
   while (total < wanted) {
-    const std::uint16_t n = static_cast<std::uint16_t>(std::min<std::uint32_t>(kTransferChunk, wanted - total));
+    const std::uint16_t n = static_cast<std::uint16_t>(std::min<std::uint32_t>(TransferChunk, wanted - total));
     for (std::uint16_t i = 0; i < n; ++i) buffer[i] = *At({regs.ds, regs.dx}, total + i);
     std::uint16_t put = 0;
     const int error = DosWrite(regs.bx, buffer.data(), n, put);
@@ -220,7 +220,7 @@ void Attributes(Registers& regs) {  // 43h
     return Finish(regs, error);
   }
   if (regs.Al() == 1) return Finish(regs, DosSetAttributes(name, static_cast<std::uint8_t>(regs.cx)));
-  DosFail(regs, dos_error::kInvalidFunction);
+  DosFail(regs, dos_error::InvalidFunction);
 }
 
 void Ioctl(Registers& regs) {  // 44h
@@ -232,7 +232,7 @@ void Ioctl(Registers& regs) {  // 44h
       return Finish(regs, error);
     }
     case 0x01: {
-      if (!DosIsDevice(regs.bx)) return DosFail(regs, dos_error::kInvalidFunction);
+      if (!DosIsDevice(regs.bx)) return DosFail(regs, dos_error::InvalidFunction);
       return Finish(regs, DosSetRawMode(regs.bx, (regs.dx & 0x0020) != 0));
     }
     case 0x07: {
@@ -242,7 +242,7 @@ void Ioctl(Registers& regs) {  // 44h
       return Finish(regs, error);
     }
     default:
-      DosFail(regs, dos_error::kInvalidFunction);
+      DosFail(regs, dos_error::InvalidFunction);
   }
 }
 
@@ -269,7 +269,7 @@ void CurrentDirectory(Registers& regs) {  // 47h: "DIR\SUB" without drive and le
 void FindFirstFunction(Registers& regs) {  // 4Eh
   auto& state = State();
   const int slot = state.next_slot;
-  state.next_slot = (state.next_slot + 1) % kSearchSlots;
+  state.next_slot = (state.next_slot + 1) % SearchSlots;
   ++state.generations[slot];
   const int error = DosFindFirst(ReadAsciiz(regs.ds, regs.dx), static_cast<std::uint8_t>(regs.cx), state.searches[slot]);
   if (error != 0) return DosFail(regs, error);
@@ -282,11 +282,11 @@ void FindNextFunction(Registers& regs) {  // 4Fh
   auto& state = State();
   const FarPointer dta = CurrentDta();
   for (int i = 0; i < 3; ++i) {
-    if (*At(dta, 1 + i) != kSearchMagic[i]) return DosFail(regs, dos_error::kNoMoreFiles);
+    if (*At(dta, 1 + i) != SearchMagic[i]) return DosFail(regs, dos_error::NoMoreFiles);
   }
   const std::uint16_t slot = GetWord(dta, 4);
-  if (slot >= kSearchSlots || GetWord(dta, 6) != state.generations[slot]) {
-    return DosFail(regs, dos_error::kNoMoreFiles);
+  if (slot >= SearchSlots || GetWord(dta, 6) != state.generations[slot]) {
+    return DosFail(regs, dos_error::NoMoreFiles);
   }
   const int error = DosFindNext(state.searches[slot]);
   if (error != 0) return DosFail(regs, error);
@@ -310,7 +310,7 @@ void FileTime(Registers& regs) {  // 57h
     return Finish(regs, error);
   }
   if (regs.Al() == 1) return Finish(regs, DosSetFileTime(regs.bx, regs.cx, regs.dx));
-  DosFail(regs, dos_error::kInvalidFunction);
+  DosFail(regs, dos_error::InvalidFunction);
 }
 
 bool IsFcbSeparator(std::uint8_t ch) {

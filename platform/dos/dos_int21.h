@@ -12,16 +12,16 @@ namespace platform {
 // DOS's own data below the first arena: the media descriptor bytes that 1Bh
 // and 1Ch point to (one per drive), and the DTA used before a program sets one
 // when there is no program segment prefix.
-constexpr std::uint16_t kDosDataSegment = 0x0070;
-constexpr std::uint16_t kMediaDescriptorOffset = 0x0000;
-constexpr std::uint16_t kFallbackDtaOffset = 0x0040;
+constexpr std::uint16_t DosDataSegment = 0x0070;
+constexpr std::uint16_t MediaDescriptorOffset = 0x0000;
+constexpr std::uint16_t FallbackDtaOffset = 0x0040;
 
 // Layout of a find-first DTA.
-constexpr std::uint16_t kDtaAttribute = 0x15;
-constexpr std::uint16_t kDtaTime = 0x16;
-constexpr std::uint16_t kDtaDate = 0x18;
-constexpr std::uint16_t kDtaSize = 0x1A;
-constexpr std::uint16_t kDtaName = 0x1E;
+constexpr std::uint16_t DtaAttribute = 0x15;
+constexpr std::uint16_t DtaTime = 0x16;
+constexpr std::uint16_t DtaDate = 0x18;
+constexpr std::uint16_t DtaSize = 0x1A;
+constexpr std::uint16_t DtaName = 0x1E;
 
 void InstallDosFileFunctions();
 void ResetDosFileFunctions();  // forgets the DTA and the searches under way

@@ -10,14 +10,14 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t kEnvironmentLimit = 32 * 1024;
-constexpr std::size_t kCommandTailLimit = 126;
+constexpr std::size_t EnvironmentLimit = 32 * 1024;
+constexpr std::size_t CommandTailLimit = 126;
 
 struct DosMemoryState {
   std::vector<ImagePiece> pieces;
   std::vector<FarPointer> piece_addresses;
   ProgramMemory program;
-  std::uint16_t current_owner = kArenaSystem;  // the PSP of the running program
+  std::uint16_t current_owner = ArenaSystem;  // the PSP of the running program
 };
 
 DosMemoryState& State() {
@@ -39,17 +39,17 @@ void WriteHeader(std::uint16_t header, std::uint8_t signature, std::uint16_t own
 
 bool IsHeader(std::uint16_t header) {
   const std::uint8_t s = Signature(header);
-  return s == kArenaMiddle || s == kArenaLast;
+  return s == ArenaMiddle || s == ArenaLast;
 }
 
 std::uint16_t Next(std::uint16_t header) { return static_cast<std::uint16_t>(header + 1 + Size(header)); }
 
 // Joins the free blocks that follow a free block; false when the chain is broken.
 bool MergeFollowingFree(std::uint16_t header) {
-  while (Signature(header) == kArenaMiddle) {
+  while (Signature(header) == ArenaMiddle) {
     const std::uint16_t next = Next(header);
     if (!IsHeader(next)) return false;
-    if (Owner(next) != kArenaFree) break;
+    if (Owner(next) != ArenaFree) break;
     WriteHeader(header, Signature(next), Owner(header), static_cast<std::uint16_t>(Size(header) + 1 + Size(next)));
   }
   return true;
@@ -61,27 +61,27 @@ void Split(std::uint16_t header, std::uint16_t size) {
   if (old_size <= size) return;
   const std::uint16_t rest = static_cast<std::uint16_t>(header + 1 + size);
   const std::uint8_t signature = Signature(header);
-  WriteHeader(rest, signature, kArenaFree, static_cast<std::uint16_t>(old_size - size - 1));
-  WriteHeader(header, kArenaMiddle, Owner(header), size);
+  WriteHeader(rest, signature, ArenaFree, static_cast<std::uint16_t>(old_size - size - 1));
+  WriteHeader(header, ArenaMiddle, Owner(header), size);
   MergeFollowingFree(rest);
 }
 
 // The header of block segment, if the chain holds it.
 bool FindBlock(std::uint16_t segment, std::uint16_t& found, int& error) {
-  std::uint16_t header = kFirstArenaSegment;
+  std::uint16_t header = FirstArenaSegment;
   for (;;) {
     if (!IsHeader(header)) {
-      error = dos_error::kArenaDestroyed;
+      error = dos_error::ArenaDestroyed;
       return false;
     }
     if (header + 1 == segment) {
       found = header;
       return true;
     }
-    if (Signature(header) == kArenaLast || Next(header) <= header) break;
+    if (Signature(header) == ArenaLast || Next(header) <= header) break;
     header = Next(header);
   }
-  error = dos_error::kInvalidBlock;
+  error = dos_error::InvalidBlock;
   return false;
 }
 
@@ -94,7 +94,7 @@ std::string BuildEnvironment(std::string_view program_path, const std::vector<st
   const std::size_t tail = 3 + program_path.size() + 1;  // end byte, count word, path
   for (const std::string& entry : environment) {
     if (entry.empty()) continue;
-    if (block.size() + entry.size() + 1 + tail > kEnvironmentLimit) continue;
+    if (block.size() + entry.size() + 1 + tail > EnvironmentLimit) continue;
     block += entry;
     block += '\0';
   }
@@ -112,12 +112,12 @@ void WritePrefix(const ProgramMemory& program, std::string_view parameters) {
   std::memset(MemoryAt(psp, 0), 0, 256);
   PokeByte(psp, 0x00, 0xCD);  // int 20h
   PokeByte(psp, 0x01, 0x20);
-  PokeWord(psp, kPrefixTopOfMemory, kTopOfMemory);
+  PokeWord(psp, PrefixTopOfMemory, TopOfMemory);
   PokeWord(psp, 0x16, psp);  // its own parent, as the first program
-  static constexpr std::uint8_t kHandles[20] = {1, 1, 1, 0, 2, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+  static constexpr std::uint8_t Handles[20] = {1, 1, 1, 0, 2, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                                 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  std::memcpy(MemoryAt(psp, 0x18), kHandles, sizeof kHandles);
-  PokeWord(psp, kPrefixEnvironment, program.environment);
+  std::memcpy(MemoryAt(psp, 0x18), Handles, sizeof Handles);
+  PokeWord(psp, PrefixEnvironment, program.environment);
   PokeWord(psp, 0x32, 20);
   PokeWord(psp, 0x34, 0x18);
   PokeWord(psp, 0x36, psp);
@@ -126,10 +126,10 @@ void WritePrefix(const ProgramMemory& program, std::string_view parameters) {
   PokeByte(psp, 0x52, 0xCB);
   std::memset(MemoryAt(psp, 0x5D), ' ', 11);  // two empty file control blocks
   std::memset(MemoryAt(psp, 0x6D), ' ', 11);
-  const std::string_view tail = parameters.substr(0, kCommandTailLimit);
-  PokeByte(psp, kPrefixCommandTail, static_cast<std::uint8_t>(tail.size()));
-  PutBytes(psp, kPrefixCommandTail + 1, tail);
-  PokeByte(psp, static_cast<std::uint16_t>(kPrefixCommandTail + 1 + tail.size()), 0x0D);
+  const std::string_view tail = parameters.substr(0, CommandTailLimit);
+  PokeByte(psp, PrefixCommandTail, static_cast<std::uint8_t>(tail.size()));
+  PutBytes(psp, PrefixCommandTail + 1, tail);
+  PokeByte(psp, static_cast<std::uint16_t>(PrefixCommandTail + 1 + tail.size()), 0x0D);
 }
 
 void NameBlock(std::uint16_t header, std::string_view program_path) {
@@ -195,11 +195,11 @@ std::size_t LoadImagePieceCount() { return State().piece_addresses.size(); }
 
 bool WalkArena(std::vector<ArenaEntry>& entries) {
   entries.clear();
-  std::uint16_t header = kFirstArenaSegment;
+  std::uint16_t header = FirstArenaSegment;
   for (;;) {
     if (!IsHeader(header)) return false;
     entries.push_back(ArenaEntry{header, Signature(header), Owner(header), Size(header)});
-    if (Signature(header) == kArenaLast) return true;
+    if (Signature(header) == ArenaLast) return true;
     const std::uint16_t next = Next(header);
     if (next <= header) return false;
     header = next;
@@ -208,11 +208,11 @@ bool WalkArena(std::vector<ArenaEntry>& entries) {
 
 int DosAllocate(std::uint16_t paragraphs, std::uint16_t& segment, std::uint16_t& largest) {
   largest = 0;
-  std::uint16_t header = kFirstArenaSegment;
+  std::uint16_t header = FirstArenaSegment;
   for (;;) {
-    if (!IsHeader(header)) return dos_error::kArenaDestroyed;
-    if (Owner(header) == kArenaFree) {
-      if (!MergeFollowingFree(header)) return dos_error::kArenaDestroyed;
+    if (!IsHeader(header)) return dos_error::ArenaDestroyed;
+    if (Owner(header) == ArenaFree) {
+      if (!MergeFollowingFree(header)) return dos_error::ArenaDestroyed;
       const std::uint16_t size = Size(header);
       if (size >= paragraphs) {
         Split(header, paragraphs);
@@ -222,9 +222,9 @@ int DosAllocate(std::uint16_t paragraphs, std::uint16_t& segment, std::uint16_t&
       }
       largest = std::max(largest, size);
     }
-    if (Signature(header) == kArenaLast) return dos_error::kNotEnoughMemory;
+    if (Signature(header) == ArenaLast) return dos_error::NotEnoughMemory;
     const std::uint16_t next = Next(header);
-    if (next <= header) return dos_error::kArenaDestroyed;
+    if (next <= header) return dos_error::ArenaDestroyed;
     header = next;
   }
 }
@@ -233,7 +233,7 @@ int DosFree(std::uint16_t segment) {
   std::uint16_t header = 0;
   int error = 0;
   if (!FindBlock(segment, header, error)) return error;
-  PokeWord(header, 1, kArenaFree);
+  PokeWord(header, 1, ArenaFree);
   return 0;
 }
 
@@ -251,16 +251,16 @@ int DosResize(std::uint16_t segment, std::uint16_t paragraphs, std::uint16_t& la
   std::uint32_t room = size;
   std::uint16_t next = Next(header);
   std::uint8_t last_signature = Signature(header);
-  while (last_signature == kArenaMiddle) {
-    if (!IsHeader(next)) return dos_error::kArenaDestroyed;
-    if (Owner(next) != kArenaFree) break;
+  while (last_signature == ArenaMiddle) {
+    if (!IsHeader(next)) return dos_error::ArenaDestroyed;
+    if (Owner(next) != ArenaFree) break;
     room += 1 + Size(next);
     last_signature = Signature(next);
     next = Next(next);
   }
   if (room < paragraphs) {
     largest = static_cast<std::uint16_t>(std::min<std::uint32_t>(room, 0xFFFF));
-    return dos_error::kNotEnoughMemory;
+    return dos_error::NotEnoughMemory;
   }
   WriteHeader(header, last_signature, Owner(header), static_cast<std::uint16_t>(room));
   Split(header, paragraphs);
@@ -274,7 +274,7 @@ bool SetUpProgramMemory(std::string_view program_path, std::string_view paramete
   const std::string environment_block = BuildEnvironment(program_path, environment);
   std::uint32_t image_paragraphs = 0;
   for (const ImagePiece& piece : s.pieces) image_paragraphs += Paragraphs(piece.size);
-  const std::uint32_t block_paragraphs = kPrefixParagraphs + image_paragraphs + kExtraParagraphs;
+  const std::uint32_t block_paragraphs = PrefixParagraphs + image_paragraphs + ExtraParagraphs;
   if (block_paragraphs > 0xFFFF) return false;
 
   std::uint16_t environment_segment = 0, prefix = 0, largest = 0;
@@ -292,10 +292,10 @@ bool SetUpProgramMemory(std::string_view program_path, std::string_view paramete
   program.environment = environment_segment;
   program.prefix = prefix;
   program.paragraphs = static_cast<std::uint16_t>(block_paragraphs);
-  program.image = static_cast<std::uint16_t>(prefix + kPrefixParagraphs);
+  program.image = static_cast<std::uint16_t>(prefix + PrefixParagraphs);
   program.data = static_cast<std::uint16_t>(program.image + image_paragraphs);
-  program.heap = static_cast<std::uint16_t>(prefix + block_paragraphs - Paragraphs(kHeapBytes));
-  program.stack = static_cast<std::uint16_t>(program.heap - Paragraphs(kStackBytes));
+  program.heap = static_cast<std::uint16_t>(prefix + block_paragraphs - Paragraphs(HeapBytes));
+  program.stack = static_cast<std::uint16_t>(program.heap - Paragraphs(StackBytes));
 
   std::memset(MemoryAt(environment_segment, 0), 0, Paragraphs(environment_block.size()) * 16u);
   PutBytes(environment_segment, 0, environment_block);
@@ -321,9 +321,9 @@ void ResetDosMemory() {
   DosMemoryState& s = State();
   s.program = ProgramMemory{};
   s.piece_addresses.clear();
-  s.current_owner = kArenaSystem;
-  WriteHeader(kFirstArenaSegment, kArenaLast, kArenaFree,
-              static_cast<std::uint16_t>(kTopOfMemory - kFirstArenaSegment - 1));
+  s.current_owner = ArenaSystem;
+  WriteHeader(FirstArenaSegment, ArenaLast, ArenaFree,
+              static_cast<std::uint16_t>(TopOfMemory - FirstArenaSegment - 1));
 }
 
 void InstallDosMemoryFunctions() {

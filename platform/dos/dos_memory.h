@@ -14,23 +14,23 @@
 
 namespace platform {
 
-constexpr std::uint16_t kFirstArenaSegment = 0x0800;
-constexpr std::uint16_t kTopOfMemory = 0xA000;  // 640 KB
-constexpr std::uint16_t kPrefixParagraphs = 16;
-constexpr std::uint16_t kExtraParagraphs = 1213;  // data, stack and heap above the image
-constexpr std::uint16_t kStackBytes = 6000;
-constexpr std::uint16_t kHeapBytes = 4000;
+constexpr std::uint16_t FirstArenaSegment = 0x0800;
+constexpr std::uint16_t TopOfMemory = 0xA000;  // 640 KB
+constexpr std::uint16_t PrefixParagraphs = 16;
+constexpr std::uint16_t ExtraParagraphs = 1213;  // data, stack and heap above the image
+constexpr std::uint16_t StackBytes = 6000;
+constexpr std::uint16_t HeapBytes = 4000;
 
 // Arena header fields (the paragraph below every block).
-constexpr std::uint8_t kArenaMiddle = 'M';
-constexpr std::uint8_t kArenaLast = 'Z';
-constexpr std::uint16_t kArenaFree = 0;
-constexpr std::uint16_t kArenaSystem = 0x0008;
+constexpr std::uint8_t ArenaMiddle = 'M';
+constexpr std::uint8_t ArenaLast = 'Z';
+constexpr std::uint16_t ArenaFree = 0;
+constexpr std::uint16_t ArenaSystem = 0x0008;
 
 // Program segment prefix offsets.
-constexpr std::uint16_t kPrefixTopOfMemory = 0x02;
-constexpr std::uint16_t kPrefixEnvironment = 0x2C;
-constexpr std::uint16_t kPrefixCommandTail = 0x80;
+constexpr std::uint16_t PrefixTopOfMemory = 0x02;
+constexpr std::uint16_t PrefixEnvironment = 0x2C;
+constexpr std::uint16_t PrefixCommandTail = 0x80;
 
 struct ImagePiece {
   const std::uint8_t* data = nullptr;
@@ -48,8 +48,8 @@ struct ProgramMemory {
   std::uint16_t prefix = 0;       // segment of the program segment prefix
   std::uint16_t image = 0;        // first paragraph of the load image
   std::uint16_t data = 0;         // zeroed data
-  std::uint16_t stack = 0;        // kStackBytes
-  std::uint16_t heap = 0;         // kHeapBytes, up to the end of the block
+  std::uint16_t stack = 0;        // StackBytes
+  std::uint16_t heap = 0;         // HeapBytes, up to the end of the block
   std::uint16_t paragraphs = 0;   // size of the program's block
 };
 

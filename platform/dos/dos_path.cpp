@@ -14,13 +14,13 @@
 namespace platform {
 namespace {
 
-constexpr int kDriveC = 2;
+constexpr int DriveC = 2;
 
 struct DriveViewState {
   bool loaded = false;
-  std::array<std::string, kDriveCount> roots;         // absolute, no trailing '/' but "/" itself
-  std::array<std::string, kDriveCount> current_dirs;  // components joined by '\'
-  int current_drive = kDriveC;
+  std::array<std::string, DriveCount> roots;         // absolute, no trailing '/' but "/" itself
+  std::array<std::string, DriveCount> current_dirs;  // components joined by '\'
+  int current_drive = DriveC;
 };
 
 DriveViewState& State() {
@@ -112,8 +112,8 @@ int DriveHolding(const std::string& host_path, std::string& rest) {
   auto& state = State();
   int best = -1;
   std::size_t best_length = 0;
-  for (int k = 0; k < kDriveCount; ++k) {
-    const int drive = (k + kDriveC) % kDriveCount;
+  for (int k = 0; k < DriveCount; ++k) {
+    const int drive = (k + DriveC) % DriveCount;
     const std::string& root = state.roots[drive];
     if (root.empty()) continue;
     bool holds = false;
@@ -144,14 +144,14 @@ void EnsureLoaded() {
   auto& state = State();
   if (state.loaded) return;
   state.loaded = true;
-  for (int drive = 0; drive < kDriveCount; ++drive) {
+  for (int drive = 0; drive < DriveCount; ++drive) {
     state.roots[drive].clear();
     state.current_dirs[drive].clear();
     const std::string& root = Settings().drives[drive];
     if (!root.empty()) state.roots[drive] = RealOrNormal(root);
   }
-  if (state.roots[kDriveC].empty()) state.roots[kDriveC] = "/";
-  state.current_drive = kDriveC;
+  if (state.roots[DriveC].empty()) state.roots[DriveC] = "/";
+  state.current_drive = DriveC;
   std::string rest;
   const int drive = DriveHolding(HostCwd(), rest);
   if (drive >= 0) {
@@ -185,11 +185,11 @@ DosDevice DeviceOfName(std::string_view dos_name) {
   base = base.substr(0, base.find('.'));
   if (!base.empty() && base.back() == ':') base.remove_suffix(1);
   const std::string upper = DosUpperString(base);
-  if (upper == "NUL") return DosDevice::kNul;
-  if (upper == "CON") return DosDevice::kCon;
-  if (upper == "LPT1" || upper == "PRN") return DosDevice::kPrinter;
-  if (upper == "EMMXXXX0") return DosDevice::kEms;
-  return DosDevice::kNone;
+  if (upper == "NUL") return DosDevice::Nul;
+  if (upper == "CON") return DosDevice::Con;
+  if (upper == "LPT1" || upper == "PRN") return DosDevice::Printer;
+  if (upper == "EMMXXXX0") return DosDevice::Ems;
+  return DosDevice::None;
 }
 
 ResolvedName ResolveDosName(std::string_view dos_name) {
@@ -197,11 +197,11 @@ ResolvedName ResolveDosName(std::string_view dos_name) {
   auto& state = State();
   ResolvedName result;
   if (dos_name.empty() || dos_name.find('\0') != std::string_view::npos) {
-    result.error = dos_error::kFileNotFound;
+    result.error = dos_error::FileNotFound;
     return result;
   }
   result.device = DeviceOfName(dos_name);
-  if (result.device != DosDevice::kNone) {
+  if (result.device != DosDevice::None) {
     result.dos = DosUpperString(dos_name);
     return result;
   }
@@ -210,7 +210,7 @@ ResolvedName ResolveDosName(std::string_view dos_name) {
   if (rest.size() >= 2 && rest[1] == ':') {
     const char letter = DosUpper(rest[0]);
     if (letter < 'A' || letter > 'Z') {
-      result.error = dos_error::kInvalidDrive;
+      result.error = dos_error::InvalidDrive;
       return result;
     }
     drive = letter - 'A';
@@ -218,7 +218,7 @@ ResolvedName ResolveDosName(std::string_view dos_name) {
   }
   result.drive = drive;
   if (state.roots[drive].empty()) {
-    result.error = dos_error::kInvalidDrive;
+    result.error = dos_error::InvalidDrive;
     return result;
   }
   std::vector<std::string> wanted;
@@ -227,7 +227,7 @@ ResolvedName ResolveDosName(std::string_view dos_name) {
     if (part == ".") continue;
     if (part == "..") {
       if (wanted.empty()) {
-        result.error = dos_error::kPathNotFound;
+        result.error = dos_error::PathNotFound;
         return result;
       }
       wanted.pop_back();
@@ -242,14 +242,14 @@ ResolvedName ResolveDosName(std::string_view dos_name) {
     std::string found = FindEntry(host, wanted[i]);
     if (found.empty()) {
       if (!last) {
-        result.error = dos_error::kPathNotFound;
+        result.error = dos_error::PathNotFound;
         return result;
       }
       found = wanted[i];  // a new name keeps the case it was given
     }
     host = JoinHost(host, found);
     if (!last && !HostIsDirectory(host)) {
-      result.error = dos_error::kPathNotFound;
+      result.error = dos_error::PathNotFound;
       return result;
     }
     dos += found;
@@ -262,7 +262,7 @@ ResolvedName ResolveDosName(std::string_view dos_name) {
 
 std::string DosToHostPath(std::string_view dos_name) {
   ResolvedName resolved = ResolveDosName(dos_name);
-  if (resolved.error != 0 || resolved.device != DosDevice::kNone) return {};
+  if (resolved.error != 0 || resolved.device != DosDevice::None) return {};
   return resolved.host;
 }
 
@@ -297,7 +297,7 @@ std::string DosPathList(const std::string& host_path_env) {
 
 bool IsDriveMapped(int drive) {
   EnsureLoaded();
-  return drive >= 0 && drive < kDriveCount && !State().roots[drive].empty();
+  return drive >= 0 && drive < DriveCount && !State().roots[drive].empty();
 }
 
 std::string DriveRoot(int drive) { return IsDriveMapped(drive) ? State().roots[drive] : std::string(); }
@@ -320,32 +320,32 @@ int CurrentDrive() {
 }
 
 int SetCurrentDrive(int drive) {
-  if (!IsDriveMapped(drive)) return dos_error::kInvalidDrive;
+  if (!IsDriveMapped(drive)) return dos_error::InvalidDrive;
   auto& state = State();
   state.current_drive = drive;
   // Children started later run in the program's current directory; a host
   // directory that has gone away leaves the host where it was.
   const std::string host = HostOfComponents(drive, SplitComponents(state.current_dirs[drive], true));
   [[maybe_unused]] const int ignored = chdir(host.c_str());
-  return dos_error::kNone;
+  return dos_error::None;
 }
 
 int GetCurrentDirectory(int drive_code, std::string& directory) {
   EnsureLoaded();
   const int drive = drive_code == 0 ? State().current_drive : drive_code - 1;
-  if (!IsDriveMapped(drive)) return dos_error::kInvalidDrive;
+  if (!IsDriveMapped(drive)) return dos_error::InvalidDrive;
   directory = State().current_dirs[drive];
-  return dos_error::kNone;
+  return dos_error::None;
 }
 
 int ChangeDirectory(std::string_view dos_name) {
   ResolvedName resolved = ResolveDosName(dos_name);
-  if (resolved.error != 0) return resolved.error == dos_error::kFileNotFound ? dos_error::kPathNotFound : resolved.error;
-  if (resolved.device != DosDevice::kNone || !HostIsDirectory(resolved.host)) return dos_error::kPathNotFound;
+  if (resolved.error != 0) return resolved.error == dos_error::FileNotFound ? dos_error::PathNotFound : resolved.error;
+  if (resolved.device != DosDevice::None || !HostIsDirectory(resolved.host)) return dos_error::PathNotFound;
   auto& state = State();
-  if (resolved.drive == state.current_drive && chdir(resolved.host.c_str()) != 0) return dos_error::kAccessDenied;
+  if (resolved.drive == state.current_drive && chdir(resolved.host.c_str()) != 0) return dos_error::AccessDenied;
   state.current_dirs[resolved.drive] = resolved.dos.substr(3);
-  return dos_error::kNone;
+  return dos_error::None;
 }
 
 void ResetDriveView() { State() = DriveViewState(); }

@@ -16,12 +16,12 @@
 
 namespace platform {
 
-enum class DosDevice : std::uint8_t { kNone, kNul, kCon, kPrinter, kEms };
+enum class DosDevice : std::uint8_t { None, Nul, Con, Printer, Ems };
 
 // A DOS name resolved to the host.
 struct ResolvedName {
-  int error = dos_error::kNone;  // 2, 3 or 15 when the name cannot be resolved
-  DosDevice device = DosDevice::kNone;
+  int error = dos_error::None;  // 2, 3 or 15 when the name cannot be resolved
+  DosDevice device = DosDevice::None;
   int drive = 0;                 // 0 = A:, 2 = C:
   std::string host;              // host path (empty for a device)
   std::string dos;               // full DOS path, as resolved (host case kept)
@@ -40,7 +40,7 @@ std::string HostToDosPath(std::string_view host_path);
 // Entries that no drive holds are left out.
 std::string DosPathList(const std::string& host_path_env);
 
-// The device a name stands for (kNone for an ordinary file name).
+// The device a name stands for (None for an ordinary file name).
 DosDevice DeviceOfName(std::string_view dos_name);
 
 // Drives. A drive number is 0 for A:, 1 for B:, 2 for C: ...

@@ -53,7 +53,7 @@ void ResetDosFileServices() {
 
 // The PC from the bottom up: every module of platform/, reset in this order,
 // then started in it.
-constexpr Module kPlatformModules[] = {
+constexpr Module PlatformModules[] = {
     {"settings", nullptr, ResetSettings},
     {"terminal", nullptr, ResetTerminal},
     {"memory", nullptr, ResetMemory},
@@ -81,10 +81,10 @@ void StartMachine(terminal::Terminal& terminal) {
   StartMachine();
 }
 
-void StartMachine() { StartModules(kPlatformModules); }
+void StartMachine() { StartModules(PlatformModules); }
 
 void ResetMachine() {
-  ResetModules(kPlatformModules);
+  ResetModules(PlatformModules);
   StartMachine();
 }
 

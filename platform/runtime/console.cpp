@@ -13,11 +13,11 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t kLineOutputLimit = 1 << 16;
+constexpr std::size_t LineOutputLimit = 1 << 16;
 
 struct ConsoleState {
   std::uint8_t attr = 0x07;
-  std::uint16_t mode = kModeColour80;
+  std::uint16_t mode = ModeColour80;
   // The window, 0-based screen coordinates.
   std::uint8_t left = 0, top = 0, right = 79, bottom = 24;
   bool snow_check = false;
@@ -88,10 +88,10 @@ void StoreCell(std::uint8_t column, std::uint8_t row, std::uint16_t cell) {
     return;
   }
   MaskInterrupts();
-  std::uint8_t status = PortIn(kCgaStatusPort);
+  std::uint8_t status = PortIn(CgaStatusPort);
   if ((status & 0x08) == 0) {
-    while (status & 0x01) status = PortIn(kCgaStatusPort);
-    while ((status & 0x09) == 0) status = PortIn(kCgaStatusPort);
+    while (status & 0x01) status = PortIn(CgaStatusPort);
+    while ((status & 0x09) == 0) status = PortIn(CgaStatusPort);
   }
   PokeWord(segment, offset, cell);
   UnmaskInterrupts();
@@ -123,7 +123,7 @@ void LineModeText(std::string_view text) {
       utf8 += terminal::Cp437ToUtf8(byte).View();
     }
   }
-  if (s.line_output.size() + utf8.size() <= kLineOutputLimit) s.line_output += utf8;
+  if (s.line_output.size() + utf8.size() <= LineOutputLimit) s.line_output += utf8;
   terminal::Current().WriteLineMode(utf8);
 }
 
@@ -133,12 +133,12 @@ void StartConsole() {
   ConsoleState& s = State();
   const std::uint8_t mode = BiosMode();
   const std::uint8_t rows = BiosRows();
-  s.mode = static_cast<std::uint16_t>(mode + (rows > 25 ? kFont8x8 : 0));
+  s.mode = static_cast<std::uint16_t>(mode + (rows > 25 ? Font8x8 : 0));
   WholeScreenWindow();
   // The normal attribute is the one under the cursor when the program starts.
   const std::uint8_t attr = Video(0x0800).Ah();
   s.attr = attr != 0 ? attr : 0x07;
-  s.snow_check = mode != kModeMono && !HasEgaClassBios();
+  s.snow_check = mode != ModeMono && !HasEgaClassBios();
   s.has_pending_scan = false;
   s.screen_owned = true;
   if (!terminal::Current().IsOpen()) terminal::Current().Open();
@@ -157,9 +157,9 @@ void SetConsoleSnowCheck(bool on) { State().snow_check = on; }
 void ConsoleTextMode(std::uint16_t mode) {
   ConsoleState& s = State();
   Video(static_cast<std::uint16_t>(mode & 0x7F));
-  if (mode & kFont8x8) Video(0x1112);
+  if (mode & Font8x8) Video(0x1112);
   const std::uint8_t rows = BiosRows();
-  s.mode = static_cast<std::uint16_t>(BiosMode() + (rows > 25 ? kFont8x8 : 0));
+  s.mode = static_cast<std::uint16_t>(BiosMode() + (rows > 25 ? Font8x8 : 0));
   WholeScreenWindow();
   s.attr = 0x07;
   terminal::Current().Invalidate();

@@ -10,10 +10,10 @@
 
 namespace platform {
 
-constexpr std::uint8_t kModeBw80 = 2;
-constexpr std::uint8_t kModeColour80 = 3;
-constexpr std::uint8_t kModeMono = 7;
-constexpr std::uint16_t kFont8x8 = 0x0100;  // added to a mode: 43 rows on an EGA, 50 on a VGA
+constexpr std::uint8_t ModeBw80 = 2;
+constexpr std::uint8_t ModeColour80 = 3;
+constexpr std::uint8_t ModeMono = 7;
+constexpr std::uint16_t Font8x8 = 0x0100;  // added to a mode: 43 rows on an EGA, 50 on a VGA
 
 // Start of the facility (the run time's console start-up).
 void StartConsole();
@@ -22,12 +22,12 @@ void StartConsole();
 std::uint8_t ConsoleAttr();
 void SetConsoleAttr(std::uint8_t attr);
 void SetConsoleForeground(std::uint8_t colour);  // keeps the background, clears bit 7
-std::uint16_t ConsoleMode();                       // the last mode set, kFont8x8 included
+std::uint16_t ConsoleMode();                       // the last mode set, Font8x8 included
 std::uint8_t ConsoleWindowBottom();                // bottom row of the window, from 0
 bool ConsoleSnowCheck();
 void SetConsoleSnowCheck(bool on);
 
-// Sets a text mode (kFont8x8 may be added); the window becomes the whole
+// Sets a text mode (Font8x8 may be added); the window becomes the whole
 // screen and ConsoleAttr is reset to 07h.
 void ConsoleTextMode(std::uint16_t mode);
 // Window in 1-based screen coordinates; an invalid window is ignored.

@@ -6,7 +6,7 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t kMaxFreeRanges = 1024;
+constexpr std::size_t MaxFreeRanges = 1024;
 
 struct FreeRange {
   std::uint32_t start = 0;  // byte offset from the heap origin
@@ -16,7 +16,7 @@ struct FreeRange {
 struct HeapState {
   std::uint16_t segment = 0;
   std::uint32_t bytes = 0;
-  std::array<FreeRange, kMaxFreeRanges> free{};  // sorted by start, never adjacent
+  std::array<FreeRange, MaxFreeRanges> free{};  // sorted by start, never adjacent
   std::size_t free_count = 0;
 };
 
@@ -25,7 +25,7 @@ HeapState& State() {
   return state;
 }
 
-std::uint32_t RoundUp(std::uint32_t size) { return (size + kHeapGranule - 1) / kHeapGranule * kHeapGranule; }
+std::uint32_t RoundUp(std::uint32_t size) { return (size + HeapGranule - 1) / HeapGranule * HeapGranule; }
 
 FarPointer PointerAt(std::uint32_t offset) {
   const std::uint32_t linear = static_cast<std::uint32_t>(State().segment) * 16 + offset;
@@ -43,7 +43,7 @@ void EraseRange(std::size_t index) {
 void ResetHeap(std::uint16_t segment, std::uint16_t bytes) {
   HeapState& s = State();
   s.segment = segment;
-  s.bytes = bytes / kHeapGranule * kHeapGranule;
+  s.bytes = bytes / HeapGranule * HeapGranule;
   s.free_count = 0;
   if (s.bytes != 0) s.free[s.free_count++] = FreeRange{0, s.bytes};
 }
@@ -71,7 +71,7 @@ bool HeapRelease(FarPointer block, std::uint16_t size) {
   const std::uint32_t origin = static_cast<std::uint32_t>(s.segment) * 16;
   const std::uint32_t linear = static_cast<std::uint32_t>(block.segment) * 16 + block.offset;
   const std::uint32_t length = RoundUp(size);
-  if (linear < origin || (linear - origin) % kHeapGranule != 0 || linear - origin + length > s.bytes) return false;
+  if (linear < origin || (linear - origin) % HeapGranule != 0 || linear - origin + length > s.bytes) return false;
   const std::uint32_t start = linear - origin;
   const std::uint32_t end = start + length;
   // The block must not overlap any free range.
@@ -90,7 +90,7 @@ bool HeapRelease(FarPointer block, std::uint16_t size) {
     s.free[index].start = start;
     s.free[index].size += length;
   } else {
-    if (s.free_count == kMaxFreeRanges) return false;
+    if (s.free_count == MaxFreeRanges) return false;
     std::copy_backward(s.free.begin() + index, s.free.begin() + s.free_count, s.free.begin() + s.free_count + 1);
     s.free[index] = FreeRange{start, length};
     ++s.free_count;

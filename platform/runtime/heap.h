@@ -8,7 +8,7 @@
 
 namespace platform {
 
-constexpr std::uint16_t kHeapGranule = 8;
+constexpr std::uint16_t HeapGranule = 8;
 
 void ResetHeap(std::uint16_t segment, std::uint16_t bytes);  // bytes: a multiple of 8
 // False when no free block is large enough; size 0 gives a null pointer.

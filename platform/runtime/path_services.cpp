@@ -22,7 +22,7 @@ PathServicesState& State() {
 bool IsCandidate(std::string_view name) {
   std::uint8_t attributes = 0;
   if (DosGetAttributes(name, attributes) != 0) return false;
-  return (attributes & (kAttrDirectory | kAttrVolumeLabel)) == 0;
+  return (attributes & (AttrDirectory | AttrVolumeLabel)) == 0;
 }
 
 void FillRec(SearchRec& rec) {
@@ -160,7 +160,7 @@ void ChDir(std::string_view path) {
     const char letter = DosUpper(path[0]);
     const int drive = letter - 'A';
     if (letter < 'A' || letter > 'Z' || !IsDriveMapped(drive)) {
-      SetIOResult(dos_error::kInvalidDrive);
+      SetIOResult(dos_error::InvalidDrive);
       return;
     }
     if (path.size() == 2) {

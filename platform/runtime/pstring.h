@@ -11,12 +11,12 @@
 
 namespace platform {
 
-template <std::size_t Capacity>
+template <std::size_t N>
 class PString {
-  static_assert(Capacity >= 1 && Capacity <= 255);
+  static_assert(N >= 1 && N <= 255);
 
  public:
-  static constexpr std::size_t kCapacity = Capacity;
+  static constexpr std::size_t Capacity = N;
 
   constexpr PString() = default;
   PString(std::string_view text) { Assign(text); }  // NOLINT: implicit like the run time's strings

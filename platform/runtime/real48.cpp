@@ -5,10 +5,10 @@
 namespace platform {
 namespace {
 
-constexpr int kSignificandBits = 40;
-constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << (kSignificandBits - 1);
-constexpr int kExponentBias = 129;
-constexpr int kDivisionByZero = 200;
+constexpr int SignificandBits = 40;
+constexpr std::uint64_t HiddenBit = std::uint64_t{1} << (SignificandBits - 1);
+constexpr int ExponentBias = 129;
+constexpr int DivisionByZero = 200;
 
 int BitLength(unsigned __int128 value) {
   int bits = 0;
@@ -27,12 +27,12 @@ Real48 Real48::Normalised(bool negative, unsigned __int128 value, int exponent_o
   Real48 result;
   if (value == 0) return result;
   const int bits = BitLength(value);
-  const int shift = bits - kSignificandBits;
+  const int shift = bits - SignificandBits;
   unsigned __int128 significand = value;
   if (shift > 0) {
     const bool round_up = ((value >> (shift - 1)) & 1) != 0;
     significand = (value >> shift) + (round_up ? 1 : 0);
-    if (significand >> kSignificandBits) {  // rounding carried into a new bit
+    if (significand >> SignificandBits) {  // rounding carried into a new bit
       significand >>= 1;
       exponent_of_bit0 += 1;
     }
@@ -42,7 +42,7 @@ Real48 Real48::Normalised(bool negative, unsigned __int128 value, int exponent_o
   result.negative_ = negative;
   result.significand_ = static_cast<std::uint64_t>(significand);
   // The leading bit stands for 2^exponent.
-  result.exponent_ = exponent_of_bit0 + shift + kSignificandBits - 1;
+  result.exponent_ = exponent_of_bit0 + shift + SignificandBits - 1;
   return result;
 }
 
@@ -60,14 +60,14 @@ Real48 Real48::operator*(const Real48& other) const {
 }
 
 Real48 Real48::operator/(const Real48& other) const {
-  if (other.IsZero()) RunError(kDivisionByZero);
+  if (other.IsZero()) RunError(DivisionByZero);
   if (IsZero()) return Real48();
-  constexpr int kExtra = 64;  // enough quotient bits for the rounding bit
-  const unsigned __int128 numerator = static_cast<unsigned __int128>(significand_) << kExtra;
+  constexpr int Extra = 64;  // enough quotient bits for the rounding bit
+  const unsigned __int128 numerator = static_cast<unsigned __int128>(significand_) << Extra;
   const unsigned __int128 quotient = numerator / other.significand_;
   // The rounding bit lies well inside the quotient, so the remainder cannot
   // change it: a half and anything above it both round up.
-  return Normalised(negative_ != other.negative_, quotient, exponent_ - other.exponent_ - kExtra);
+  return Normalised(negative_ != other.negative_, quotient, exponent_ - other.exponent_ - Extra);
 }
 
 std::int64_t Real48::Round() const {
@@ -100,8 +100,8 @@ std::int64_t Real48::Trunc() const {
 std::array<std::uint8_t, 6> Real48::Bytes() const {
   std::array<std::uint8_t, 6> bytes{};
   if (IsZero()) return bytes;
-  bytes[0] = static_cast<std::uint8_t>(exponent_ + kExponentBias);
-  const std::uint64_t fraction = significand_ & (kHiddenBit - 1);
+  bytes[0] = static_cast<std::uint8_t>(exponent_ + ExponentBias);
+  const std::uint64_t fraction = significand_ & (HiddenBit - 1);
   for (int i = 0; i < 5; ++i) bytes[1 + i] = static_cast<std::uint8_t>(fraction >> (8 * i));
   if (negative_) bytes[5] |= 0x80;
   return bytes;
@@ -113,8 +113,8 @@ Real48 Real48::FromBytes(const std::array<std::uint8_t, 6>& bytes) {
   std::uint64_t fraction = 0;
   for (int i = 0; i < 5; ++i) fraction |= static_cast<std::uint64_t>(bytes[1 + i]) << (8 * i);
   result.negative_ = (bytes[5] & 0x80) != 0;
-  result.significand_ = (fraction & (kHiddenBit - 1)) | kHiddenBit;
-  result.exponent_ = bytes[0] - kExponentBias;
+  result.significand_ = (fraction & (HiddenBit - 1)) | HiddenBit;
+  result.exponent_ = bytes[0] - ExponentBias;
   return result;
 }
 

@@ -19,8 +19,8 @@
 namespace platform {
 namespace {
 
-constexpr int kHeapOverflow = 203;
-constexpr int kInvalidPointer = 204;
+constexpr int HeapOverflow = 203;
+constexpr int InvalidPointer = 204;
 
 struct RunTimeState {
   ExitProcedure exit_procedure = nullptr;
@@ -91,7 +91,7 @@ void StartRunTime(int argc, char** argv) {
     std::exit(1);
   }
   const ProgramMemory& memory = GetProgramMemory();
-  ResetHeap(memory.heap, kHeapBytes);
+  ResetHeap(memory.heap, HeapBytes);
   InstallTerminationHandler();
 }
 
@@ -123,12 +123,12 @@ int RunErrorCode() { return State().error_code; }
 
 FarPointer GetMem(std::uint16_t size) {
   FarPointer block;
-  if (!HeapAllocate(size, block)) RunError(kHeapOverflow);
+  if (!HeapAllocate(size, block)) RunError(HeapOverflow);
   return block;
 }
 
 void FreeMem(FarPointer block, std::uint16_t size) {
-  if (!HeapRelease(block, size)) RunError(kInvalidPointer);
+  if (!HeapRelease(block, size)) RunError(InvalidPointer);
 }
 
 int IOResult() {

@@ -9,13 +9,12 @@
 namespace platform {
 namespace {
 
-constexpr char kCtrlZ = 0x1A;
-constexpr std::size_t kAppendScanBytes = 128;
+constexpr char CtrlZ = 0x1A;
+constexpr std::size_t AppendScanBytes = 128;
 
-enum OpenHow { kRewrite, kReset, kAppend };
 
 // Run-time error of a failed DOS write.
-int WriteErrorOf(int dos_error) { return dos_error == dos_error::kWriteFault ? io_error::kDeviceWriteFault : dos_error; }
+int WriteErrorOf(int dos_error) { return dos_error == dos_error::WriteFault ? io_error::DeviceWriteFault : dos_error; }
 
 void Fail(int code) {
   if (code != 0) SetIOResult(code);
@@ -26,13 +25,13 @@ void Fail(int code) {
 TextFile::~TextFile() {
   // Like the run time, a file variable that goes away unclosed loses its
   // buffer; only the handle is given back.
-  if (mode_ != Mode::kClosed) DosClose(handle_);
+  if (mode_ != Mode::Closed) DosClose(handle_);
 }
 
 bool TextFile::Blocked() const { return PendingIOResult() != 0; }
 
 void TextFile::Release() {
-  mode_ = Mode::kClosed;
+  mode_ = Mode::Closed;
   is_device_ = false;
   raw_ = false;
   buffer_pos_ = buffer_end_ = 0;
@@ -40,7 +39,7 @@ void TextFile::Release() {
 }
 
 void TextFile::Assign(std::string_view name) {
-  if (mode_ != Mode::kClosed) {
+  if (mode_ != Mode::Closed) {
     DosClose(handle_);
     Release();
   }
@@ -48,39 +47,39 @@ void TextFile::Assign(std::string_view name) {
   assigned_ = true;
 }
 
-void TextFile::Open(int how) {
+void TextFile::Open(OpenHow how) {
   if (Blocked()) return;
-  if (!assigned_) return Fail(io_error::kNotAssigned);
-  if (mode_ != Mode::kClosed) {
+  if (!assigned_) return Fail(io_error::NotAssigned);
+  if (mode_ != Mode::Closed) {
     Close();
     if (Blocked()) return;
   }
   std::uint16_t handle = 0;
-  int error = dos_error::kNone;
+  int error = dos_error::None;
   switch (how) {
-    case kRewrite: error = DosCreate(name_, 0, handle); break;
-    case kReset: error = DosOpen(name_, kOpenRead, handle); break;
-    default: error = DosOpen(name_, kOpenReadWrite, handle); break;
+    case OpenHow::Rewrite: error = DosCreate(name_, 0, handle); break;
+    case OpenHow::Reset: error = DosOpen(name_, OpenRead, handle); break;
+    default: error = DosOpen(name_, OpenReadWrite, handle); break;
   }
   if (error != 0) return Fail(error);
   handle_ = handle;
   is_device_ = DosIsDevice(handle);
-  mode_ = how == kReset ? Mode::kInput : Mode::kOutput;
+  mode_ = how == OpenHow::Reset ? Mode::Input : Mode::Output;
   buffer_pos_ = buffer_end_ = 0;
   at_end_ = false;
-  if (how == kAppend && !is_device_) {
+  if (how == OpenHow::Append && !is_device_) {
     // Appending goes on over a Ctrl-Z that ends the old text.
     std::uint32_t end = 0;
-    DosSeek(handle_, kSeekFromEnd, 0, end);
-    const std::uint32_t scan_from = end > kAppendScanBytes ? end - kAppendScanBytes : 0;
+    DosSeek(handle_, SeekFromEnd, 0, end);
+    const std::uint32_t scan_from = end > AppendScanBytes ? end - AppendScanBytes : 0;
     std::uint32_t at = 0;
-    DosSeek(handle_, kSeekFromStart, static_cast<std::int32_t>(scan_from), at);
-    char tail[kAppendScanBytes];
+    DosSeek(handle_, SeekFromStart, static_cast<std::int32_t>(scan_from), at);
+    char tail[AppendScanBytes];
     std::uint16_t got = 0;
     DosRead(handle_, tail, static_cast<std::uint16_t>(end - scan_from), got);
-    const char* ctrl_z = std::find(tail, tail + got, kCtrlZ);
+    const char* ctrl_z = std::find(tail, tail + got, CtrlZ);
     const std::uint32_t append_at = scan_from + static_cast<std::uint32_t>(ctrl_z - tail);
-    DosSeek(handle_, kSeekFromStart, static_cast<std::int32_t>(append_at), at);
+    DosSeek(handle_, SeekFromStart, static_cast<std::int32_t>(append_at), at);
     if (append_at < end) {
       std::uint16_t none = 0;
       DosWrite(handle_, tail, 0, none);  // cut the old end marker and what follows it
@@ -88,9 +87,9 @@ void TextFile::Open(int how) {
   }
 }
 
-void TextFile::Rewrite() { Open(kRewrite); }
-void TextFile::Reset() { Open(kReset); }
-void TextFile::Append() { Open(kAppend); }
+void TextFile::Rewrite() { Open(OpenHow::Rewrite); }
+void TextFile::Reset() { Open(OpenHow::Reset); }
+void TextFile::Append() { Open(OpenHow::Append); }
 
 bool TextFile::FlushBuffer() {
   if (buffer_pos_ == 0) return true;
@@ -103,7 +102,7 @@ bool TextFile::FlushBuffer() {
     return false;
   }
   if (done < count) {
-    Fail(is_device_ ? io_error::kDeviceWriteFault : io_error::kDiskWrite);
+    Fail(is_device_ ? io_error::DeviceWriteFault : io_error::DiskWrite);
     return false;
   }
   return true;
@@ -111,20 +110,20 @@ bool TextFile::FlushBuffer() {
 
 void TextFile::Close() {
   if (Blocked()) return;
-  if (mode_ == Mode::kClosed) return Fail(io_error::kNotOpen);
-  if (mode_ == Mode::kOutput) FlushBuffer();  // a failure stays pending: 101
+  if (mode_ == Mode::Closed) return Fail(io_error::NotOpen);
+  if (mode_ == Mode::Output) FlushBuffer();  // a failure stays pending: 101
   DosClose(handle_);
   Release();
 }
 
 void TextFile::FillBuffer() {
   std::uint16_t done = 0;
-  const int error = DosRead(handle_, buffer_, static_cast<std::uint16_t>(kTextBufferSize), done);
+  const int error = DosRead(handle_, buffer_, static_cast<std::uint16_t>(TextBufferSize), done);
   buffer_pos_ = 0;
   buffer_end_ = done;
   if (error != 0) {
     at_end_ = true;
-    Fail(io_error::kDiskRead);
+    Fail(io_error::DiskRead);
   } else if (done == 0) {
     at_end_ = true;
   }
@@ -136,13 +135,13 @@ int TextFile::PeekByte() {
     FillBuffer();
   }
   const char ch = buffer_[buffer_pos_];
-  if (ch == kCtrlZ) return -1;
+  if (ch == CtrlZ) return -1;
   return static_cast<unsigned char>(ch);
 }
 
 void TextFile::ReadLn(String& line) {
   if (Blocked()) return;
-  if (mode_ != Mode::kInput) return Fail(mode_ == Mode::kClosed ? io_error::kNotOpen : io_error::kNotOpenForInput);
+  if (mode_ != Mode::Input) return Fail(mode_ == Mode::Closed ? io_error::NotOpen : io_error::NotOpenForInput);
   line = "";
   for (;;) {
     const int ch = PeekByte();
@@ -154,7 +153,7 @@ void TextFile::ReadLn(String& line) {
       if (PeekByte() == '\n') ++buffer_pos_;
       break;
     }
-    if (line.Length() < String::kCapacity) line.Append(static_cast<char>(ch));
+    if (line.Length() < String::Capacity) line.Append(static_cast<char>(ch));
   }
 }
 
@@ -165,8 +164,8 @@ void TextFile::ReadLn() {
 
 bool TextFile::Eof() {
   if (Blocked()) return true;
-  if (mode_ != Mode::kInput) {
-    Fail(mode_ == Mode::kClosed ? io_error::kNotOpen : io_error::kNotOpenForInput);
+  if (mode_ != Mode::Input) {
+    Fail(mode_ == Mode::Closed ? io_error::NotOpen : io_error::NotOpenForInput);
     return true;
   }
   return PeekByte() < 0;
@@ -174,15 +173,15 @@ bool TextFile::Eof() {
 
 void TextFile::PutBytes(const char* bytes, std::size_t count) {
   if (Blocked()) return;
-  if (mode_ != Mode::kOutput) return Fail(mode_ == Mode::kClosed ? io_error::kNotOpen : io_error::kNotOpenForOutput);
+  if (mode_ != Mode::Output) return Fail(mode_ == Mode::Closed ? io_error::NotOpen : io_error::NotOpenForOutput);
   while (count > 0) {
-    const std::size_t room = kTextBufferSize - buffer_pos_;
+    const std::size_t room = TextBufferSize - buffer_pos_;
     const std::size_t n = std::min(room, count);
     std::memcpy(buffer_ + buffer_pos_, bytes, n);
     buffer_pos_ += n;
     bytes += n;
     count -= n;
-    if (buffer_pos_ == kTextBufferSize && !FlushBuffer()) return;
+    if (buffer_pos_ == TextBufferSize && !FlushBuffer()) return;
   }
   // A device gets every write at once, so the printer is never behind.
   if (is_device_) FlushBuffer();
@@ -194,7 +193,7 @@ void TextFile::Write(char ch) { PutBytes(&ch, 1); }
 
 void TextFile::WriteLn(std::string_view text) {
   if (Blocked()) return;
-  if (mode_ != Mode::kOutput) return Fail(mode_ == Mode::kClosed ? io_error::kNotOpen : io_error::kNotOpenForOutput);
+  if (mode_ != Mode::Output) return Fail(mode_ == Mode::Closed ? io_error::NotOpen : io_error::NotOpenForOutput);
   std::string line(text);
   line += "\r\n";
   PutBytes(line.data(), line.size());
@@ -202,14 +201,14 @@ void TextFile::WriteLn(std::string_view text) {
 
 void TextFile::Flush() {
   if (Blocked()) return;
-  if (mode_ == Mode::kClosed) return Fail(io_error::kNotOpen);
-  if (mode_ == Mode::kOutput) FlushBuffer();
+  if (mode_ == Mode::Closed) return Fail(io_error::NotOpen);
+  if (mode_ == Mode::Output) FlushBuffer();
 }
 
 void TextFile::Erase() {
   if (Blocked()) return;
-  if (!assigned_) return Fail(io_error::kNotAssigned);
-  if (mode_ != Mode::kClosed) {
+  if (!assigned_) return Fail(io_error::NotAssigned);
+  if (mode_ != Mode::Closed) {
     DosClose(handle_);
     Release();
   }
@@ -218,37 +217,37 @@ void TextFile::Erase() {
 
 void TextFile::SetRawMode(bool raw) {
   if (Blocked()) return;
-  if (mode_ == Mode::kClosed) return Fail(io_error::kNotOpen);
+  if (mode_ == Mode::Closed) return Fail(io_error::NotOpen);
   raw_ = raw;
   if (is_device_) Fail(DosSetRawMode(handle_, raw));
 }
 
 long TextFile::Size() {
   if (Blocked()) return -1;
-  if (mode_ == Mode::kClosed) {
-    Fail(io_error::kNotOpen);
+  if (mode_ == Mode::Closed) {
+    Fail(io_error::NotOpen);
     return -1;
   }
   if (is_device_) return 0;
   std::uint32_t at = 0;
-  if (int error = DosSeek(handle_, kSeekFromCurrent, 0, at)) {
+  if (int error = DosSeek(handle_, SeekFromCurrent, 0, at)) {
     Fail(error);
     return -1;
   }
-  if (mode_ == Mode::kOutput) return static_cast<long>(at + buffer_pos_);
+  if (mode_ == Mode::Output) return static_cast<long>(at + buffer_pos_);
   std::uint32_t end = 0;
-  DosSeek(handle_, kSeekFromEnd, 0, end);
-  DosSeek(handle_, kSeekFromStart, static_cast<std::int32_t>(at), at);
+  DosSeek(handle_, SeekFromEnd, 0, end);
+  DosSeek(handle_, SeekFromStart, static_cast<std::int32_t>(at), at);
   return static_cast<long>(end);
 }
 
 void TextFile::Truncate(long length) {
   if (Blocked()) return;
-  if (mode_ != Mode::kOutput) return Fail(mode_ == Mode::kClosed ? io_error::kNotOpen : io_error::kNotOpenForOutput);
+  if (mode_ != Mode::Output) return Fail(mode_ == Mode::Closed ? io_error::NotOpen : io_error::NotOpenForOutput);
   if (is_device_) return;
   if (!FlushBuffer()) return;
   std::uint32_t at = 0;
-  if (int error = DosSeek(handle_, kSeekFromStart, static_cast<std::int32_t>(std::max(length, 0L)), at)) {
+  if (int error = DosSeek(handle_, SeekFromStart, static_cast<std::int32_t>(std::max(length, 0L)), at)) {
     return Fail(error);
   }
   std::uint16_t none = 0;
@@ -258,9 +257,9 @@ void TextFile::Truncate(long length) {
 void TruncateFile(std::string_view dos_name, long length) {
   if (PendingIOResult() != 0) return;
   std::uint16_t handle = 0;
-  if (int error = DosOpen(dos_name, kOpenWrite, handle)) return Fail(error);
+  if (int error = DosOpen(dos_name, OpenWrite, handle)) return Fail(error);
   std::uint32_t at = 0;
-  int error = DosSeek(handle, kSeekFromStart, static_cast<std::int32_t>(std::max(length, 0L)), at);
+  int error = DosSeek(handle, SeekFromStart, static_cast<std::int32_t>(std::max(length, 0L)), at);
   std::uint16_t none = 0;
   char unused = 0;
   if (error == 0) error = DosWrite(handle, &unused, 0, none);
@@ -271,12 +270,12 @@ void TruncateFile(std::string_view dos_name, long length) {
 long FileLength(std::string_view dos_name) {
   if (PendingIOResult() != 0) return -1;
   std::uint16_t handle = 0;
-  if (int error = DosOpen(dos_name, kOpenRead, handle)) {
+  if (int error = DosOpen(dos_name, OpenRead, handle)) {
     Fail(error);
     return -1;
   }
   std::uint32_t end = 0;
-  DosSeek(handle, kSeekFromEnd, 0, end);
+  DosSeek(handle, SeekFromEnd, 0, end);
   DosClose(handle);
   return static_cast<long>(end);
 }

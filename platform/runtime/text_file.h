@@ -18,20 +18,20 @@
 namespace platform {
 
 namespace io_error {
-constexpr int kDiskRead = 100;
-constexpr int kDiskWrite = 101;
-constexpr int kNotAssigned = 102;
-constexpr int kNotOpen = 103;
-constexpr int kNotOpenForInput = 104;
-constexpr int kNotOpenForOutput = 105;
-constexpr int kDeviceWriteFault = 160;
+constexpr int DiskRead = 100;
+constexpr int DiskWrite = 101;
+constexpr int NotAssigned = 102;
+constexpr int NotOpen = 103;
+constexpr int NotOpenForInput = 104;
+constexpr int NotOpenForOutput = 105;
+constexpr int DeviceWriteFault = 160;
 }  // namespace io_error
 
-constexpr std::size_t kTextBufferSize = 1024;
+constexpr std::size_t TextBufferSize = 1024;
 
 class TextFile {
  public:
-  enum class Mode : std::uint8_t { kClosed, kInput, kOutput };
+  enum class Mode : std::uint8_t { Closed, Input, Output };
 
   TextFile() = default;
   ~TextFile();
@@ -78,13 +78,14 @@ class TextFile {
   void Truncate(long length);
 
   Mode OpenMode() const { return mode_; }
-  bool IsOpen() const { return mode_ != Mode::kClosed; }
+  bool IsOpen() const { return mode_ != Mode::Closed; }
   bool IsDevice() const { return is_device_; }
   const std::string& Name() const { return name_; }
 
  private:
   bool Blocked() const;
-  void Open(int how);
+  enum class OpenHow : std::uint8_t { Rewrite, Reset, Append };
+  void Open(OpenHow how);
   void FillBuffer();
   int PeekByte();  // -1 at the end of the text
   bool FlushBuffer();
@@ -93,11 +94,11 @@ class TextFile {
 
   std::string name_;
   bool assigned_ = false;
-  Mode mode_ = Mode::kClosed;
+  Mode mode_ = Mode::Closed;
   bool is_device_ = false;
   bool raw_ = false;
   std::uint16_t handle_ = 0;
-  char buffer_[kTextBufferSize] = {};
+  char buffer_[TextBufferSize] = {};
   std::size_t buffer_pos_ = 0;   // next byte to read, or bytes buffered for output
   std::size_t buffer_end_ = 0;   // bytes in the buffer (input)
   bool at_end_ = false;          // input: nothing more to read from DOS

@@ -7,10 +7,10 @@
 namespace platform {
 namespace {
 
-constexpr std::array<std::uint8_t, 4> kHookedVectors = {0x00, 0x1B, 0x23, 0x24};
+constexpr std::array<std::uint8_t, 4> HookedVectors = {0x00, 0x1B, 0x23, 0x24};
 
 struct VectorState {
-  std::array<InterruptHandler, kHookedVectors.size()> kept{};  // the ones not in place now
+  std::array<InterruptHandler, HookedVectors.size()> kept{};  // the ones not in place now
   bool installed = false;
   int break_count = 0;
 };
@@ -39,21 +39,21 @@ void RunTimeCriticalError(Registers& regs) {
   regs.SetAl(0x03);
 }
 
-constexpr std::array<InterruptHandler, kHookedVectors.size()> kSystemHandlers = {
+constexpr std::array<InterruptHandler, HookedVectors.size()> SystemHandlers = {
     SystemDivideError, SystemBiosBreak, SystemCtrlBreak, SystemCriticalError};
-constexpr std::array<InterruptHandler, kHookedVectors.size()> kRunTimeHandlers = {
+constexpr std::array<InterruptHandler, HookedVectors.size()> RunTimeHandlers = {
     RunTimeDivideError, RunTimeBiosBreak, RunTimeCtrlBreak, RunTimeCriticalError};
 
 }  // namespace
 
-std::span<const std::uint8_t> RunTimeHookedVectors() { return kHookedVectors; }
+std::span<const std::uint8_t> RunTimeHookedVectors() { return HookedVectors; }
 
 void InstallRunTimeVectors() {
   VectorState& s = State();
-  for (std::size_t i = 0; i < kHookedVectors.size(); ++i) {
-    SetInterruptHandler(kHookedVectors[i], kSystemHandlers[i]);
-    s.kept[i] = GetInterruptHandler(kHookedVectors[i]);
-    SetInterruptHandler(kHookedVectors[i], kRunTimeHandlers[i]);
+  for (std::size_t i = 0; i < HookedVectors.size(); ++i) {
+    SetInterruptHandler(HookedVectors[i], SystemHandlers[i]);
+    s.kept[i] = GetInterruptHandler(HookedVectors[i]);
+    SetInterruptHandler(HookedVectors[i], RunTimeHandlers[i]);
   }
   s.installed = true;
 }
@@ -61,16 +61,16 @@ void InstallRunTimeVectors() {
 void SwapVectors() {
   VectorState& s = State();
   if (!s.installed) return;
-  for (std::size_t i = 0; i < kHookedVectors.size(); ++i) {
-    const InterruptHandler current = GetInterruptHandler(kHookedVectors[i]);
-    SetInterruptHandler(kHookedVectors[i], s.kept[i]);
+  for (std::size_t i = 0; i < HookedVectors.size(); ++i) {
+    const InterruptHandler current = GetInterruptHandler(HookedVectors[i]);
+    SetInterruptHandler(HookedVectors[i], s.kept[i]);
     s.kept[i] = current;
   }
 }
 
 bool RunTimeVectorsInPlace() {
-  for (std::size_t i = 0; i < kHookedVectors.size(); ++i) {
-    if (GetInterruptHandler(kHookedVectors[i]) != kRunTimeHandlers[i]) return false;
+  for (std::size_t i = 0; i < HookedVectors.size(); ++i) {
+    if (GetInterruptHandler(HookedVectors[i]) != RunTimeHandlers[i]) return false;
   }
   return true;
 }

@@ -9,7 +9,7 @@ namespace {
 
 // The glyphs the PC's character generator draws for each code, control range
 // included (00h is shown blank).
-constexpr std::array<char32_t, 256> kGlyphs = {
+constexpr std::array<char32_t, 256> Glyphs = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00h
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08h
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10h
@@ -64,11 +64,11 @@ constexpr Utf8Glyph EncodeUtf8(char32_t code) {
 
 constexpr std::array<Utf8Glyph, 256> MakeUtf8Table() {
   std::array<Utf8Glyph, 256> table{};
-  for (std::size_t i = 0; i < table.size(); ++i) table[i] = EncodeUtf8(kGlyphs[i]);
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = EncodeUtf8(Glyphs[i]);
   return table;
 }
 
-constexpr std::array<Utf8Glyph, 256> kUtf8Glyphs = MakeUtf8Table();
+constexpr std::array<Utf8Glyph, 256> Utf8Glyphs = MakeUtf8Table();
 
 // (code point, code) sorted by code point, for input; 00h and the blank
 // stand-ins are left out so that only real glyphs map back.
@@ -77,20 +77,20 @@ using ReverseEntry = std::pair<char32_t, std::uint8_t>;
 constexpr std::array<ReverseEntry, 256> MakeReverseTable() {
   std::array<ReverseEntry, 256> table{};
   for (std::size_t i = 0; i < table.size(); ++i) {
-    table[i] = {kGlyphs[i], static_cast<std::uint8_t>(i)};
+    table[i] = {Glyphs[i], static_cast<std::uint8_t>(i)};
   }
   table[0] = {0, 0};  // 00h has no glyph of its own
   std::sort(table.begin(), table.end());
   return table;
 }
 
-constexpr std::array<ReverseEntry, 256> kReverse = MakeReverseTable();
+constexpr std::array<ReverseEntry, 256> Reverse = MakeReverseTable();
 
 }  // namespace
 
-char32_t Cp437ToUnicode(std::uint8_t code) { return kGlyphs[code]; }
+char32_t Cp437ToUnicode(std::uint8_t code) { return Glyphs[code]; }
 
-const Utf8Glyph& Cp437ToUtf8(std::uint8_t code) { return kUtf8Glyphs[code]; }
+const Utf8Glyph& Cp437ToUtf8(std::uint8_t code) { return Utf8Glyphs[code]; }
 
 bool UnicodeToCp437(char32_t code_point, std::uint8_t& code) {
   if (code_point < 0x80) {
@@ -106,9 +106,9 @@ bool UnicodeToCp437(char32_t code_point, std::uint8_t& code) {
     default: break;
   }
   const auto* it = std::lower_bound(
-      kReverse.begin(), kReverse.end(), code_point,
+      Reverse.begin(), Reverse.end(), code_point,
       [](const ReverseEntry& entry, char32_t value) { return entry.first < value; });
-  if (it == kReverse.end() || it->first != code_point) return false;
+  if (it == Reverse.end() || it->first != code_point) return false;
   code = it->second;
   return true;
 }

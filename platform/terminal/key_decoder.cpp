@@ -9,16 +9,16 @@
 namespace platform::terminal {
 namespace {
 
-constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t Esc = 0x1B;
 // A CSI longer than this is no key; it is dropped rather than held forever.
-constexpr std::size_t kMaxSequence = 32;
+constexpr std::size_t MaxSequence = 32;
 
 struct ScanCodes {
   std::uint8_t normal, shift, ctrl, alt;
 };
 
 // Extended codes of the enhanced keyboard BIOS, in NamedKey order.
-constexpr std::array<ScanCodes, 22> kNamedScans = {{
+constexpr std::array<ScanCodes, 22> NamedScans = {{
     {0x48, 0x48, 0x8D, 0x98},  // Up
     {0x50, 0x50, 0x91, 0xA0},  // Down
     {0x4B, 0x4B, 0x73, 0x9B},  // Left
@@ -44,7 +44,7 @@ constexpr std::array<ScanCodes, 22> kNamedScans = {{
 }};
 
 // Scan codes of the US keyboard for the printable characters 20h..7Eh.
-constexpr std::array<std::uint8_t, 95> kAsciiScans = {
+constexpr std::array<std::uint8_t, 95> AsciiScans = {
     0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28,  //  !"#$%&'
     0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ()*+,-./
     0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,  // 01234567
@@ -64,7 +64,7 @@ constexpr PcKey Extended(std::uint8_t scan) { return PcKey{0, scan}; }
 // A decoded sequence: a named key with modifiers, or a key of its own.
 struct Decoded {
   bool named = false;
-  NamedKey key = NamedKey::kUp;
+  NamedKey key = NamedKey::Up;
   int modifiers = 0;
   bool modifiers_given = false;  // the sequence itself told the modifiers
   PcKey pc{};
@@ -85,46 +85,46 @@ Decoded Own(PcKey key) {
   return d;
 }
 
-NamedKey FunctionKey(int number) { return static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + number - 1); }
+NamedKey FunctionKey(int number) { return static_cast<NamedKey>(static_cast<int>(NamedKey::F1) + number - 1); }
 
 // The "CSI n ~" numbers of xterm, rxvt, tmux/screen and the Linux console.
 // Linux and rxvt send Shift-F3..F10 as 25~..34~.
 std::optional<Decoded> TildeKey(int number) {
   switch (number) {
-    case 1: case 7: return Named(NamedKey::kHome);
-    case 2: return Named(NamedKey::kInsert);
-    case 3: return Named(NamedKey::kDelete);
-    case 4: case 8: return Named(NamedKey::kEnd);
-    case 5: return Named(NamedKey::kPageUp);
-    case 6: return Named(NamedKey::kPageDown);
+    case 1: case 7: return Named(NamedKey::Home);
+    case 2: return Named(NamedKey::Insert);
+    case 3: return Named(NamedKey::Delete);
+    case 4: case 8: return Named(NamedKey::End);
+    case 5: return Named(NamedKey::PageUp);
+    case 6: return Named(NamedKey::PageDown);
     case 11: case 12: case 13: case 14: case 15: return Named(FunctionKey(number - 10));
     case 17: case 18: case 19: case 20: case 21: return Named(FunctionKey(number - 11));
-    case 23: return Named(NamedKey::kF11);
-    case 24: return Named(NamedKey::kF12);
-    case 25: return Named(NamedKey::kF3, kModShift);
-    case 26: return Named(NamedKey::kF4, kModShift);
-    case 28: return Named(NamedKey::kF5, kModShift);
-    case 29: return Named(NamedKey::kF6, kModShift);
-    case 31: return Named(NamedKey::kF7, kModShift);
-    case 32: return Named(NamedKey::kF8, kModShift);
-    case 33: return Named(NamedKey::kF9, kModShift);
-    case 34: return Named(NamedKey::kF10, kModShift);
+    case 23: return Named(NamedKey::F11);
+    case 24: return Named(NamedKey::F12);
+    case 25: return Named(NamedKey::F3, ModShift);
+    case 26: return Named(NamedKey::F4, ModShift);
+    case 28: return Named(NamedKey::F5, ModShift);
+    case 29: return Named(NamedKey::F6, ModShift);
+    case 31: return Named(NamedKey::F7, ModShift);
+    case 32: return Named(NamedKey::F8, ModShift);
+    case 33: return Named(NamedKey::F9, ModShift);
+    case 34: return Named(NamedKey::F10, ModShift);
     default: return std::nullopt;
   }
 }
 
 std::optional<NamedKey> LetterKey(char final_byte) {
   switch (final_byte) {
-    case 'A': return NamedKey::kUp;
-    case 'B': return NamedKey::kDown;
-    case 'C': return NamedKey::kRight;
-    case 'D': return NamedKey::kLeft;
-    case 'H': return NamedKey::kHome;
-    case 'F': return NamedKey::kEnd;
-    case 'P': return NamedKey::kF1;
-    case 'Q': return NamedKey::kF2;
-    case 'R': return NamedKey::kF3;
-    case 'S': return NamedKey::kF4;
+    case 'A': return NamedKey::Up;
+    case 'B': return NamedKey::Down;
+    case 'C': return NamedKey::Right;
+    case 'D': return NamedKey::Left;
+    case 'H': return NamedKey::Home;
+    case 'F': return NamedKey::End;
+    case 'P': return NamedKey::F1;
+    case 'Q': return NamedKey::F2;
+    case 'R': return NamedKey::F3;
+    case 'S': return NamedKey::F4;
     default: return std::nullopt;
   }
 }
@@ -132,10 +132,10 @@ std::optional<NamedKey> LetterKey(char final_byte) {
 // rxvt's shifted (CSI) and controlled (SS3) arrows: a b c d.
 std::optional<NamedKey> RxvtArrow(char final_byte) {
   switch (final_byte) {
-    case 'a': return NamedKey::kUp;
-    case 'b': return NamedKey::kDown;
-    case 'c': return NamedKey::kRight;
-    case 'd': return NamedKey::kLeft;
+    case 'a': return NamedKey::Up;
+    case 'b': return NamedKey::Down;
+    case 'c': return NamedKey::Right;
+    case 'd': return NamedKey::Left;
     default: return std::nullopt;
   }
 }
@@ -170,8 +170,8 @@ bool ParseParameters(std::string_view text, std::vector<int>& values) {
 int ModifiersOfParameter(int m) {
   if (m <= 1) return 0;
   const int bits = m - 1;
-  int modifiers = bits & (kModShift | kModAlt | kModCtrl);
-  if (bits & 8) modifiers |= kModAlt;  // Meta counts as Alt
+  int modifiers = bits & (ModShift | ModAlt | ModCtrl);
+  if (bits & 8) modifiers |= ModAlt;  // Meta counts as Alt
   return modifiers;
 }
 
@@ -189,16 +189,16 @@ std::optional<Decoded> DecodeCsi(std::string_view parameters, char final_byte) {
     auto key = TildeKey(param(0, 0));
     if (!key) return std::nullopt;
     int extra = 0;
-    if (final_byte == '$') extra = kModShift;
-    if (final_byte == '^') extra = kModCtrl;
-    if (final_byte == '@') extra = kModCtrl | kModShift;
+    if (final_byte == '$') extra = ModShift;
+    if (final_byte == '^') extra = ModCtrl;
+    if (final_byte == '@') extra = ModCtrl | ModShift;
     if (final_byte != '~' && has_modifier) return std::nullopt;
     key->modifiers |= extra | modifiers;
     key->modifiers_given = has_modifier || extra != 0;
     return key;
   }
   if (final_byte == 'Z') return Own(Extended(0x0F));  // Shift-Tab
-  if (auto arrow = RxvtArrow(final_byte); arrow && p.empty()) return Named(*arrow, kModShift, true);
+  if (auto arrow = RxvtArrow(final_byte); arrow && p.empty()) return Named(*arrow, ModShift, true);
   if (auto key = LetterKey(final_byte)) {
     if (!p.empty() && param(0, 1) != 1) return std::nullopt;
     return Named(*key, modifiers, has_modifier);
@@ -216,13 +216,13 @@ std::optional<Decoded> DecodeSs3(std::string_view parameters, char final_byte) {
   if (p.size() > 2 || m > 16 || (p.size() == 2 && p[0] > 1)) return std::nullopt;
   const bool has_modifier = !p.empty();
   if (auto key = LetterKey(final_byte)) return Named(*key, ModifiersOfParameter(m), has_modifier);
-  if (auto arrow = RxvtArrow(final_byte); arrow && p.empty()) return Named(*arrow, kModCtrl, true);
+  if (auto arrow = RxvtArrow(final_byte); arrow && p.empty()) return Named(*arrow, ModCtrl, true);
   if (!p.empty()) return std::nullopt;
   // The keypad in application mode.
   if (final_byte == 'M') return Own(PcKey{0x0D, 0x1C});
   if (final_byte >= 'j' && final_byte <= 'y') {
-    static constexpr char kKeypad[] = "*+,-./0123456789";
-    return Own(PcKeyOfByte(static_cast<std::uint8_t>(kKeypad[final_byte - 'j'])));
+    static constexpr char Keypad[] = "*+,-./0123456789";
+    return Own(PcKeyOfByte(static_cast<std::uint8_t>(Keypad[final_byte - 'j'])));
   }
   if (final_byte == 'X') return Own(PcKeyOfByte('='));
   return std::nullopt;
@@ -236,10 +236,10 @@ bool IsFinalByte(std::uint8_t b) { return (b >= 0x40 && b <= 0x7E) || b == '$'; 
 }  // namespace
 
 PcKey PcKeyOf(NamedKey key, int modifiers) {
-  const ScanCodes& scans = kNamedScans[static_cast<std::size_t>(key)];
-  if (modifiers & kModAlt) return Extended(scans.alt);
-  if (modifiers & kModCtrl) return Extended(scans.ctrl);
-  if (modifiers & kModShift) return Extended(scans.shift);
+  const ScanCodes& scans = NamedScans[static_cast<std::size_t>(key)];
+  if (modifiers & ModAlt) return Extended(scans.alt);
+  if (modifiers & ModCtrl) return Extended(scans.ctrl);
+  if (modifiers & ModShift) return Extended(scans.shift);
   return Extended(scans.normal);
 }
 
@@ -257,8 +257,8 @@ PcKey PcKeyOfByte(std::uint8_t byte) {
     case 0x1F: return PcKey{0x1F, 0x0C};
     default: break;
   }
-  if (byte < 0x20) return PcKey{byte, kAsciiScans['a' + byte - 1 - 0x20]};
-  if (byte < 0x7F) return PcKey{byte, kAsciiScans[byte - 0x20]};
+  if (byte < 0x20) return PcKey{byte, AsciiScans['a' + byte - 1 - 0x20]};
+  if (byte < 0x7F) return PcKey{byte, AsciiScans[byte - 0x20]};
   return PcKey{byte, 0};
 }
 
@@ -271,7 +271,7 @@ bool AltPcKeyOfByte(std::uint8_t byte, PcKey& key) {
     default: break;
   }
   if (byte <= 0x20 || byte >= 0x7F) return false;
-  const std::uint8_t scan = kAsciiScans[byte - 0x20];
+  const std::uint8_t scan = AsciiScans[byte - 0x20];
   if (scan >= 0x02 && scan <= 0x0D) {  // the digit row: Alt-1 78h .. Alt-= 83h
     key = Extended(static_cast<std::uint8_t>(scan + 0x76));
     return true;
@@ -287,7 +287,7 @@ void KeyDecoder::Reset() {
 }
 
 bool KeyDecoder::AddSequence(std::string_view bytes, PcKey key) {
-  if (bytes.size() < 3 || bytes.size() > kMaxSequence || static_cast<std::uint8_t>(bytes[0]) != kEsc) return false;
+  if (bytes.size() < 3 || bytes.size() > MaxSequence || static_cast<std::uint8_t>(bytes[0]) != Esc) return false;
   const char introducer = bytes[1];
   if (introducer != '[' && introducer != 'O') return false;
   // It must read as one whole sequence, or it could never be matched.
@@ -344,7 +344,7 @@ void KeyDecoder::Process(bool flushing, std::vector<PcKey>& keys) {
 
 std::size_t KeyDecoder::DecodeOne(std::size_t at, bool flushing, std::vector<PcKey>& keys) {
   const auto byte = static_cast<std::uint8_t>(pending_[at]);
-  if (byte == kEsc) return DecodeEscape(at, flushing, keys);
+  if (byte == Esc) return DecodeEscape(at, flushing, keys);
   if (byte >= 0x80) return DecodeUtf8(at, flushing, keys, true);
   if (byte == '\t' && ConsoleShiftHeld()) {
     keys.push_back(Extended(0x0F));
@@ -357,23 +357,23 @@ std::size_t KeyDecoder::DecodeOne(std::size_t at, bool flushing, std::vector<PcK
 // The Linux console sends Shift-Tab as Tab (or, with older keymaps, as Esc
 // Tab): only the shift state tells it apart.
 bool KeyDecoder::ConsoleShiftHeld() const {
-  return options_.query_console_modifiers && (options_.query_console_modifiers() & kModShift) != 0;
+  return options_.query_console_modifiers && (options_.query_console_modifiers() & ModShift) != 0;
 }
 
 std::size_t KeyDecoder::DecodeEscape(std::size_t at, bool flushing, std::vector<PcKey>& keys) {
   const std::size_t size = pending_.size();
   if (at + 1 >= size) {
     if (!flushing) return 0;
-    keys.push_back(PcKeyOfByte(kEsc));
+    keys.push_back(PcKeyOfByte(Esc));
     return 1;
   }
   const auto next = static_cast<std::uint8_t>(pending_[at + 1]);
   if (next == '[' || next == 'O') return DecodeSequence(at, flushing, false, keys);
-  if (next == kEsc) {
+  if (next == Esc) {
     // Esc Esc [ ...: rxvt's Alt with a sequence. Otherwise two Esc keys.
     if (at + 2 >= size) {
       if (!flushing) return 0;
-      keys.push_back(PcKeyOfByte(kEsc));
+      keys.push_back(PcKeyOfByte(Esc));
       return 1;
     }
     const auto third = static_cast<std::uint8_t>(pending_[at + 2]);
@@ -381,7 +381,7 @@ std::size_t KeyDecoder::DecodeEscape(std::size_t at, bool flushing, std::vector<
       const std::size_t used = DecodeSequence(at + 1, flushing, true, keys);
       return used == 0 ? 0 : used + 1;
     }
-    keys.push_back(PcKeyOfByte(kEsc));
+    keys.push_back(PcKeyOfByte(Esc));
     return 1;
   }
   if (next >= 0x80) {
@@ -455,7 +455,7 @@ std::size_t KeyDecoder::DecodeSequence(std::size_t at, bool flushing, bool alt, 
       decoded = Named(FunctionKey(final_byte - 'A' + 1));
     }
     if (decoded) {
-      if (alt) decoded->modifiers |= kModAlt;
+      if (alt) decoded->modifiers |= ModAlt;
       if (decoded->named && !decoded->modifiers_given && options_.query_console_modifiers) {
         decoded->modifiers |= options_.query_console_modifiers();
       }
@@ -467,7 +467,7 @@ std::size_t KeyDecoder::DecodeSequence(std::size_t at, bool flushing, bool alt, 
   while (i < size && IsParameterByte(static_cast<std::uint8_t>(pending_[i]))) ++i;
   const std::size_t parameters_end = i;
   while (i < size && IsIntermediateByte(static_cast<std::uint8_t>(pending_[i]))) ++i;
-  if (i - at > kMaxSequence) {  // runaway: dropped up to and with its final byte
+  if (i - at > MaxSequence) {  // runaway: dropped up to and with its final byte
     discarding_ = true;
     return i - at;
   }
@@ -488,12 +488,12 @@ std::size_t KeyDecoder::DecodeSequence(std::size_t at, bool flushing, bool alt, 
   }
   if (!decoded) return used;  // unknown: dropped whole
   if (decoded->named) {
-    if (alt) decoded->modifiers |= kModAlt;
+    if (alt) decoded->modifiers |= ModAlt;
     if (!decoded->modifiers_given && options_.query_console_modifiers) {
       const int held = options_.query_console_modifiers();
       // The Linux console sends Shift-F1 and Shift-F2 as F11 and F12.
-      if ((held & kModShift) && (decoded->key == NamedKey::kF11 || decoded->key == NamedKey::kF12)) {
-        decoded->key = decoded->key == NamedKey::kF11 ? NamedKey::kF1 : NamedKey::kF2;
+      if ((held & ModShift) && (decoded->key == NamedKey::F11 || decoded->key == NamedKey::F12)) {
+        decoded->key = decoded->key == NamedKey::F11 ? NamedKey::F1 : NamedKey::F2;
       }
       decoded->modifiers |= held;
     }

@@ -15,14 +15,14 @@
 namespace platform::terminal {
 
 // Modifier bits as in the xterm parameter m = 1 + bits.
-constexpr int kModShift = 1;
-constexpr int kModAlt = 2;
-constexpr int kModCtrl = 4;
+constexpr int ModShift = 1;
+constexpr int ModAlt = 2;
+constexpr int ModCtrl = 4;
 
 // Keys that come as terminal sequences and take modifiers.
 enum class NamedKey : std::uint8_t {
-  kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown, kInsert, kDelete,
-  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
+  Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
 };
 
 // The PC key for a named key with modifiers (Alt before Ctrl before Shift,
@@ -35,7 +35,7 @@ bool AltPcKeyOfByte(std::uint8_t byte, PcKey& key);
 
 struct KeyDecoderOptions {
   // The Linux console sends no modifiers in its sequences; this asks the
-  // console for the modifier bits held now (kMod... bits).
+  // console for the modifier bits held now (Mod... bits).
   std::function<int()> query_console_modifiers;
 };
 

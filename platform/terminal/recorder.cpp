@@ -4,7 +4,7 @@ namespace platform::terminal {
 namespace {
 
 // A long test keeps recording; only the newest bytes are of interest.
-constexpr std::size_t kSentLimit = std::size_t{8} << 20;
+constexpr std::size_t SentLimit = std::size_t{8} << 20;
 
 }  // namespace
 
@@ -55,7 +55,7 @@ void Recorder::WriteLineMode(std::string_view utf8) {
 
 WaitResult Recorder::WaitForInput(int, std::vector<PcKey>&) {
   ++waits_;
-  return WaitResult::kNoInput;
+  return WaitResult::NoInput;
 }
 
 void Recorder::Reset() { *this = Recorder{}; }
@@ -67,7 +67,7 @@ void Recorder::SetSize(int columns, int rows) {
 }
 
 void Recorder::Record(const std::string& bytes) {
-  if (sent_.size() + bytes.size() > kSentLimit) sent_.clear();
+  if (sent_.size() + bytes.size() > SentLimit) sent_.clear();
   sent_ += bytes;
 }
 

@@ -12,10 +12,10 @@ namespace {
 
 // An unchanged gap this short is rewritten rather than jumped: a cursor move
 // costs about as much as a few cells.
-constexpr int kBridgeGap = 4;
+constexpr int BridgeGap = 4;
 
 // PC colour order (blue first) to the ANSI order (red first).
-constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr std::array<int, 8> AnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void AppendNumber(std::string& out, int value) {
   char digits[12];
@@ -47,29 +47,29 @@ bool IsMonoInvisible(std::uint8_t attribute) { return (attribute & 0x77) == 0; }
 
 // Shapes the cursor takes on a terminal; the PC's cursor blinks.
 void AppendCursorShape(std::string& out, CursorStyle style, const Capabilities& caps) {
-  if (caps.cursor_shapes == CursorShapes::kLinuxConsole) {
-    out += style == CursorStyle::kBlock ? "\x1b[?6c" : "\x1b[?2c";
+  if (caps.cursor_shapes == CursorShapes::LinuxConsole) {
+    out += style == CursorStyle::Block ? "\x1b[?6c" : "\x1b[?2c";
   } else {
-    out += style == CursorStyle::kBlock ? "\x1b[1 q" : "\x1b[3 q";
+    out += style == CursorStyle::Block ? "\x1b[1 q" : "\x1b[3 q";
   }
 }
 
 bool IsVisible(CursorStyle style) {
-  return style == CursorStyle::kUnderline || style == CursorStyle::kBlock;
+  return style == CursorStyle::Underline || style == CursorStyle::Block;
 }
 
 // Moves the frame's rows of one region as the terminal scroll will; the rows
 // that come in are filled by the terminal, so they are sent again.
 void ScrollModel(Frame& frame, int top, int bottom, int count) {
-  const auto row_begin = [&](int row) { return frame.cells.begin() + row * kScreenColumns; };
+  const auto row_begin = [&](int row) { return frame.cells.begin() + row * ScreenColumns; };
   const int height = bottom - top + 1;
   const int n = std::abs(count);
   if (count > 0) {
     std::copy(row_begin(top + n), row_begin(bottom + 1), row_begin(top));
-    std::fill(row_begin(bottom + 1 - n), row_begin(bottom + 1), Frame::kUnknownCell);
+    std::fill(row_begin(bottom + 1 - n), row_begin(bottom + 1), Frame::UnknownCell);
   } else {
     std::copy_backward(row_begin(top), row_begin(top + height - n), row_begin(bottom + 1));
-    std::fill(row_begin(top), row_begin(top + n), Frame::kUnknownCell);
+    std::fill(row_begin(top), row_begin(top + n), Frame::UnknownCell);
   }
 }
 
@@ -82,7 +82,7 @@ class FrameWriter {
   void HideCursorForDrawing() {
     if (options_.line_mode || !IsVisible(frame_.cursor)) return;
     out_ += "\x1b[?25l";
-    frame_.cursor = CursorStyle::kHidden;
+    frame_.cursor = CursorStyle::Hidden;
   }
 
   void SendScroll(const ScrollNote& note) {
@@ -91,8 +91,8 @@ class FrameWriter {
     const int height = note.bottom - note.top + 1;
     const int n = std::abs(note.count);
     if (n >= height) {  // nothing survives: the rows are simply redrawn
-      std::fill(frame_.cells.begin() + note.top * kScreenColumns,
-                frame_.cells.begin() + (note.bottom + 1) * kScreenColumns, Frame::kUnknownCell);
+      std::fill(frame_.cells.begin() + note.top * ScreenColumns,
+                frame_.cells.begin() + (note.bottom + 1) * ScreenColumns, Frame::UnknownCell);
       return;
     }
     HideCursorForDrawing();
@@ -118,9 +118,9 @@ class FrameWriter {
 
   void SendChangedCells() {
     const int rows = std::min(frame_.rows, options_.line_mode ? options_.terminal_rows : frame_.rows);
-    const int columns = std::min(kScreenColumns, options_.terminal_columns);
+    const int columns = std::min(ScreenColumns, options_.terminal_columns);
     for (int row = 0; row < rows; ++row) {
-      const int base = row * kScreenColumns;
+      const int base = row * ScreenColumns;
       const auto changed = [&](int column) {
         return frame_.cells[base + column] != CellValue(screen_.cells, base + column);
       };
@@ -134,7 +134,7 @@ class FrameWriter {
         int end = column;
         for (int next = end + 1; next < columns; ++next) {
           if (!changed(next)) continue;
-          if (next - end - 1 > kBridgeGap) break;
+          if (next - end - 1 > BridgeGap) break;
           end = next;
         }
         SendRun(row, start, end);
@@ -146,9 +146,9 @@ class FrameWriter {
   void SendCursor() {
     if (options_.line_mode) return;
     const CursorStyle wanted = CursorStyleOf(screen_);
-    if (wanted == CursorStyle::kHidden) {
-      if (frame_.cursor != CursorStyle::kHidden) out_ += "\x1b[?25l";
-      frame_.cursor = CursorStyle::kHidden;
+    if (wanted == CursorStyle::Hidden) {
+      if (frame_.cursor != CursorStyle::Hidden) out_ += "\x1b[?25l";
+      frame_.cursor = CursorStyle::Hidden;
       return;
     }
     if (frame_.cursor_row != screen_.cursor_row || frame_.cursor_column != screen_.cursor_column) {
@@ -186,7 +186,7 @@ class FrameWriter {
     } else {
       AppendCursorTo(out_, row, start);
     }
-    const int base = row * kScreenColumns;
+    const int base = row * ScreenColumns;
     for (int column = start; column <= end; ++column) {
       const std::uint32_t value = CellValue(screen_.cells, base + column);
       std::uint8_t character = static_cast<std::uint8_t>(value & 0xFF);
@@ -204,7 +204,7 @@ class FrameWriter {
     }
     // After the last column the terminal's cursor position depends on its
     // wrap state; position afresh next time.
-    if (end + 1 >= kScreenColumns) {
+    if (end + 1 >= ScreenColumns) {
       frame_.cursor_row = -1;
       frame_.cursor_column = -1;
     } else {
@@ -265,28 +265,28 @@ std::string AttributeSgr(std::uint8_t attribute, bool blink_enabled, bool monoch
   if (blinking) sgr += ";5";
   if (fore < 8) {
     sgr += ";3";
-    AppendNumber(sgr, kAnsiOfPc[fore]);
+    AppendNumber(sgr, AnsiOfPc[fore]);
   } else {
     sgr += caps.bright_foreground_by_bold ? ";1;3" : ";9";
-    AppendNumber(sgr, kAnsiOfPc[fore - 8]);
+    AppendNumber(sgr, AnsiOfPc[fore - 8]);
   }
   const bool bright_back = high_bit && !blinking;
   sgr += bright_back ? ";10" : ";4";
-  AppendNumber(sgr, kAnsiOfPc[back]);
+  AppendNumber(sgr, AnsiOfPc[back]);
   return sgr;
 }
 
 CursorStyle CursorStyleOf(const ScreenState& screen) {
   const int start = screen.cursor_start & 0x1F;
   const int end = screen.cursor_end & 0x1F;
-  if (screen.cursor_hidden || (screen.cursor_start & 0x20) != 0 || start > end) return CursorStyle::kHidden;
+  if (screen.cursor_hidden || (screen.cursor_start & 0x20) != 0 || start > end) return CursorStyle::Hidden;
   // A cursor placed off the screen is the other way PC programs hide it.
   if (screen.cursor_row < 0 || screen.cursor_row >= screen.rows || screen.cursor_column < 0 ||
-      screen.cursor_column >= kScreenColumns) {
-    return CursorStyle::kHidden;
+      screen.cursor_column >= ScreenColumns) {
+    return CursorStyle::Hidden;
   }
   const int cell_height = (screen.monochrome || end > 7) ? 14 : 8;
-  return start * 2 > cell_height ? CursorStyle::kUnderline : CursorStyle::kBlock;
+  return start * 2 > cell_height ? CursorStyle::Underline : CursorStyle::Block;
 }
 
 std::string TooSmallNotice(int screen_rows) {
@@ -302,7 +302,7 @@ std::string EnterSequence(const Capabilities& caps) {
 
 std::string RestoreSequence(const Capabilities& caps) {
   std::string out = "\x1b[0m\x1b[r";
-  out += caps.cursor_shapes == CursorShapes::kLinuxConsole ? "\x1b[?0c" : "\x1b[0 q";
+  out += caps.cursor_shapes == CursorShapes::LinuxConsole ? "\x1b[?0c" : "\x1b[0 q";
   out += "\x1b[?25h\x1b[?7h";
   out += caps.alternate_screen ? "\x1b[?1049l" : "\x1b[H\x1b[2J";
   return out;
@@ -323,7 +323,7 @@ Capabilities LinuxConsoleCapabilities() {
   caps.colours = 8;
   caps.bright_foreground_by_bold = true;
   caps.bright_background_by_blink = true;
-  caps.cursor_shapes = CursorShapes::kLinuxConsole;
+  caps.cursor_shapes = CursorShapes::LinuxConsole;
   caps.console_modifiers = true;
   return caps;
 }
@@ -333,11 +333,11 @@ std::string RenderFrame(Frame& frame, const ScreenState& screen, std::span<const
   std::string out;
   if (screen.cells == nullptr || screen.rows <= 0) return out;
   const int rows = screen.rows;
-  const std::size_t cell_count = static_cast<std::size_t>(rows) * kScreenColumns;
+  const std::size_t cell_count = static_cast<std::size_t>(rows) * ScreenColumns;
   const std::size_t screen_bytes = cell_count * 2;
   if (scrolls.empty() && SameScreenAsPresented(frame, screen, options, screen_bytes)) return out;
 
-  if (!options.line_mode && (options.terminal_columns < kScreenColumns || options.terminal_rows < rows)) {
+  if (!options.line_mode && (options.terminal_columns < ScreenColumns || options.terminal_rows < rows)) {
     if (frame.notice_shown && frame.notice_columns == options.terminal_columns &&
         frame.notice_rows == options.terminal_rows && frame.rows == rows) {
       return out;
@@ -349,7 +349,7 @@ std::string RenderFrame(Frame& frame, const ScreenState& screen, std::span<const
     frame.notice_shown = true;
     frame.notice_columns = options.terminal_columns;
     frame.notice_rows = options.terminal_rows;
-    frame.cursor = CursorStyle::kHidden;
+    frame.cursor = CursorStyle::Hidden;
     out = "\x1b[0m\x1b[?25l\x1b[2J\x1b[H";
     out += TooSmallNotice(rows).substr(0, static_cast<std::size_t>(std::max(0, options.terminal_columns)));
     return out;
@@ -376,16 +376,16 @@ std::string RenderFrame(Frame& frame, const ScreenState& screen, std::span<const
   FrameWriter writer(frame, screen, options, out);
   if (repaint) {
     writer.HideCursorForDrawing();
-    if (frame.cursor == CursorStyle::kUnknown) out += "\x1b[?25l";
+    if (frame.cursor == CursorStyle::Unknown) out += "\x1b[?25l";
     out += "\x1b[0m\x1b[2J";
     frame.valid = true;
     frame.notice_shown = false;
     frame.rows = rows;
     frame.blink_enabled = screen.blink_enabled;
     frame.monochrome = screen.monochrome;
-    frame.cells.assign(cell_count, Frame::kUnknownCell);
+    frame.cells.assign(cell_count, Frame::UnknownCell);
     frame.sgr = "0";
-    frame.cursor = CursorStyle::kHidden;
+    frame.cursor = CursorStyle::Hidden;
     frame.cursor_row = -1;
     frame.cursor_column = -1;
   } else if (!options.line_mode) {

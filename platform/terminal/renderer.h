@@ -11,7 +11,7 @@
 
 namespace platform::terminal {
 
-constexpr int kScreenColumns = 80;
+constexpr int ScreenColumns = 80;
 
 struct ScrollNote {
   int top = 0;     // first row, from 0
@@ -19,7 +19,7 @@ struct ScrollNote {
   int count = 0;   // positive: rows move up; negative: down
 };
 
-enum class CursorStyle : std::uint8_t { kUnknown, kHidden, kUnderline, kBlock };
+enum class CursorStyle : std::uint8_t { Unknown, Hidden, Underline, Block };
 
 struct RenderOptions {
   int terminal_columns = 80;
@@ -32,18 +32,18 @@ struct RenderOptions {
 
 // What the terminal shows, as far as the renderer knows.
 struct Frame {
-  static constexpr std::uint32_t kUnknownCell = 0xFFFFFFFFu;
+  static constexpr std::uint32_t UnknownCell = 0xFFFFFFFFu;
 
   bool valid = false;                // false: the next frame is a full repaint
   int rows = 0;
-  std::vector<std::uint32_t> cells;  // character | attribute << 8, kUnknownCell: must be sent
+  std::vector<std::uint32_t> cells;  // character | attribute << 8, UnknownCell: must be sent
   bool blink_enabled = true;
   bool monochrome = false;
   std::string sgr;                   // SGR parameters in effect; empty: unknown
   int cursor_row = -1;               // where the terminal's cursor stands; -1 unknown
   int cursor_column = -1;
-  CursorStyle cursor = CursorStyle::kUnknown;        // as shown now (kHidden while hidden)
-  CursorStyle cursor_shape = CursorStyle::kUnknown;  // the last shape sent
+  CursorStyle cursor = CursorStyle::Unknown;        // as shown now (Hidden while hidden)
+  CursorStyle cursor_shape = CursorStyle::Unknown;  // the last shape sent
   bool notice_shown = false;         // the too-small notice is on screen
   int notice_columns = 0;
   int notice_rows = 0;

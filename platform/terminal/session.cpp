@@ -22,21 +22,21 @@
 namespace platform::terminal {
 namespace {
 
-constexpr int kMinColumns = 80;
-constexpr int kMinRows = 25;
+constexpr int MinColumns = 80;
+constexpr int MinRows = 25;
 // More scrolls than this between two frames: a repaint is cheaper.
-constexpr std::size_t kMaxPendingScrolls = 64;
-constexpr std::size_t kSequenceCapacity = 96;
+constexpr std::size_t MaxPendingScrolls = 64;
+constexpr std::size_t SequenceCapacity = 96;
 // Once the program is asked to end, a terminal that takes no more output is
 // given this many tenths of a second.
-constexpr int kWritePatienceAfterEnd = 10;
+constexpr int WritePatienceAfterEnd = 10;
 
 // Signals whose default action ends the process: noted, and the program ends
 // in order. Crash signals restore the terminal and take their old action.
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM,
+constexpr int EndSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM,
                                SIGVTALRM, SIGPROF, SIGXCPU, SIGPIPE, SIGPWR,  SIGSTKFLT, SIGIO};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
-constexpr int kSignalSlots = 65;
+constexpr int CrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+constexpr int SignalSlots = 65;
 
 struct SessionState {
   bool open = false;
@@ -49,25 +49,25 @@ struct SessionState {
   Capabilities caps;
   bool caps_read = false;
   bool caps_known = false;
-  int columns = kMinColumns;
-  int rows = kMinRows;
+  int columns = MinColumns;
+  int rows = MinRows;
   Frame frame;                  // the program's screen
   Frame line_frame;             // the normal screen while the program does not own it
   std::vector<ScrollNote> scrolls;
   KeyDecoder decoder;
   int escape_delay_ms = 25;
   bool input_at_end = false;
-  OpenError last_error = OpenError::kNone;
+  OpenError last_error = OpenError::None;
   bool signals_installed = false;
   bool child_has_terminal = false;  // Ctrl-C and Ctrl-\ are the child's until the next Open
   int wake_pipe[2] = {-1, -1};
-  struct sigaction saved_actions[kSignalSlots] = {};
-  bool saved[kSignalSlots] = {};
-  bool ours[kSignalSlots] = {};     // our handler is (or was, before a child) installed
+  struct sigaction saved_actions[SignalSlots] = {};
+  bool saved[SignalSlots] = {};
+  bool ours[SignalSlots] = {};     // our handler is (or was, before a child) installed
   // Read by the signal handlers: plain data only.
-  char restore_bytes[kSequenceCapacity] = {};
+  char restore_bytes[SequenceCapacity] = {};
   std::size_t restore_length = 0;
-  char enter_bytes[kSequenceCapacity] = {};
+  char enter_bytes[SequenceCapacity] = {};
   std::size_t enter_length = 0;
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t repaint = 0;
@@ -89,7 +89,7 @@ void Wake() {
 // Async-signal-safe. A terminal that takes nothing more is given up on once
 // the program has been asked to end, so that the end is never held up.
 void WriteAll(const char* data, std::size_t length) {
-  int patience = kWritePatienceAfterEnd;
+  int patience = WritePatienceAfterEnd;
   while (length > 0) {
     const ssize_t written = ::write(STDOUT_FILENO, data, length);
     if (written > 0) {
@@ -184,7 +184,7 @@ void OnEndSignal(int signal_number, siginfo_t* info, void*) {
 void OnCrash(int signal_number) {
   SessionState& s = State();
   RestoreTerminal();
-  if (signal_number < kSignalSlots && s.saved[signal_number]) {
+  if (signal_number < SignalSlots && s.saved[signal_number]) {
     ::sigaction(signal_number, &s.saved_actions[signal_number], nullptr);
   } else {
     ::signal(signal_number, SIG_DFL);
@@ -237,7 +237,7 @@ bool WasIgnored(int signal_number) {
 }
 
 void Install(SessionState& s, int signal_number, struct sigaction action) {
-  if (signal_number >= kSignalSlots) return;
+  if (signal_number >= SignalSlots) return;
   struct sigaction previous {};
   if (::sigaction(signal_number, &action, &previous) != 0) return;
   if (!s.saved[signal_number]) {
@@ -247,7 +247,7 @@ void Install(SessionState& s, int signal_number, struct sigaction action) {
 }
 
 void InstallEndHandler(SessionState& s, int signal_number) {
-  if (signal_number >= kSignalSlots || WasIgnored(signal_number)) return;
+  if (signal_number >= SignalSlots || WasIgnored(signal_number)) return;
   struct sigaction action {};
   action.sa_sigaction = OnEndSignal;
   sigemptyset(&action.sa_mask);
@@ -268,9 +268,9 @@ void InstallSignals(SessionState& s) {
   if (s.signals_installed) return;
   s.signals_installed = true;
   if (::pipe2(s.wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) s.wake_pipe[0] = s.wake_pipe[1] = -1;
-  for (int signal_number : kEndSignals) InstallEndHandler(s, signal_number);
+  for (int signal_number : EndSignals) InstallEndHandler(s, signal_number);
   for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) InstallEndHandler(s, signal_number);
-  for (int signal_number : kCrashSignals) {
+  for (int signal_number : CrashSignals) {
     InstallPlain(s, signal_number, OnCrash, static_cast<int>(SA_RESETHAND | SA_NODEFER));
   }
   InstallPlain(s, SIGXFSZ, SIG_IGN, 0);
@@ -295,7 +295,7 @@ void SetChildSignals(SessionState& s, bool child_has_terminal) {
 
 void RestoreSignals(SessionState& s) {
   if (!s.signals_installed) return;
-  for (int signal_number = 1; signal_number < kSignalSlots; ++signal_number) {
+  for (int signal_number = 1; signal_number < SignalSlots; ++signal_number) {
     if (!s.saved[signal_number]) continue;
     ::sigaction(signal_number, &s.saved_actions[signal_number], nullptr);
     s.saved[signal_number] = false;
@@ -308,14 +308,14 @@ int ConsoleModifiers() {
   char state = 6;  // TIOCLINUX subcode: shift state
   if (::ioctl(STDIN_FILENO, TIOCLINUX, &state) != 0) return 0;
   int modifiers = 0;
-  if (state & (1 << 0)) modifiers |= kModShift;
-  if (state & (1 << 2)) modifiers |= kModCtrl;
-  if (state & (1 << 3)) modifiers |= kModAlt;
+  if (state & (1 << 0)) modifiers |= ModShift;
+  if (state & (1 << 2)) modifiers |= ModCtrl;
+  if (state & (1 << 3)) modifiers |= ModAlt;
   return modifiers;
 }
 
 void CopySequence(const std::string& bytes, char* to, std::size_t& length) {
-  length = std::min(bytes.size(), kSequenceCapacity);
+  length = std::min(bytes.size(), SequenceCapacity);
   std::memcpy(to, bytes.data(), length);
 }
 
@@ -323,11 +323,11 @@ void CopySequence(const std::string& bytes, char* to, std::size_t& length) {
 OpenError CheckTerminal(SessionState& s) {
   s.stdin_tty = ::isatty(STDIN_FILENO) != 0;
   s.stdout_tty = ::isatty(STDOUT_FILENO) != 0;
-  if (!s.stdin_tty || !s.stdout_tty) return OpenError::kNotATerminal;
+  if (!s.stdin_tty || !s.stdout_tty) return OpenError::NotATerminal;
   IsTerminalTypeKnown();
-  if (!s.caps.cursor_addressing) return OpenError::kNoCursorAddressing;
-  if (!QuerySize(s.columns, s.rows)) return OpenError::kSizeUnknown;
-  if (s.columns < kMinColumns || s.rows < std::max(kMinRows, Settings().rows)) return OpenError::kTooSmall;
+  if (!s.caps.cursor_addressing) return OpenError::NoCursorAddressing;
+  if (!QuerySize(s.columns, s.rows)) return OpenError::SizeUnknown;
+  if (s.columns < MinColumns || s.rows < std::max(MinRows, Settings().rows)) return OpenError::TooSmall;
   KeyDecoderOptions options;
   if (s.caps.console_modifiers) options.query_console_modifiers = ConsoleModifiers;
   s.decoder = KeyDecoder(options);
@@ -335,7 +335,7 @@ OpenError CheckTerminal(SessionState& s) {
   s.escape_delay_ms = Settings().escape_delay_ms;
   CopySequence(RestoreSequence(s.caps), s.restore_bytes, s.restore_length);
   CopySequence(EnterSequence(s.caps), s.enter_bytes, s.enter_length);
-  return OpenError::kNone;
+  return OpenError::None;
 }
 
 void DrainWakePipe(SessionState& s) {
@@ -370,11 +370,11 @@ class UserTerminalImpl final : public Terminal {
     if (s.open) return true;
     if (!s.checked) {
       s.last_error = CheckTerminal(s);
-      if (s.last_error != OpenError::kNone) return false;
+      if (s.last_error != OpenError::None) return false;
       s.checked = true;
     }
     if (!SaveSettings(s)) {
-      s.last_error = OpenError::kNotATerminal;
+      s.last_error = OpenError::NotATerminal;
       return false;
     }
     InstallSignals(s);
@@ -436,7 +436,7 @@ class UserTerminalImpl final : public Terminal {
   void NoteScroll(int top, int bottom, int count) override {
     SessionState& s = State();
     if (!s.open || !s.frame.valid || count == 0) return;
-    if (s.scrolls.size() >= kMaxPendingScrolls) {
+    if (s.scrolls.size() >= MaxPendingScrolls) {
       s.scrolls.clear();
       s.frame.valid = false;
       return;
@@ -462,7 +462,7 @@ class UserTerminalImpl final : public Terminal {
 
   WaitResult WaitForInput(int timeout_ms, std::vector<PcKey>& keys) override {
     SessionState& s = State();
-    if (s.input_at_end) return WaitResult::kEnded;
+    if (s.input_at_end) return WaitResult::Ended;
     if (!s.open && s.stdin_tty && SaveSettings(s)) {
       // A key read while the normal screen is up: raw for this wait only.
       const termios raw = RawSettings(s.saved_settings);
@@ -524,9 +524,9 @@ class UserTerminalImpl final : public Terminal {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {s.wake_pipe[0], POLLIN, 0}};
     const nfds_t count = s.wake_pipe[0] >= 0 ? 2 : 1;
     const int ready = ::poll(fds, count, timeout_ms < 0 ? -1 : timeout_ms);
-    if (ready < 0) return WaitResult::kWoken;
-    if (ready == 0) return WaitResult::kTimeout;
-    WaitResult result = WaitResult::kWoken;
+    if (ready < 0) return WaitResult::Woken;
+    if (ready == 0) return WaitResult::Timeout;
+    WaitResult result = WaitResult::Woken;
     if (count == 2 && (fds[1].revents & POLLIN)) DrainWakePipe(s);
     if (fds[0].revents & POLLIN) {
       bool more = ReadInput(s, keys);
@@ -540,10 +540,10 @@ class UserTerminalImpl final : public Terminal {
         }
       }
       if (s.decoder.HasPending()) s.decoder.Flush(keys);
-      result = s.input_at_end ? WaitResult::kEnded : WaitResult::kInput;
+      result = s.input_at_end ? WaitResult::Ended : WaitResult::Input;
     } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
       NoteInputEnd(s);
-      result = WaitResult::kEnded;
+      result = WaitResult::Ended;
     }
     return result;
   }
@@ -560,11 +560,11 @@ OpenError LastOpenError() { return State().last_error; }
 
 const char* OpenErrorText(OpenError error) {
   switch (error) {
-    case OpenError::kNone: return "";
-    case OpenError::kNotATerminal: return "not a terminal";
-    case OpenError::kSizeUnknown: return "size unknown";
-    case OpenError::kTooSmall: return "too small";
-    case OpenError::kNoCursorAddressing: return "no cursor addressing";
+    case OpenError::None: return "";
+    case OpenError::NotATerminal: return "not a terminal";
+    case OpenError::SizeUnknown: return "size unknown";
+    case OpenError::TooSmall: return "too small";
+    case OpenError::NoCursorAddressing: return "no cursor addressing";
   }
   return "";
 }

@@ -18,11 +18,11 @@ namespace platform::terminal {
 
 // Why the first Open refused the terminal.
 enum class OpenError : unsigned char {
-  kNone,
-  kNotATerminal,       // standard input or output is not a terminal
-  kSizeUnknown,        // the terminal reports no size
-  kTooSmall,           // smaller than 80x25, or than the rows the settings ask for
-  kNoCursorAddressing, // the terminal type cannot place the cursor (TERM=dumb)
+  None,
+  NotATerminal,       // standard input or output is not a terminal
+  SizeUnknown,        // the terminal reports no size
+  TooSmall,           // smaller than 80x25, or than the rows the settings ask for
+  NoCursorAddressing, // the terminal type cannot place the cursor (TERM=dumb)
 };
 
 Terminal& UserTerminal();

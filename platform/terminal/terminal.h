@@ -34,15 +34,15 @@ struct PcKey {
 
 // How a wait for input ended.
 enum class WaitResult : std::uint8_t {
-  kInput,     // bytes came (the keys that are complete were appended)
-  kTimeout,   // nothing came in time
-  kWoken,     // a resize or a signal: the caller looks again
-  kEnded,     // the input ended or failed; the program is asked to end, as by SIGHUP
-  kNoInput,   // there is no input at all (a headless machine)
+  Input,     // bytes came (the keys that are complete were appended)
+  Timeout,   // nothing came in time
+  Woken,     // a resize or a signal: the caller looks again
+  Ended,     // the input ended or failed; the program is asked to end, as by SIGHUP
+  NoInput,   // there is no input at all (a headless machine)
 };
 
 // How the terminal takes the cursor's shape.
-enum class CursorShapes : std::uint8_t { kDecscusr, kLinuxConsole };
+enum class CursorShapes : std::uint8_t { Decscusr, LinuxConsole };
 
 // What the terminal in use declares (its terminfo entry) and its quirks,
 // filled once; the presenter's writer consults only this record.
@@ -55,7 +55,7 @@ struct Capabilities {
   int colours = 8;                          // colors
   bool bright_foreground_by_bold = false;   // no SGR 90-97: bold brightens (the Linux console)
   bool bright_background_by_blink = false;  // no SGR 100-107: bit 7 shows as blink (the Linux console)
-  CursorShapes cursor_shapes = CursorShapes::kDecscusr;
+  CursorShapes cursor_shapes = CursorShapes::Decscusr;
   bool console_modifiers = false;           // the shift state is read with TIOCLINUX
 };
 

@@ -16,18 +16,18 @@ struct NamedCapability {
   const char* shifted;  // the name of the shifted form, or nullptr
 };
 
-constexpr NamedCapability kCursorKeys[] = {
-    {"kcuu1", NamedKey::kUp, "kUP"},      {"kcud1", NamedKey::kDown, "kDN"},
-    {"kcub1", NamedKey::kLeft, "kLFT"},   {"kcuf1", NamedKey::kRight, "kRIT"},
-    {"khome", NamedKey::kHome, "kHOM"},   {"kend", NamedKey::kEnd, "kEND"},
-    {"kpp", NamedKey::kPageUp, "kPRV"},   {"knp", NamedKey::kPageDown, "kNXT"},
-    {"kich1", NamedKey::kInsert, "kIC"},  {"kdch1", NamedKey::kDelete, "kDC"},
+constexpr NamedCapability CursorKeys[] = {
+    {"kcuu1", NamedKey::Up, "kUP"},      {"kcud1", NamedKey::Down, "kDN"},
+    {"kcub1", NamedKey::Left, "kLFT"},   {"kcuf1", NamedKey::Right, "kRIT"},
+    {"khome", NamedKey::Home, "kHOM"},   {"kend", NamedKey::End, "kEND"},
+    {"kpp", NamedKey::PageUp, "kPRV"},   {"knp", NamedKey::PageDown, "kNXT"},
+    {"kich1", NamedKey::Insert, "kIC"},  {"kdch1", NamedKey::Delete, "kDC"},
 };
 
 // The extended names' suffix is the xterm modifier parameter; the base names
 // of the modified forms are the shifted names above.
-constexpr int kFirstModifiedSuffix = 3;
-constexpr int kLastModifiedSuffix = 7;
+constexpr int FirstModifiedSuffix = 3;
+constexpr int LastModifiedSuffix = 7;
 
 bool Capability(const char* name, std::string& value) {
   char* text = tigetstr(const_cast<char*>(name));
@@ -78,10 +78,10 @@ int SeedFromTerminfo(KeyDecoder& decoder, const char* term) {
     decoder.AddSequence(value, key);
     ++found;
   };
-  for (const NamedCapability& cap : kCursorKeys) {
+  for (const NamedCapability& cap : CursorKeys) {
     add(cap.name, PcKeyOf(cap.key, 0));
-    add(cap.shifted, PcKeyOf(cap.key, kModShift));
-    for (int suffix = kFirstModifiedSuffix; suffix <= kLastModifiedSuffix; ++suffix) {
+    add(cap.shifted, PcKeyOf(cap.key, ModShift));
+    for (int suffix = FirstModifiedSuffix; suffix <= LastModifiedSuffix; ++suffix) {
       const std::string name = std::string(cap.shifted) + std::to_string(suffix);
       add(name.c_str(), PcKeyOf(cap.key, suffix - 1));
     }
@@ -90,7 +90,7 @@ int SeedFromTerminfo(KeyDecoder& decoder, const char* term) {
   // are taken, the built-in reading covers the modified forms.
   for (int number = 1; number <= 12; ++number) {
     const std::string name = "kf" + std::to_string(number);
-    add(name.c_str(), PcKeyOf(static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + number - 1), 0));
+    add(name.c_str(), PcKeyOf(static_cast<NamedKey>(static_cast<int>(NamedKey::F1) + number - 1), 0));
   }
   add("kcbt", PcKey{0, 0x0F});
   del_curterm(cur_term);

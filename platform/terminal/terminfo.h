@@ -7,7 +7,7 @@
 namespace platform::terminal {
 
 // Adds the cursor, editing and function keys (kcuu1, kf1, ..., and the
-// extended modifier names kUP5, kRIT3, ... where the entry has them) that
+// extended modifier names UP5, RIT3, ... where the entry has them) that
 // terminfo knows for `term`. Returns how many it found; 0 when the entry is
 // missing.
 int SeedFromTerminfo(KeyDecoder& decoder, const char* term);

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr std::string_view kKey = "ZQXJW";  // in no line: every line is searched
+constexpr std::string_view Key = "ZQXJW";  // in no line: every line is searched
 
 bool LoadVardrel() {
   static bool loaded = [] {
@@ -38,7 +38,7 @@ bool LoadVardrel() {
 void BM_FindScan(benchmark::State& state) {
   if (!LoadVardrel()) return state.SkipWithError("document not loaded");
   const std::uint16_t total = document::Display().TotalLines;
-  const platform::String key(kKey);
+  const platform::String key(Key);
   for (auto _ : state) {
     int found = 0;
     for (std::uint16_t line = 1; line <= total; ++line) {
@@ -75,7 +75,7 @@ void BM_PlainSearchOfExpandedText(benchmark::State& state) {
   }
   for (auto _ : state) {
     int found = 0;
-    for (const std::string& text : texts) found += text.find(kKey) != std::string::npos;
+    for (const std::string& text : texts) found += text.find(Key) != std::string::npos;
     benchmark::DoNotOptimize(found);
   }
   state.counters["lines"] = total;

@@ -11,8 +11,8 @@
 
 namespace buildertest {
 
-inline const std::string kSettingsFile = "s.txt";
-inline const std::string kTextFile = "t.txt";
+inline const std::string SettingsFile = "s.txt";
+inline const std::string TextFile = "t.txt";
 
 struct Built {
   docbuilder::DocumentSource source;
@@ -24,10 +24,10 @@ struct Built {
 
 inline Built BuildFromTexts(const std::string& settings, const std::string& text) {
   Built built;
-  built.source.settings_file = kSettingsFile;
-  built.source.text_file = kTextFile;
-  const bool settings_ok = docbuilder::ParseSettings(kSettingsFile, settings, built.source, built.problems);
-  const bool text_ok = docbuilder::ParseText(kTextFile, text, built.source, built.problems);
+  built.source.settings_file = SettingsFile;
+  built.source.text_file = TextFile;
+  const bool settings_ok = docbuilder::ParseSettings(SettingsFile, settings, built.source, built.problems);
+  const bool text_ok = docbuilder::ParseText(TextFile, text, built.source, built.problems);
   if (settings_ok && text_ok) {
     built.table = docbuilder::ChooseWordTable({&built.source});
     built.ok = docbuilder::AssembleDocument(built.source, built.table, built.image, built.problems);

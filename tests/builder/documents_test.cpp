@@ -35,7 +35,7 @@ struct BlockValues {
   bool only_first_and_last;
 };
 
-const BlockValues kBlockValues[] = {
+const BlockValues BlockValues[] = {
     {"vardrel", 3, 17, 3, 7, 8, {2651, 5303, 7773}, {2, 25, 1046, 2578, 3913, 5183, 6442, 7753}, false},
     {"pellune", 1, 17, 3, 15, 7, {1746}, {2, 223, 455, 771, 964, 1469, 1727}, false},
     {"skorrin", 1, 10, 2, 11, 21, {1590}, {2, 1570}, true},
@@ -43,24 +43,24 @@ const BlockValues kBlockValues[] = {
 
 TEST_F(RealDocumentsTest, BlockValuesAreThoseOfTheirPrograms) {
   const auto& real = GetRealDocuments();
-  for (const auto& expected : kBlockValues) {
+  for (const auto& expected : BlockValues) {
     SCOPED_TRACE(expected.name);
     const auto& block = real.images[real.IndexOf(expected.name)].block;
     auto word = [&](std::size_t offset) { return docbuilder::ReadWord(block, offset); };
-    EXPECT_EQ(block[fmt::kPartCount], expected.part_count);
-    EXPECT_EQ(block[fmt::kLeftMargin], 0);
-    EXPECT_EQ(block[fmt::kColourSetIndex], expected.colour_set_index);
+    EXPECT_EQ(block[fmt::PartCount], expected.part_count);
+    EXPECT_EQ(block[fmt::LeftMargin], 0);
+    EXPECT_EQ(block[fmt::ColourSetIndex], expected.colour_set_index);
     const std::uint8_t own[] = {0x80, 0x07, 0x0C, 0x0A, 0x0E, 0x1F, 0x30};
-    EXPECT_TRUE(std::equal(own, own + 7, block.begin() + fmt::kOwnStatusAttr));
-    EXPECT_EQ(block[fmt::kBannerLineCount], expected.banner_line_count);
-    EXPECT_EQ(block[fmt::kMenuStyle], expected.menu_style);
-    EXPECT_EQ(block[fmt::kSectionTitleCount], expected.section_count);
-    EXPECT_EQ(block[fmt::kSectionCount], expected.section_count);
-    for (std::size_t k = 0; k < fmt::kMaxTextParts; ++k) {
+    EXPECT_TRUE(std::equal(own, own + 7, block.begin() + fmt::OwnStatusAttr));
+    EXPECT_EQ(block[fmt::BannerLineCount], expected.banner_line_count);
+    EXPECT_EQ(block[fmt::MenuStyle], expected.menu_style);
+    EXPECT_EQ(block[fmt::SectionTitleCount], expected.section_count);
+    EXPECT_EQ(block[fmt::SectionCount], expected.section_count);
+    for (std::size_t k = 0; k < fmt::MaxTextParts; ++k) {
       const int bound = k < expected.part_last_line.size() ? expected.part_last_line[k] : 0;
       EXPECT_EQ(word(fmt::PartLastLineOffset(k + 1)), bound) << "part " << k + 1;
     }
-    EXPECT_EQ(word(fmt::kLineCount), expected.part_last_line.back());
+    EXPECT_EQ(word(fmt::LineCount), expected.part_last_line.back());
     if (expected.only_first_and_last) {
       EXPECT_EQ(word(fmt::SectionStartOffset(1)), expected.section_start.front());
       EXPECT_EQ(word(fmt::SectionStartOffset(expected.section_count)), expected.section_start.back());
@@ -69,11 +69,11 @@ TEST_F(RealDocumentsTest, BlockValuesAreThoseOfTheirPrograms) {
         EXPECT_EQ(word(fmt::SectionStartOffset(k + 1)), expected.section_start[k]) << "section " << k + 1;
       }
     }
-    EXPECT_EQ(block[fmt::kTextPacked], 1);
-    EXPECT_EQ(block[fmt::kInfoLineCount], 10);
-    EXPECT_EQ(block[fmt::kPageBreakChar], 0x7E);
-    EXPECT_EQ(block[fmt::kOwnMenuScreen], 0);
-    EXPECT_EQ(block[fmt::kOwnMenuLines], fmt::kFiller);
+    EXPECT_EQ(block[fmt::TextPacked], 1);
+    EXPECT_EQ(block[fmt::InfoLineCount], 10);
+    EXPECT_EQ(block[fmt::PageBreakChar], 0x7E);
+    EXPECT_EQ(block[fmt::OwnMenuScreen], 0);
+    EXPECT_EQ(block[fmt::OwnMenuLines], fmt::Filler);
   }
 }
 
@@ -99,17 +99,17 @@ TEST_F(RealDocumentsTest, TogetherTheyUseEveryStoredLineForm) {
       const auto& line = real.sources[d].lines[i];
       const std::string stored = docbuilder::StoredBytes(view, i + 1);
       switch (line.form) {
-        case docbuilder::LineForm::kPlain:
+        case docbuilder::LineForm::Plain:
           if (std::any_of(stored.begin(), stored.end(),
-                          [](char c) { return static_cast<std::uint8_t>(c) >= fmt::kFirstWordCode; })) {
+                          [](char c) { return static_cast<std::uint8_t>(c) >= fmt::FirstWordCode; })) {
             seen.insert("packed");
           }
           break;
-        case docbuilder::LineForm::kRaw: seen.insert("raw"); break;
-        case docbuilder::LineForm::kCells: seen.insert("cells"); break;
-        case docbuilder::LineForm::kCellsWithAttr: seen.insert("cells with attributes"); break;
+        case docbuilder::LineForm::Raw: seen.insert("raw"); break;
+        case docbuilder::LineForm::Cells: seen.insert("cells"); break;
+        case docbuilder::LineForm::CellsWithAttr: seen.insert("cells with attributes"); break;
       }
-      if (line.form == docbuilder::LineForm::kPlain || line.form == docbuilder::LineForm::kRaw) {
+      if (line.form == docbuilder::LineForm::Plain || line.form == docbuilder::LineForm::Raw) {
         for (const char c : line.text) seen.insert("byte " + std::to_string(static_cast<std::uint8_t>(c)));
         if (line.prefix == "-C-") seen.insert("screen only");
         if (line.prefix.starts_with("[X")) seen.insert("run marker");
@@ -170,7 +170,7 @@ TEST_F(RealDocumentsTest, PartsHaveRoomLeft) {
   const auto& real = GetRealDocuments();
   for (std::size_t d = 0; d < real.names.size(); ++d) {
     for (std::size_t k = 0; k < real.images[d].parts.size(); ++k) {
-      EXPECT_LE(real.images[d].part_bytes_used[k], fmt::kTextPartSize) << real.names[d] << " part " << k + 1;
+      EXPECT_LE(real.images[d].part_bytes_used[k], fmt::TextPartSize) << real.names[d] << " part " << k + 1;
       // The rest of a part after its last line is zero.
       const auto& part = real.images[d].parts[k];
       EXPECT_TRUE(std::all_of(part.begin() + real.images[d].part_bytes_used[k], part.end(),

@@ -26,7 +26,7 @@ TEST(LinkedDocument, IsTheBuiltImageVerbatim) {
     EXPECT_TRUE(std::equal(image.parts[k].begin(), image.parts[k].end(), linked.parts[k])) << "part " << k + 1;
   }
   EXPECT_TRUE(std::equal(image.word_table.begin(), image.word_table.end(), linked.word_table));
-  EXPECT_EQ(linked.block[fmt::kPartCount], linked.part_count);
+  EXPECT_EQ(linked.block[fmt::PartCount], linked.part_count);
 }
 
 }  // namespace

@@ -9,13 +9,13 @@ namespace {
 namespace fmt = document::format;
 using buildertest::BuildFromTexts;
 
-const std::string kSettings =
+const std::string Settings =
     "ProductName: Round trip\n"
     "Section: First\nSection: Second\n"
     "PartLastLine: 6 13\n";
 
 // One line of every form.
-const std::string kText =
+const std::string Text =
     "Heading before the first section\n"                               // 1
     "{section}{b}Bold{/b}, {i}italic{/i} and {u}underlined{/u} words\n"  // 2
     "Index{tab}entries{tab}5/89{tab}112\n"                                 // 3
@@ -36,14 +36,14 @@ struct Expected {
   std::string without_codes;
 };
 
-const std::string kBlank8(8, ' ');
+const std::string Blank8(8, ' ');
 
 std::vector<Expected> ExpectedLines() {
   return {
       {1, "Heading before the first section", "Heading before the first section"},
       {2, "\x06" "Bold\x05, \x10italic\x11 and \x03underlined\x04 words", "Bold, italic and underlined words"},
-      {3, "Index" + kBlank8 + "entries" + kBlank8 + "5/89" + kBlank8 + "112",
-       "Index" + kBlank8 + "entries" + kBlank8 + "5/89" + kBlank8 + "112"},
+      {3, "Index" + Blank8 + "entries" + Blank8 + "5/89" + Blank8 + "112",
+       "Index" + Blank8 + "entries" + Blank8 + "5/89" + Blank8 + "112"},
       {4, "Caf\x82 in Z\x81rich \xCD\xCD \xAB price", "Caf\x82 in Z\x81rich \xCD\xCD \xAB price"},
       {5, "-C-Shown on the screen only", "-C-Shown on the screen only"},
       {6, "[X -P -s:PELLUNE /a  b]Trade-show index", "[X -P -s:PELLUNE /a  b]Trade-show index"},
@@ -61,7 +61,7 @@ std::vector<Expected> ExpectedLines() {
 class RoundTrip : public ::testing::Test {
  protected:
   void SetUp() override {
-    built_ = BuildFromTexts(kSettings, kText);
+    built_ = BuildFromTexts(Settings, Text);
     ASSERT_TRUE(built_.ok) << buildertest::FirstProblem(built_);
     view_ = docbuilder::ViewOf(built_.image);
   }
@@ -83,12 +83,12 @@ TEST_F(RoundTrip, EveryLineDecodesToItsSourceText) {
 
 TEST_F(RoundTrip, BlockTablesFollowTheSource) {
   const auto& block = built_.image.block;
-  EXPECT_EQ(block[fmt::kPartCount], 2);
+  EXPECT_EQ(block[fmt::PartCount], 2);
   EXPECT_EQ(docbuilder::ReadWord(block, fmt::PartLastLineOffset(1)), 6);
   EXPECT_EQ(docbuilder::ReadWord(block, fmt::PartLastLineOffset(2)), 13);
   EXPECT_EQ(docbuilder::ReadWord(block, fmt::PartLastLineOffset(3)), 0);
-  EXPECT_EQ(docbuilder::ReadWord(block, fmt::kLineCount), 13);
-  EXPECT_EQ(block[fmt::kSectionCount], 2);
+  EXPECT_EQ(docbuilder::ReadWord(block, fmt::LineCount), 13);
+  EXPECT_EQ(block[fmt::SectionCount], 2);
   EXPECT_EQ(docbuilder::ReadWord(block, fmt::SectionStartOffset(1)), 2);
   EXPECT_EQ(docbuilder::ReadWord(block, fmt::SectionStartOffset(2)), 7);
   // Each part starts at offset 0 and lines follow one another with their CR.
@@ -109,7 +109,7 @@ TEST_F(RoundTrip, StoredFormsAreChosenByTheLine) {
   // The repeated words of line 12 are packed.
   EXPECT_LT(Stored(12).size(), built_.source.lines[11].text.size());
   EXPECT_TRUE(std::any_of(Stored(12).begin(), Stored(12).end(),
-                          [](char c) { return static_cast<std::uint8_t>(c) >= fmt::kFirstWordCode; }));
+                          [](char c) { return static_cast<std::uint8_t>(c) >= fmt::FirstWordCode; }));
   EXPECT_EQ(Stored(11), "");
 }
 
@@ -130,9 +130,9 @@ TEST(RoundTripOwnMenu, OwnMenuLinesFollowTheTextInTheLastPart) {
                                     "one\ntwo\n{ownmenu}\nmenu line one\n{cells} A,3\n");
   ASSERT_TRUE(built.ok) << buildertest::FirstProblem(built);
   const auto view = docbuilder::ViewOf(built.image);
-  EXPECT_EQ(built.image.block[fmt::kOwnMenuScreen], 1);
-  EXPECT_EQ(built.image.block[fmt::kOwnMenuLines], 2);
-  EXPECT_EQ(docbuilder::ReadWord(built.image.block, fmt::kLineCount), 2);
+  EXPECT_EQ(built.image.block[fmt::OwnMenuScreen], 1);
+  EXPECT_EQ(built.image.block[fmt::OwnMenuLines], 2);
+  EXPECT_EQ(docbuilder::ReadWord(built.image.block, fmt::LineCount), 2);
   EXPECT_EQ(docbuilder::DecodeLine(view, 3, true, true), "menu line one");
   EXPECT_EQ(docbuilder::DecodeLine(view, 4, true, true), "AAA");
   EXPECT_EQ(docbuilder::DecodeLine(view, 3, true, false), "");

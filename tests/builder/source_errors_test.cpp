@@ -7,7 +7,7 @@ namespace {
 
 using buildertest::BuildFromTexts;
 
-const std::string kSettings = "ProductName: Test\nSection: One\n";
+const std::string Settings = "ProductName: Test\nSection: One\n";
 
 struct BadSource {
   const char* name;
@@ -38,34 +38,34 @@ const std::string k250Accented = Repeat("\xC3\xA9", 250) + "\n";  // 'é', store
 INSTANTIATE_TEST_SUITE_P(
     Builder, BadSourceTest,
     ::testing::Values(
-        BadSource{"TildeUnmarked", kSettings, "{section}one\nten ~ twenty\n",
+        BadSource{"TildeUnmarked", Settings, "{section}one\nten ~ twenty\n",
                   "t.txt:2: '~' is the page-break character"},
-        BadSource{"TildeInCell", kSettings, "{section}x\n{cells} ~,3\n", "t.txt:2: '~' is the page-break"},
-        BadSource{"CharacterOutsideCodePage", kSettings, "{section}price 5 \xE2\x82\xAC\n",
+        BadSource{"TildeInCell", Settings, "{section}x\n{cells} ~,3\n", "t.txt:2: '~' is the page-break"},
+        BadSource{"CharacterOutsideCodePage", Settings, "{section}price 5 \xE2\x82\xAC\n",
                   "t.txt:1: character U+20AC is not in code page 437"},
-        BadSource{"ControlGlyphInText", kSettings, "{section}a \xE2\x98\xBA face\n",
+        BadSource{"ControlGlyphInText", Settings, "{section}a \xE2\x98\xBA face\n",
                   "t.txt:1: character U+263A is a control code in running text"},
-        BadSource{"RunMarkerUnmarked", kSettings, "{section}x\n[X:PELLUNE]shows\n", "t.txt:2: text begins with [X"},
-        BadSource{"ScreenPrefixUnmarked", kSettings, "{section}x\n-C-hidden\n", "t.txt:2: text begins with -C-"},
-        BadSource{"RunMarkerWithoutProgram", kSettings, "{section}x\n{run}[X:]empty\n",
+        BadSource{"RunMarkerUnmarked", Settings, "{section}x\n[X:PELLUNE]shows\n", "t.txt:2: text begins with [X"},
+        BadSource{"ScreenPrefixUnmarked", Settings, "{section}x\n-C-hidden\n", "t.txt:2: text begins with -C-"},
+        BadSource{"RunMarkerWithoutProgram", Settings, "{section}x\n{run}[X:]empty\n",
                   "t.txt:2: run marker names no program"},
-        BadSource{"RunMarkerWithoutClose", kSettings, "{section}x\n{run}[X:PROG\n", "t.txt:2: run marker needs"},
-        BadSource{"RunParametersTooLong", kSettings, "{section}x\n{run}[X:PROG " + std::string(81, 'p') + "]a\n",
+        BadSource{"RunMarkerWithoutClose", Settings, "{section}x\n{run}[X:PROG\n", "t.txt:2: run marker needs"},
+        BadSource{"RunParametersTooLong", Settings, "{section}x\n{run}[X:PROG " + std::string(81, 'p') + "]a\n",
                   "t.txt:2: run marker parameters are 81 characters"},
-        BadSource{"ScreenAndRunTogether", kSettings, "{section}x\n{screen}{run}[X:P]a\n",
+        BadSource{"ScreenAndRunTogether", Settings, "{section}x\n{screen}{run}[X:P]a\n",
                   "t.txt:2: {screen} and {run} together"},
-        BadSource{"UnknownMarkup", kSettings, "{section}x\nsome {q} text\n", "t.txt:2: unknown markup {q}"},
-        BadSource{"LineMarkInsideLine", kSettings, "x {section}y\n", "t.txt:1: {section} stands only at the start"},
-        BadSource{"OpenBrace", kSettings, "{section}x {b\n", "t.txt:1: '{' without '}'"},
-        BadSource{"LiteralTab", kSettings, "{section}a\tb\n", "t.txt:1: TAB character in the text"},
-        BadSource{"CarriageReturn", kSettings, "{section}a\r\n", "t.txt:1: carriage return in the text"},
-        BadSource{"LineTooLongByOne", kSettings, "{section}" + std::string(32, 'a') + Repeat("{tab}", 28) + "\n",
+        BadSource{"UnknownMarkup", Settings, "{section}x\nsome {q} text\n", "t.txt:2: unknown markup {q}"},
+        BadSource{"LineMarkInsideLine", Settings, "x {section}y\n", "t.txt:1: {section} stands only at the start"},
+        BadSource{"OpenBrace", Settings, "{section}x {b\n", "t.txt:1: '{' without '}'"},
+        BadSource{"LiteralTab", Settings, "{section}a\tb\n", "t.txt:1: TAB character in the text"},
+        BadSource{"CarriageReturn", Settings, "{section}a\r\n", "t.txt:1: carriage return in the text"},
+        BadSource{"LineTooLongByOne", Settings, "{section}" + std::string(32, 'a') + Repeat("{tab}", 28) + "\n",
                   "t.txt:1: line is 256 characters long"},
-        BadSource{"CellRunShape", kSettings, "{section}x\n{cellsattr} 1E,A\n",
+        BadSource{"CellRunShape", Settings, "{section}x\n{cellsattr} 1E,A\n",
                   "t.txt:2: cell run '1E,A' is not attribute,character,count"},
-        BadSource{"CellCountTooBig", kSettings, "{section}x\n{cells} A,256\n", "t.txt:2: cell count '256'"},
-        BadSource{"CellAttributeNotHex", kSettings, "{section}x\n{cellsattr} G1,A,2\n", "t.txt:2: cell attribute 'G1'"},
-        BadSource{"CellMixedWithRun", kSettings, "{section}x\n{run}{cells} A,2\n", "t.txt:2: a cell line takes no"},
+        BadSource{"CellCountTooBig", Settings, "{section}x\n{cells} A,256\n", "t.txt:2: cell count '256'"},
+        BadSource{"CellAttributeNotHex", Settings, "{section}x\n{cellsattr} G1,A,2\n", "t.txt:2: cell attribute 'G1'"},
+        BadSource{"CellMixedWithRun", Settings, "{section}x\n{run}{cells} A,2\n", "t.txt:2: a cell line takes no"},
         BadSource{"SectionsAndTitlesDiffer", "ProductName: T\nSection: A\nSection: B\n", "{section}a\nb\n",
                   "t.txt: 1 {section} marks but 2 section titles"},
         BadSource{"NoLines", "ProductName: T\n", "", "t.txt: the document has no lines"},
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BuilderErrors, ReportsEveryBadLineNotOnlyTheFirst) {
-  const auto built = BuildFromTexts(kSettings, "{section}a ~\nfine\nb \xE2\x82\xAC\n");
+  const auto built = BuildFromTexts(Settings, "{section}a ~\nfine\nb \xE2\x82\xAC\n");
   ASSERT_EQ(built.problems.size(), 2u);
   EXPECT_EQ(built.problems[0].line, 1);
   EXPECT_EQ(built.problems[1].line, 3);
@@ -106,14 +106,14 @@ TEST(BuilderErrors, ReportsEveryBadLineNotOnlyTheFirst) {
 
 TEST(BuilderErrors, LimitsAreInclusive) {
   // 255 characters with TABs as 8, and a part filled to its last byte.
-  EXPECT_TRUE(BuildFromTexts(kSettings, "{section}" + std::string(31, 'a') + Repeat("{tab}", 28) + "\n").ok);
+  EXPECT_TRUE(BuildFromTexts(Settings, "{section}" + std::string(31, 'a') + Repeat("{tab}", 28) + "\n").ok);
   const auto full = BuildFromTexts("ProductName: T\nPartLastLine: 256\n", Repeat(k250Accented, 256));
   ASSERT_TRUE(full.ok) << buildertest::FirstProblem(full);
   EXPECT_EQ(full.image.part_bytes_used[0], 64512u);
 }
 
 TEST(BuilderErrors, MarkedPageBreakAndEscapedBraceAreAccepted) {
-  const auto built = BuildFromTexts(kSettings, "{section}one{pb}two {{x}\n");
+  const auto built = BuildFromTexts(Settings, "{section}one{pb}two {{x}\n");
   ASSERT_TRUE(built.ok) << buildertest::FirstProblem(built);
   EXPECT_EQ(docbuilder::DecodeLine(docbuilder::ViewOf(built.image), 1, true), "one~two {x}");
 }

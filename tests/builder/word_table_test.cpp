@@ -12,7 +12,7 @@ namespace fmt = document::format;
 docbuilder::WordTable TableOf(std::vector<std::string> words) {
   docbuilder::WordTable table;
   table.entries = std::move(words);
-  for (int i = 0; table.entries.size() < fmt::kWordTableEntries; ++i) table.entries.push_back("Q" + std::to_string(i));
+  for (int i = 0; table.entries.size() < fmt::WordTableEntries; ++i) table.entries.push_back("Q" + std::to_string(i));
   return table;
 }
 
@@ -20,8 +20,8 @@ std::string Unpack(const std::string& packed, const docbuilder::WordTable& table
   std::string text;
   for (const char c : packed) {
     const auto b = static_cast<std::uint8_t>(c);
-    if (b >= fmt::kFirstWordCode && b <= fmt::kLastWordCode) {
-      text += table.entries[b - fmt::kFirstWordCode];
+    if (b >= fmt::FirstWordCode && b <= fmt::LastWordCode) {
+      text += table.entries[b - fmt::FirstWordCode];
     } else {
       text += c;
     }
@@ -67,12 +67,12 @@ TEST(ChooseWordTable, FillsTheTableWithUsableEntries) {
       "ProductName: T\n", "Keyboard tricks for the keyboard\nThe keyboard, the mouse{tab}and the screen\n");
   ASSERT_TRUE(built.ok) << buildertest::FirstProblem(built);
   const auto& entries = built.table.entries;
-  ASSERT_EQ(entries.size(), fmt::kWordTableEntries);
+  ASSERT_EQ(entries.size(), fmt::WordTableEntries);
   std::set<std::string> distinct(entries.begin(), entries.end());
   EXPECT_EQ(distinct.size(), entries.size());
   for (const auto& entry : entries) {
     EXPECT_GE(entry.size(), 1u);
-    EXPECT_LE(entry.size(), fmt::kWordEntryCapacity);
+    EXPECT_LE(entry.size(), fmt::WordEntryCapacity);
     for (const char c : entry) EXPECT_TRUE(docbuilder::IsWordCharacter(static_cast<std::uint8_t>(c))) << entry;
   }
   // The most repeated stretch saves the most, so it is chosen first.
@@ -101,7 +101,7 @@ TEST(WordTableBytes, SevenBytesAnEntryFilledAfterTheText) {
   EXPECT_EQ(bytes[0], 2);
   EXPECT_EQ(bytes[1], 'a');
   EXPECT_EQ(bytes[2], 'b');
-  for (int k = 3; k < 7; ++k) EXPECT_EQ(bytes[k], fmt::kFiller);
+  for (int k = 3; k < 7; ++k) EXPECT_EQ(bytes[k], fmt::Filler);
   EXPECT_EQ(bytes[7], 6);
   EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 14), "123456");
 }

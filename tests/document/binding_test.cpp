@@ -11,7 +11,7 @@
 namespace document {
 namespace {
 
-using testing::kFixtureBlockSegment;
+using testing::FixtureBlockSegment;
 using testing::LoadFixture;
 
 TEST(BindDocument, RefusesPartListsItCannotHold) {
@@ -26,13 +26,13 @@ TEST(BindDocument, RefusesPartListsItCannotHold) {
   EXPECT_FALSE(BindDocument(block, with_null, words));
   EXPECT_FALSE(BindDocument({}, std::vector<platform::FarPointer>{{0x3000, 0}}, words));
   // The earlier binding stands.
-  EXPECT_EQ(DocBlock(), (platform::FarPointer{kFixtureBlockSegment, 0}));
+  EXPECT_EQ(DocBlock(), (platform::FarPointer{FixtureBlockSegment, 0}));
   EXPECT_EQ(PartsLinked(), 1);
 }
 
 TEST(BlockFields, ReadAndWriteInPlace) {
   LoadFixture({.lines = {"a", "b"}, .left_margin = 4, .sections = {1, 2}});
-  std::uint8_t* block = platform::MemoryAt(kFixtureBlockSegment, 0);
+  std::uint8_t* block = platform::MemoryAt(FixtureBlockSegment, 0);
   EXPECT_EQ(LineCount(), 2);
   EXPECT_EQ(LeftMargin(), 4);
   EXPECT_EQ(SectionCount(), 2);
@@ -41,8 +41,8 @@ TEST(BlockFields, ReadAndWriteInPlace) {
 
   SetColourSetIndex(18);
   SetMenuStyle(1);
-  EXPECT_EQ(block[format::kColourSetIndex], 18);
-  EXPECT_EQ(block[format::kMenuStyle], 1);
+  EXPECT_EQ(block[format::ColourSetIndex], 18);
+  EXPECT_EQ(block[format::MenuStyle], 1);
 }
 
 TEST(BlockFields, TitleIsCutByItsLengthByteOnly) {
@@ -50,11 +50,11 @@ TEST(BlockFields, TitleIsCutByItsLengthByteOnly) {
   SetSectionTitle(3, "Programming languages");
   SetSectionTitle(3, SectionTitle(3).Copy(1, 11));
   EXPECT_EQ(SectionTitle(3).Str(), "Programming");
-  const std::uint8_t* slot = platform::MemoryAt(kFixtureBlockSegment, format::SectionTitleOffset(3));
+  const std::uint8_t* slot = platform::MemoryAt(FixtureBlockSegment, format::SectionTitleOffset(3));
   EXPECT_EQ(slot[0], 11);
   EXPECT_EQ(slot[13], 'l');  // the rest of the old text stays in the slot
   // A length byte past the capacity reads as a cut string.
-  platform::MemoryAt(kFixtureBlockSegment, format::SectionTitleOffset(4))[0] = 0x49;
+  platform::MemoryAt(FixtureBlockSegment, format::SectionTitleOffset(4))[0] = 0x49;
   EXPECT_EQ(SectionTitle(4).Length(), 40);
 }
 

@@ -16,7 +16,7 @@
 
 namespace document::testing {
 
-static_assert(kFixtureBlockSegment == test_support::kImageBlockSegment);
+static_assert(FixtureBlockSegment == test_support::ImageBlockSegment);
 
 std::string Bytes(std::initializer_list<int> values) {
   std::string out;
@@ -29,7 +29,7 @@ void LoadFixture(const FixtureDocument& doc) {
   toolkit::ResetModules();
   toolkit::InitVideoUnit();
   // Cells nobody wrote read back as 0, not as the blanks of a mode set.
-  std::memset(platform::MemoryAt(platform::kColourVideoSegment, 0), 0, 50 * 160);
+  std::memset(platform::MemoryAt(platform::ColourVideoSegment, 0), 0, 50 * 160);
   document::ResetModules();
 
   const test_support::DocumentImage image{.lines = doc.lines,
@@ -45,19 +45,19 @@ void LoadFixture(const FixtureDocument& doc) {
   DisplayState& display = Display();
   display.TotalLines = line_count;
   display.MarginText = std::string(std::min<int>(doc.left_margin, 80), ' ');
-  display.CurrentColours = kTestColours;
-  display.BlockAttr = kTestBlockAttr;
+  display.CurrentColours = TestColours;
+  display.BlockAttr = TestBlockAttr;
 }
 
 std::string RowChars(int row) {
-  const std::uint8_t* cells = platform::MemoryAt(platform::kColourVideoSegment, static_cast<std::uint16_t>((row - 1) * 160));
+  const std::uint8_t* cells = platform::MemoryAt(platform::ColourVideoSegment, static_cast<std::uint16_t>((row - 1) * 160));
   std::string out;
   for (int col = 0; col < 80; ++col) out.push_back(static_cast<char>(cells[2 * col]));
   return out;
 }
 
 std::vector<std::uint8_t> RowAttrs(int row) {
-  const std::uint8_t* cells = platform::MemoryAt(platform::kColourVideoSegment, static_cast<std::uint16_t>((row - 1) * 160));
+  const std::uint8_t* cells = platform::MemoryAt(platform::ColourVideoSegment, static_cast<std::uint16_t>((row - 1) * 160));
   std::vector<std::uint8_t> out;
   for (int col = 0; col < 80; ++col) out.push_back(cells[2 * col + 1]);
   return out;

@@ -15,7 +15,7 @@ using testing::FixtureDocument;
 using testing::LoadFixture;
 using testing::Word;
 
-const std::vector<std::string> kWords = {"the", "ABCD", "xyzzy!"};
+const std::vector<std::string> Words = {"the", "ABCD", "xyzzy!"};
 
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 
@@ -76,19 +76,19 @@ class GetLineText : public ::testing::TestWithParam<GetLineCase> {};
 
 TEST_P(GetLineText, GivesThePlainText) {
   const GetLineCase& c = GetParam();
-  LoadFixture({.lines = {c.stored}, .words = kWords, .text_packed = c.text_packed});
+  LoadFixture({.lines = {c.stored}, .words = Words, .text_packed = c.text_packed});
   GetLine(1, LineBuf(), c.keep_codes);
   EXPECT_EQ(LineBuf().Str(), c.expected);
   EXPECT_EQ(IsCellLine(), c.cell_line);
 }
 
-const std::string kLong = [] {
+const std::string Long = [] {
   std::string s;
   for (int i = 0; i < 42; ++i) s += Word(2);  // 252 characters
   return s + "\t" + "abc";
 }();
 
-const std::string kLongText = [] {
+const std::string LongText = [] {
   std::string s;
   for (int i = 0; i < 42; ++i) s += "xyzzy!";
   return s + Blanks(3);  // the TAB's last 5 blanks and "abc" are dropped
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Bytes({0x1B, 0x1E, 'a', 2}), false},
         GetLineCase{"RawMarkBeforeBareCellMarkIsPlainText", Bytes({0x01, 0x00, 'a', 2, 0x80}), 1, false,
                     Bytes({0x00, 'a', 2, 0x80}), false},
-        GetLineCase{"CutAt255", kLong, 1, false, kLongText, false},
+        GetLineCase{"CutAt255", Long, 1, false, LongText, false},
         GetLineCase{"CutAt255InsideAWord", std::string(250, 'a') + Word(0) + Bytes({6}) + "bcd", 1, false,
                     std::string(250, 'a') + "thebc", false},
         GetLineCase{"CellLineCutAt255", Bytes({0x00, 'a', 200, 'b', 200}), 1, false,
@@ -141,7 +141,7 @@ TEST(GetLineBounds, LineAfterTheLastGivesEmptyTextAndKeepsTheLineForm) {
 
 TEST(GetLineBounds, ScanRunsToTheCrPastAFullText) {
   // The line after an overlong one must still be read from its own offset.
-  LoadFixture({.lines = {kLong + kLong, "next"}, .words = kWords});
+  LoadFixture({.lines = {Long + Long, "next"}, .words = Words});
   GetLine(1, LineBuf(), false);
   EXPECT_EQ(LineBuf().Length(), 255);
   GetLine(2, LineBuf(), false);

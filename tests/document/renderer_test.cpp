@@ -19,9 +19,9 @@ using testing::RowAttrs;
 using testing::RowChars;
 using testing::Word;
 
-constexpr char kRight = '\xAF';
-constexpr char kLeft = '\xAE';
-constexpr std::uint8_t kCellAttr = 0x1E;
+constexpr char Right = '\xAF';
+constexpr char Left = '\xAE';
+constexpr std::uint8_t CellAttr = 0x1E;
 
 // Attribute runs: "d72b8" is 72 cells in the default attribute, then 8 bold.
 std::vector<std::uint8_t> Attrs(const std::string& pattern) {
@@ -32,12 +32,12 @@ std::vector<std::uint8_t> Attrs(const std::string& pattern) {
     while (i < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[i]))) count = count * 10 + (pattern[i++] - '0');
     std::uint8_t attr = 0;
     switch (kind) {
-      case 'd': attr = testing::kTestColours.DefaultAttr; break;
-      case 'b': attr = testing::kTestColours.BoldAttr; break;
-      case 'i': attr = testing::kTestColours.ItalicAttr; break;
-      case 'u': attr = testing::kTestColours.UnderlineAttr; break;
-      case 'k': attr = testing::kTestBlockAttr; break;
-      case 'y': attr = kCellAttr; break;
+      case 'd': attr = testing::TestColours.DefaultAttr; break;
+      case 'b': attr = testing::TestColours.BoldAttr; break;
+      case 'i': attr = testing::TestColours.ItalicAttr; break;
+      case 'u': attr = testing::TestColours.UnderlineAttr; break;
+      case 'k': attr = testing::TestBlockAttr; break;
+      case 'y': attr = CellAttr; break;
     }
     out.insert(out.end(), count, attr);
   }
@@ -88,16 +88,16 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, DrawOneLine,
     ::testing::Values(
         DrawCase{"Exactly80", k80, k80, "d80"},
-        DrawCase{"Length81GetsRightMark", k80 + "!", k80.substr(0, 79) + kRight, "d80", true},
-        DrawCase{"PageBreakAfter80Stops", k80 + "~", k80.substr(0, 79) + kRight, "d80", true},
+        DrawCase{"Length81GetsRightMark", k80 + "!", k80.substr(0, 79) + Right, "d80", true},
+        DrawCase{"PageBreakAfter80Stops", k80 + "~", k80.substr(0, 79) + Right, "d80", true},
         DrawCase{"CodesAndTabAfter80DoNotStop", k80 + Bytes({6, 9, 5}), k80, "d80"},
         DrawCase{"TabFromColumn73", Repeat('a', 72) + Bytes({6, 9}), Repeat('a', 72), "d72b8"},
         DrawCase{"TabFromColumn74", Repeat('a', 73) + Bytes({6, 9}), Repeat('a', 73), "d73b7"},
         DrawCase{"TabFromColumn80", Repeat('a', 79) + Bytes({6, 9}), Repeat('a', 79), "d79b1"},
-        DrawCase{"WordClippedThenStop", Repeat('a', 77) + Word(1) + "z", Repeat('a', 77) + "AB" + kRight, "d80",
+        DrawCase{"WordClippedThenStop", Repeat('a', 77) + Word(1) + "z", Repeat('a', 77) + "AB" + Right, "d80",
                  true},
         DrawCase{"WordClippedAtEnd", Repeat('a', 77) + Word(1), Repeat('a', 77) + "ABC", "d80"},
-        DrawCase{"CellLineClippedWithoutMark", Bytes({0x1B, kCellAttr, '=', 50, kCellAttr, '#', 50}),
+        DrawCase{"CellLineClippedWithoutMark", Bytes({0x1B, CellAttr, '=', 50, CellAttr, '#', 50}),
                  Repeat('=', 50) + Repeat('#', 30), "y80"},
         DrawCase{"CellLineWithoutAttributes", Bytes({0x00, '=', 3, 0, 0, '1', 2}), Bytes({'=', '=', '=', 9, 9}),
                  "d80"},
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"ControlCharactersShowAsGlyphs", Bytes({'a', 0x01, 0x1B, 'b'}), Bytes({'a', 0x01, 0x1B, 'b'}),
                  "d80"},
         DrawCase{"RawLineKeepsHighBytes", Bytes({0x01, 0x80, 'x'}), Bytes({0x80, 'x'}), "d80"},
-        DrawCase{"RawMarkThenCells", Bytes({0x01, 0x1B, kCellAttr, '=', 3}), "===", "y3d77"},
+        DrawCase{"RawMarkThenCells", Bytes({0x01, 0x1B, CellAttr, '=', 3}), "===", "y3d77"},
         DrawCase{"RawMarkThenBareCells", Bytes({0x01, 0x00, '=', 3, 0x80, 1}), "===\x80", "d80"},
         DrawCase{"ScreenOnlyPrefixHidden", "-C-abc", "  abc", "d80", false, 0, false, 2},
         DrawCase{"RunMarkerHidden", "[X -p:prog a]shown", "shown", "d80"},
@@ -116,22 +116,22 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"MarginBeforePlainText", "abc", "   abc", "d80", false, 0, false, 3},
         DrawCase{"NoMarginBeforeCells", Bytes({0x00, '=', 2}), "==", "d80", false, 0, false, 3},
         // Scrolled right.
-        DrawCase{"Scrolled8", "abcdefghij", std::string(1, kLeft) + "j", "d80", false, 8},
-        DrawCase{"Scrolled8AcrossTab", "abcdef\tXYZ", std::string(1, kLeft) + "     XYZ", "d80", false, 8},
-        DrawCase{"TextEndsUnderLeftMark", "abcdefghi", std::string(1, kLeft), "d80", false, 8},
-        DrawCase{"TextEndsBeforeEdge", "abc", std::string(1, kLeft), "d80", false, 8},
+        DrawCase{"Scrolled8", "abcdefghij", std::string(1, Left) + "j", "d80", false, 8},
+        DrawCase{"Scrolled8AcrossTab", "abcdef\tXYZ", std::string(1, Left) + "     XYZ", "d80", false, 8},
+        DrawCase{"TextEndsUnderLeftMark", "abcdefghi", std::string(1, Left), "d80", false, 8},
+        DrawCase{"TextEndsBeforeEdge", "abc", std::string(1, Left), "d80", false, 8},
         DrawCase{"BoldBegunInHiddenColumns", Bytes({'a', 'b', 6, 'c', 'd', 'e', 'f', 5, 'g'}),
-                 std::string(1, kLeft) + "efg", "d80", false, 3},
-        DrawCase{"WordCutByLeftEdgeIsBlank", Word(1) + "z", std::string(1, kLeft) + " z", "d80", false, 2},
-        DrawCase{"CellRunCutByLeftEdge", Bytes({0x1B, kCellAttr, '=', 5, kCellAttr, '#', 3}),
-                 std::string(1, kLeft) + "==###", "d1y5d74", false, 2},
-        DrawCase{"ScrolledAndCut", Repeat('a', 100), kLeft + Repeat('a', 78) + kRight, "d80", true, 10},
-        DrawCase{"ScrollPastMargin", "abc", std::string(1, kLeft) + "  abc", "d80", false, 2, false, 5},
+                 std::string(1, Left) + "efg", "d80", false, 3},
+        DrawCase{"WordCutByLeftEdgeIsBlank", Word(1) + "z", std::string(1, Left) + " z", "d80", false, 2},
+        DrawCase{"CellRunCutByLeftEdge", Bytes({0x1B, CellAttr, '=', 5, CellAttr, '#', 3}),
+                 std::string(1, Left) + "==###", "d1y5d74", false, 2},
+        DrawCase{"ScrolledAndCut", Repeat('a', 100), Left + Repeat('a', 78) + Right, "d80", true, 10},
+        DrawCase{"ScrollPastMargin", "abc", std::string(1, Left) + "  abc", "d80", false, 2, false, 5},
         // Marked block.
         DrawCase{"MarkedLineIgnoresCodes", Bytes({'a', 6, 'b', 5, 'c'}), "abc", "k80", false, 0, true},
-        DrawCase{"MarkedMarksInBlockAttr", Bytes({6}) + Repeat('a', 90), kLeft + Repeat('a', 78) + kRight, "k80", true,
+        DrawCase{"MarkedMarksInBlockAttr", Bytes({6}) + Repeat('a', 90), Left + Repeat('a', 78) + Right, "k80", true,
                  2, true},
-        DrawCase{"MarkedCellLine", Bytes({0x1B, kCellAttr, '=', 5, kCellAttr, '#', 3}), std::string(1, kLeft) + "==###",
+        DrawCase{"MarkedCellLine", Bytes({0x1B, CellAttr, '=', 5, CellAttr, '#', 3}), std::string(1, Left) + "==###",
                  "k80", false, 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
 

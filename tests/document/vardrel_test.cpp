@@ -73,10 +73,10 @@ TEST_F(Vardrel, EveryLineReadsAndDrawsWithinItsRow) {
       EXPECT_FALSE(text.Empty()) << "line " << line << " names no program";
       ++run_markers;
     }
-    std::memset(platform::MemoryAt(platform::kColourVideoSegment, 0), 0, 3 * 160);
+    std::memset(platform::MemoryAt(platform::ColourVideoSegment, 0), 0, 3 * 160);
     bool cut = false;
     DrawTextLine(line, 2, cut);
-    const std::uint8_t* row1 = platform::MemoryAt(platform::kColourVideoSegment, 0);
+    const std::uint8_t* row1 = platform::MemoryAt(platform::ColourVideoSegment, 0);
     const std::uint8_t* row2 = row1 + 160;
     const std::uint8_t* row3 = row2 + 160;
     for (int col = 0; col < 80; ++col) EXPECT_NE(row2[2 * col + 1], 0) << "line " << line << " col " << col + 1;

@@ -35,16 +35,16 @@ TEST_P(SectionLookup, FindsTheSectionThatHoldsTopLine) {
   EXPECT_EQ(FindSectionEnd(), c.end);
 }
 
-const std::vector<std::uint16_t> kThree = {2, 25, 1046};
+const std::vector<std::uint16_t> Three = {2, 25, 1046};
 
 INSTANTIATE_TEST_SUITE_P(
     Views, SectionLookup,
-    ::testing::Values(SectionCase{kThree, 1, 2, 0, 24},          // before the first: section 1
-                      SectionCase{kThree, 2, 2, 1, 24},
-                      SectionCase{kThree, 24, 2, 1, 24},
-                      SectionCase{kThree, 25, 25, 2, 1045},
-                      SectionCase{kThree, 1046, 1046, 3, 7773},
-                      SectionCase{kThree, 5000, 1046, 3, 7773},
+    ::testing::Values(SectionCase{Three, 1, 2, 0, 24},          // before the first: section 1
+                      SectionCase{Three, 2, 2, 1, 24},
+                      SectionCase{Three, 24, 2, 1, 24},
+                      SectionCase{Three, 25, 25, 2, 1045},
+                      SectionCase{Three, 1046, 1046, 3, 7773},
+                      SectionCase{Three, 5000, 1046, 3, 7773},
                       SectionCase{{}, 300, 1, 0, 7773},           // no sections
                       SectionCase{{10}, 3, 10, 0, 7773},          // one section, view before it
                       SectionCase{{10}, 12, 10, 1, 7773},

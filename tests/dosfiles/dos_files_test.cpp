@@ -40,19 +40,19 @@ TEST_F(DosFilesTest, EachFaultGivesItsDosError) {
   std::uint16_t h = 0;
   std::uint8_t attributes = 0;
   const Case cases[] = {
-      {"open a missing file", [&] { return DosOpen("absent.txt", kOpenRead, h); }, 2},
-      {"open in a missing directory", [&] { return DosOpen("nodir\\x.txt", kOpenRead, h); }, 3},
+      {"open a missing file", [&] { return DosOpen("absent.txt", OpenRead, h); }, 2},
+      {"open in a missing directory", [&] { return DosOpen("nodir\\x.txt", OpenRead, h); }, 3},
       {"create in a missing directory", [&] { return DosCreate("nodir\\x.txt", 0, h); }, 3},
-      {"open a directory", [&] { return DosOpen("folder", kOpenRead, h); }, 5},
+      {"open a directory", [&] { return DosOpen("folder", OpenRead, h); }, 5},
       {"create over a directory", [&] { return DosCreate("FOLDER", 0, h); }, 5},
-      {"open read-only for writing", [&] { return DosOpen("readonly.txt", kOpenWrite, h); }, 5},
-      {"open read-only for both", [&] { return DosOpen("readonly.txt", kOpenReadWrite, h); }, 5},
+      {"open read-only for writing", [&] { return DosOpen("readonly.txt", OpenWrite, h); }, 5},
+      {"open read-only for both", [&] { return DosOpen("readonly.txt", OpenReadWrite, h); }, 5},
       {"create over a read-only file", [&] { return DosCreate("readonly.txt", 0, h); }, 5},
       {"delete a read-only file", [&] { return DosDelete("readonly.txt"); }, 5},
       {"delete a directory", [&] { return DosDelete("folder"); }, 5},
       {"delete a missing file", [&] { return DosDelete("absent.txt"); }, 2},
       {"delete in a missing directory", [&] { return DosDelete("nodir\\absent.txt"); }, 3},
-      {"open on a missing drive", [&] { return DosOpen("Q:\\x.txt", kOpenRead, h); }, 15},
+      {"open on a missing drive", [&] { return DosOpen("Q:\\x.txt", OpenRead, h); }, 15},
       {"bad access mode", [&] { return DosOpen("plain.txt", 3, h); }, 12},
       {"attributes of a missing file", [&] { return DosGetAttributes("absent.txt", attributes); }, 2},
       {"close a handle never opened", [&] { return DosClose(17); }, 6},
@@ -60,7 +60,7 @@ TEST_F(DosFilesTest, EachFaultGivesItsDosError) {
       {"duplicate a free handle", [&] { return DosDuplicate(19, h); }, 6},
       {"read a write-only handle",
        [&] {
-         std::uint16_t w = OpenOrFail("plain.txt", kOpenWrite);
+         std::uint16_t w = OpenOrFail("plain.txt", OpenWrite);
          char byte;
          std::uint16_t done;
          const int e = DosRead(w, &byte, 1, done);
@@ -70,7 +70,7 @@ TEST_F(DosFilesTest, EachFaultGivesItsDosError) {
        5},
       {"write a read-only handle",
        [&] {
-         std::uint16_t r = OpenOrFail("plain.txt", kOpenRead);
+         std::uint16_t r = OpenOrFail("plain.txt", OpenRead);
          std::uint16_t done;
          const int e = DosWrite(r, "x", 1, done);
          DosClose(r);
@@ -88,12 +88,12 @@ TEST_F(DosFilesTest, TheHandleTableRunsOut) {
   std::vector<std::uint16_t> opened;
   std::uint16_t handle = 0;
   int error = 0;
-  while ((error = DosOpen("a.txt", kOpenRead, handle)) == 0 && opened.size() < 100) opened.push_back(handle);
+  while ((error = DosOpen("a.txt", OpenRead, handle)) == 0 && opened.size() < 100) opened.push_back(handle);
   EXPECT_EQ(error, 4);
-  EXPECT_EQ(opened.size(), static_cast<std::size_t>(kMaxHandles - 5)) << "handles 0..4 are the standard devices";
+  EXPECT_EQ(opened.size(), static_cast<std::size_t>(MaxHandles - 5)) << "handles 0..4 are the standard devices";
   EXPECT_EQ(std::set<std::uint16_t>(opened.begin(), opened.end()).size(), opened.size());
   EXPECT_EQ(DosClose(opened.back()), 0);
-  EXPECT_EQ(DosOpen("a.txt", kOpenRead, handle), 0);
+  EXPECT_EQ(DosOpen("a.txt", OpenRead, handle), 0);
   EXPECT_EQ(handle, opened.back()) << "the lowest free handle is taken again";
 }
 
@@ -105,11 +105,11 @@ TEST_F(DosFilesTest, ReadWriteSeekAndTruncateByZeroWrite) {
   EXPECT_EQ(DosWrite(handle, "0123456789", 10, done), 0);
   EXPECT_EQ(done, 10);
   std::uint32_t position = 0;
-  EXPECT_EQ(DosSeek(handle, kSeekFromEnd, -4, position), 0);
+  EXPECT_EQ(DosSeek(handle, SeekFromEnd, -4, position), 0);
   EXPECT_EQ(position, 6u);
   EXPECT_EQ(DosWrite(handle, "", 0, done), 0);  // cuts the file here
   EXPECT_EQ(ReadHost("work/data.bin"), "012345");
-  EXPECT_EQ(DosSeek(handle, kSeekFromStart, 2, position), 0);
+  EXPECT_EQ(DosSeek(handle, SeekFromStart, 2, position), 0);
   char buffer[16] = {};
   EXPECT_EQ(DosRead(handle, buffer, sizeof buffer, done), 0);
   EXPECT_EQ(std::string(buffer, done), "2345");
@@ -136,7 +136,7 @@ TEST_F(DosFilesTest, ADuplicateSharesThePosition) {
 
 TEST_F(DosFilesTest, AFullDiskWritesFewerBytesWithoutAnError) {
   std::uint16_t handle = 0;
-  ASSERT_EQ(DosOpen("/dev/full", kOpenWrite, handle), 0);
+  ASSERT_EQ(DosOpen("/dev/full", OpenWrite, handle), 0);
   std::uint16_t done = 99;
   EXPECT_EQ(DosWrite(handle, "abc", 3, done), 0);
   EXPECT_EQ(done, 0);
@@ -149,31 +149,31 @@ TEST_F(DosFilesTest, AttributesFromTheHostAndKeptForTheRun) {
   MakeDir("work/sub");
   std::uint8_t attributes = 0;
   EXPECT_EQ(DosGetAttributes("FILE.TXT", attributes), 0);
-  EXPECT_EQ(attributes, kAttrArchive);
+  EXPECT_EQ(attributes, AttrArchive);
   EXPECT_EQ(DosGetAttributes(".dotfile", attributes), 0);
-  EXPECT_EQ(attributes, kAttrArchive | kAttrHidden);
+  EXPECT_EQ(attributes, AttrArchive | AttrHidden);
   EXPECT_EQ(DosGetAttributes("sub", attributes), 0);
-  EXPECT_EQ(attributes, kAttrDirectory);
+  EXPECT_EQ(attributes, AttrDirectory);
 
-  EXPECT_EQ(DosSetAttributes("file.txt", kAttrReadOnly | kAttrHidden | kAttrSystem), 0);
+  EXPECT_EQ(DosSetAttributes("file.txt", AttrReadOnly | AttrHidden | AttrSystem), 0);
   EXPECT_EQ(DosGetAttributes("file.txt", attributes), 0);
-  EXPECT_EQ(attributes, kAttrReadOnly | kAttrHidden | kAttrSystem);
+  EXPECT_EQ(attributes, AttrReadOnly | AttrHidden | AttrSystem);
   std::uint16_t handle = 0;
-  EXPECT_EQ(DosOpen("file.txt", kOpenWrite, handle), 5);
+  EXPECT_EQ(DosOpen("file.txt", OpenWrite, handle), 5);
   EXPECT_EQ(DosDelete("file.txt"), 5);
   EXPECT_EQ(DosSetAttributes("file.txt", 0), 0);  // as a swap file is cleared before it is deleted
   EXPECT_EQ(DosDelete("file.txt"), 0);
   EXPECT_FALSE(HostExists("work/file.txt"));
-  EXPECT_EQ(DosSetAttributes("sub", kAttrDirectory), 5);
+  EXPECT_EQ(DosSetAttributes("sub", AttrDirectory), 5);
 }
 
 TEST_F(DosFilesTest, CreateWithHiddenAndSystemReplacesAnOldFile) {
   MakeFile("work/qzswap1.$$$", "stale");
   std::uint16_t handle = 0;
-  ASSERT_EQ(DosCreate("QZSWAP1.$$$", kAttrHidden | kAttrSystem, handle), 0);
+  ASSERT_EQ(DosCreate("QZSWAP1.$$$", AttrHidden | AttrSystem, handle), 0);
   std::uint8_t attributes = 0;
   EXPECT_EQ(DosGetAttributes("qzswap1.$$$", attributes), 0);
-  EXPECT_EQ(attributes & (kAttrHidden | kAttrSystem), kAttrHidden | kAttrSystem);
+  EXPECT_EQ(attributes & (AttrHidden | AttrSystem), AttrHidden | AttrSystem);
   EXPECT_EQ(ReadHost("work/qzswap1.$$$"), "");
   DosClose(handle);
 }
@@ -181,7 +181,7 @@ TEST_F(DosFilesTest, CreateWithHiddenAndSystemReplacesAnOldFile) {
 TEST_F(DosFilesTest, DevicesOpenByName) {
   std::uint16_t handle = 0;
   std::uint16_t done = 0;
-  ASSERT_EQ(DosOpen("C:\\ANY\\WHERE\\NUL", kOpenReadWrite, handle), 0);
+  ASSERT_EQ(DosOpen("C:\\ANY\\WHERE\\NUL", OpenReadWrite, handle), 0);
   EXPECT_TRUE(DosIsDevice(handle));
   EXPECT_EQ(DosWrite(handle, "gone", 4, done), 0);
   EXPECT_EQ(done, 4);
@@ -192,10 +192,10 @@ TEST_F(DosFilesTest, DevicesOpenByName) {
   EXPECT_EQ(DosDelete("NUL"), 5);
 
   Settings().ems_enabled = true;
-  EXPECT_EQ(DosOpen("EMMXXXX0", kOpenReadWrite, handle), 0);
+  EXPECT_EQ(DosOpen("EMMXXXX0", OpenReadWrite, handle), 0);
   DosClose(handle);
   Settings().ems_enabled = false;
-  EXPECT_EQ(DosOpen("EMMXXXX0", kOpenReadWrite, handle), 2) << "no EMS driver, no device";
+  EXPECT_EQ(DosOpen("EMMXXXX0", OpenReadWrite, handle), 2) << "no EMS driver, no device";
   Settings().ems_enabled = true;
 }
 
@@ -213,21 +213,21 @@ TEST_F(DosFilesTest, FindFirstHonoursTheAttributeMask) {
   };
   const Case cases[] = {
       {"*.*", 0x00, 0, {"a.txt", "b.doc"}},
-      {"*.*", kAttrReadOnly | kAttrArchive, 0, {"a.txt", "b.doc"}},
-      {"*.*", kAttrDirectory, 0, {".", "..", "a.txt", "b.doc", "Sub"}},
-      {"*.*", kAttrHidden, 0, {".hidden", "a.txt", "b.doc"}},
-      {"*.*", kAttrAnyFile, 0, {".", "..", ".hidden", "a.txt", "b.doc", "Sub"}},
-      {"*.TXT", kAttrAnyFile, 0, {"a.txt"}},
+      {"*.*", AttrReadOnly | AttrArchive, 0, {"a.txt", "b.doc"}},
+      {"*.*", AttrDirectory, 0, {".", "..", "a.txt", "b.doc", "Sub"}},
+      {"*.*", AttrHidden, 0, {".hidden", "a.txt", "b.doc"}},
+      {"*.*", AttrAnyFile, 0, {".", "..", ".hidden", "a.txt", "b.doc", "Sub"}},
+      {"*.TXT", AttrAnyFile, 0, {"a.txt"}},
       {"?.DOC", 0x00, 0, {"b.doc"}},
       {"A.TX?", 0x00, 0, {"a.txt"}},
       {"A.TXT??", 0x00, 0, {"a.txt"}},
       {"SUB", 0x00, 2, {}},  // a directory is found only when asked for
-      {"SUB", kAttrDirectory, 0, {"Sub"}},
-      {"*.EXE", kAttrAnyFile, 18, {}},
-      {"absent.txt", kAttrAnyFile, 2, {}},
-      {"NODIR\\*.*", kAttrAnyFile, 3, {}},
-      {"Q:*.*", kAttrAnyFile, 15, {}},
-      {"*.*", kAttrVolumeLabel, 18, {}},  // no label outside a drive's root
+      {"SUB", AttrDirectory, 0, {"Sub"}},
+      {"*.EXE", AttrAnyFile, 18, {}},
+      {"absent.txt", AttrAnyFile, 2, {}},
+      {"NODIR\\*.*", AttrAnyFile, 3, {}},
+      {"Q:*.*", AttrAnyFile, 15, {}},
+      {"*.*", AttrVolumeLabel, 18, {}},  // no label outside a drive's root
   };
   for (const auto& c : cases) {
     DosFindData data;
@@ -248,11 +248,11 @@ TEST_F(DosFilesTest, FindFirstReportsSizeTimeAndTheLabel) {
   DosFindData data;
   ASSERT_EQ(DosFindFirst("SIZED.TXT", 0, data), 0);
   EXPECT_EQ(data.size, 1234u);
-  EXPECT_EQ(data.attributes, kAttrArchive);
+  EXPECT_EQ(data.attributes, AttrArchive);
   EXPECT_GE(data.date >> 9, 40) << "a file written now is dated after 2020";
   SetDriveRoot('D', root_);
-  ASSERT_EQ(DosFindFirst("D:\\*.*", kAttrVolumeLabel, data), 0);
-  EXPECT_EQ(data.attributes, kAttrVolumeLabel);
+  ASSERT_EQ(DosFindFirst("D:\\*.*", AttrVolumeLabel, data), 0);
+  EXPECT_EQ(data.attributes, AttrVolumeLabel);
   EXPECT_EQ(DosFindNext(data), 18);
 }
 
@@ -289,7 +289,7 @@ TEST(DosNameMatchTest, WildcardsAsDosMatchesThem) {
 // The same services through int 21h and the register record.
 class Int21Test : public DosFilesTest {
  protected:
-  static constexpr std::uint16_t kSeg = 0x2000;
+  static constexpr std::uint16_t Seg = 0x2000;
   void SetUp() override {
     DosFilesTest::SetUp();
     ResetMachine();
@@ -300,7 +300,7 @@ class Int21Test : public DosFilesTest {
     DosFilesTest::TearDown();
   }
   void PutString(std::uint16_t offset, const std::string& text) {
-    std::memcpy(MemoryAt(kSeg, offset), text.c_str(), text.size() + 1);
+    std::memcpy(MemoryAt(Seg, offset), text.c_str(), text.size() + 1);
   }
   Registers Call(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0) {
     Registers regs;
@@ -308,8 +308,8 @@ class Int21Test : public DosFilesTest {
     regs.bx = bx;
     regs.cx = cx;
     regs.dx = dx;
-    regs.ds = kSeg;
-    regs.es = kSeg;
+    regs.ds = Seg;
+    regs.es = Seg;
     Intr(0x21, regs);
     return regs;
   }
@@ -330,7 +330,7 @@ TEST_F(Int21Test, CreateWriteSeekReadClose) {
   EXPECT_EQ(sought.dx, 0);
   Registers read = Call(0x3F00, handle, 100, 0x300);
   EXPECT_EQ(read.ax, 9);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(MemoryAt(kSeg, 0x300)), 9), "registers");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(MemoryAt(Seg, 0x300)), 9), "registers");
   EXPECT_FALSE(Call(0x3E00, handle).Carry());
   Registers closed_again = Call(0x3E00, handle);
   EXPECT_TRUE(closed_again.Carry());
@@ -355,16 +355,16 @@ TEST_F(Int21Test, FindFirstFillsTheDta) {
   MakeFile("work/first.dat", "12345");
   Registers regs = Call(0x1A00, 0, 0, 0x400);  // DTA at 2000:0400
   PutString(0x100, "*.DAT");
-  regs = Call(0x4E00, 0, kAttrAnyFile, 0x100);
+  regs = Call(0x4E00, 0, AttrAnyFile, 0x100);
   ASSERT_FALSE(regs.Carry());
-  EXPECT_EQ(PeekByte(kSeg, 0x400 + kDtaAttribute), kAttrArchive);
-  EXPECT_EQ(PeekWord(kSeg, 0x400 + kDtaSize), 5);
-  EXPECT_STREQ(reinterpret_cast<char*>(MemoryAt(kSeg, 0x400 + kDtaName)), "first.dat");
+  EXPECT_EQ(PeekByte(Seg, 0x400 + DtaAttribute), AttrArchive);
+  EXPECT_EQ(PeekWord(Seg, 0x400 + DtaSize), 5);
+  EXPECT_STREQ(reinterpret_cast<char*>(MemoryAt(Seg, 0x400 + DtaName)), "first.dat");
   regs = Call(0x4F00);
   EXPECT_TRUE(regs.Carry());
   EXPECT_EQ(regs.ax, 18);
   regs = Call(0x2F00);
-  EXPECT_EQ(regs.es, kSeg);
+  EXPECT_EQ(regs.es, Seg);
   EXPECT_EQ(regs.bx, 0x400);
 }
 
@@ -376,13 +376,13 @@ TEST_F(Int21Test, DriveAndDirectoryFunctions) {
   Registers regs;
   regs.ax = 0x4700;
   regs.dx = 0;
-  regs.ds = kSeg;
+  regs.ds = Seg;
   regs.si = 0x500;
   Intr(0x21, regs);
   ASSERT_FALSE(regs.Carry());
   std::string expected = root_.substr(1) + "/work/Inner";
   for (char& ch : expected) ch = ch == '/' ? '\\' : DosUpper(ch);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(MemoryAt(kSeg, 0x500))), expected);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(MemoryAt(Seg, 0x500))), expected);
 
   regs = Call(0x1B00);
   EXPECT_EQ(PeekByte(regs.ds, regs.bx), 0xF8) << "a fixed disk";
@@ -410,16 +410,16 @@ TEST_F(Int21Test, ParseFileNameIntoAnFcb) {
   };
   for (const auto& c : cases) {
     PutString(0x100, c.text);
-    std::memset(MemoryAt(kSeg, 0x600), 0xEE, 16);
+    std::memset(MemoryAt(Seg, 0x600), 0xEE, 16);
     Registers regs;
     regs.ax = 0x2901;
-    regs.ds = regs.es = kSeg;
+    regs.ds = regs.es = Seg;
     regs.si = 0x100;
     regs.di = 0x600;
     Intr(0x21, regs);
     EXPECT_EQ(regs.Al(), c.result) << c.text;
-    EXPECT_EQ(PeekByte(kSeg, 0x600), c.drive) << c.text;
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(MemoryAt(kSeg, 0x601)), 11), c.name) << c.text;
+    EXPECT_EQ(PeekByte(Seg, 0x600), c.drive) << c.text;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(MemoryAt(Seg, 0x601)), 11), c.name) << c.text;
     EXPECT_EQ(regs.si - 0x100, c.consumed) << c.text;
   }
 }

@@ -36,7 +36,7 @@ TEST_F(DrivePathTest, DosNamesReachHostFiles) {
   for (const auto& c : cases) {
     const auto resolved = ResolveDosName(c.dos);
     EXPECT_EQ(resolved.error, 0) << c.dos;
-    EXPECT_EQ(resolved.device, DosDevice::kNone) << c.dos;
+    EXPECT_EQ(resolved.device, DosDevice::None) << c.dos;
     EXPECT_EQ(resolved.host, Host(c.host)) << c.dos;
     EXPECT_EQ(platform::DosToHostPath(c.dos), Host(c.host)) << c.dos;
   }
@@ -68,12 +68,12 @@ TEST_F(DrivePathTest, DeviceNamesAreDevicesAnywhere) {
     DosDevice device;
   };
   const Case cases[] = {
-      {"LPT1", DosDevice::kPrinter},     {"lpt1:", DosDevice::kPrinter},
-      {"PRN", DosDevice::kPrinter},      {"C:\\NO\\SUCH\\DIR\\LPT1.TXT", DosDevice::kPrinter},
-      {"nul", DosDevice::kNul},          {"sub/NUL.DAT", DosDevice::kNul},
-      {"CON", DosDevice::kCon},          {"EMMXXXX0", DosDevice::kEms},
-      {"LPT1X", DosDevice::kNone},       {"NULL", DosDevice::kNone},
-      {"CONFIG.SYS", DosDevice::kNone},  {"LPT2", DosDevice::kNone},
+      {"LPT1", DosDevice::Printer},     {"lpt1:", DosDevice::Printer},
+      {"PRN", DosDevice::Printer},      {"C:\\NO\\SUCH\\DIR\\LPT1.TXT", DosDevice::Printer},
+      {"nul", DosDevice::Nul},          {"sub/NUL.DAT", DosDevice::Nul},
+      {"CON", DosDevice::Con},          {"EMMXXXX0", DosDevice::Ems},
+      {"LPT1X", DosDevice::None},       {"NULL", DosDevice::None},
+      {"CONFIG.SYS", DosDevice::None},  {"LPT2", DosDevice::None},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(platform::DeviceOfName(c.name), c.device) << c.name;

@@ -93,7 +93,7 @@ TEST_F(PathServicesTest, FindFirstAndNextLeaveDosError) {
   MakeFile("work/one.txt", "1");
   MakeFile("work/two.txt", "22");
   SearchRec rec;
-  FindFirst("*.TXT", kAttrAnyFile, rec);
+  FindFirst("*.TXT", AttrAnyFile, rec);
   ASSERT_EQ(DosError(), 0);
   EXPECT_EQ(rec.name, "one.txt");
   EXPECT_EQ(rec.size, 1u);
@@ -103,9 +103,9 @@ TEST_F(PathServicesTest, FindFirstAndNextLeaveDosError) {
   FindNext(rec);
   EXPECT_EQ(DosError(), 18);
   EXPECT_EQ(rec.name, "two.txt") << "a failed search leaves the record as it was";
-  FindFirst("NODIR\\*.*", kAttrAnyFile, rec);
+  FindFirst("NODIR\\*.*", AttrAnyFile, rec);
   EXPECT_EQ(DosError(), 3);
-  FindFirst("none.txt", kAttrAnyFile, rec);
+  FindFirst("none.txt", AttrAnyFile, rec);
   EXPECT_EQ(DosError(), 2);
 }
 

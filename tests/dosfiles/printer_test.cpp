@@ -64,7 +64,7 @@ TEST_F(PrinterTest, StatusIsReadyOnlyForAUsableBinding) {
     EXPECT_EQ(IsReadyByMask(platform::GetPrinterStatus()), c.ready) << c.binding;
   }
   platform::SetPrinterBinding("");
-  EXPECT_EQ(BiosStatus(), platform::kPrinterUnboundStatus);
+  EXPECT_EQ(BiosStatus(), platform::PrinterUnboundStatus);
 }
 
 TEST_F(PrinterTest, FileBindingAppendsEveryByteInRawMode) {
@@ -110,10 +110,10 @@ TEST_F(PrinterTest, CommandThatStopsReadingGivesADeviceWriteFault) {
     result = platform::IOResult();
     if (result == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  EXPECT_EQ(result, platform::io_error::kDeviceWriteFault);
+  EXPECT_EQ(result, platform::io_error::DeviceWriteFault);
   // Taken and dropped, the print goes on: further writes of this job fail too, then clear.
   PrinterFile().Write("more");
-  EXPECT_EQ(platform::IOResult(), platform::io_error::kDeviceWriteFault);
+  EXPECT_EQ(platform::IOResult(), platform::io_error::DeviceWriteFault);
   EXPECT_EQ(platform::IOResult(), 0);
   EXPECT_TRUE(IsReadyByMask(BiosStatus())) << "the command is still there for the next print";
 }
@@ -121,10 +121,10 @@ TEST_F(PrinterTest, CommandThatStopsReadingGivesADeviceWriteFault) {
 TEST_F(PrinterTest, WritingWithNothingBoundFails) {
   StartWith("");
   PrinterFile().WriteLn("lost");
-  EXPECT_EQ(platform::IOResult(), platform::io_error::kDeviceWriteFault);
+  EXPECT_EQ(platform::IOResult(), platform::io_error::DeviceWriteFault);
   platform::SetPrinterBinding("device:" + Host("missing-device"));
   PrinterFile().WriteLn("lost");
-  EXPECT_EQ(platform::IOResult(), platform::io_error::kDeviceWriteFault);
+  EXPECT_EQ(platform::IOResult(), platform::io_error::DeviceWriteFault);
 }
 
 TEST_F(PrinterTest, APendingResultHoldsBackPrinterWrites) {

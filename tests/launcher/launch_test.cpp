@@ -24,7 +24,7 @@ namespace {
 using launcher::LaunchResult;
 using platform::String;
 
-constexpr char kPathList[] = "C:\\BIN1;C:\\BIN2;C:\\BIN3";
+constexpr char PathList[] = "C:\\BIN1;C:\\BIN2;C:\\BIN3";
 
 class LaunchTest : public LauncherTest {
  protected:
@@ -52,7 +52,7 @@ class ProgramSearch : public LaunchTest, public ::testing::WithParamInterface<Se
 
 TEST_P(ProgramSearch, FindsAsNamedThenOnPathThenWithComOrExe) {
   const Search& c = GetParam();
-  StartProgram(4000, c.with_path ? kPathList : "");
+  StartProgram(4000, c.with_path ? PathList : "");
   for (const char* file : c.files) {
     if (std::string(file).back() == '/') {
       MakeDir(file);
@@ -119,7 +119,7 @@ class LaunchHooksTest : public LaunchTest {
     LaunchTest::SetUp();
     hook_log = HookLog{};
     launcher::Hooks() = {&LoggedInitSwap, &LoggedRunSwapped, &LoggedShutdown};
-    StartProgram(4000, kPathList);
+    StartProgram(4000, PathList);
     MakeFile("BIN2/EDIT.COM", std::string(20000, 'E'));  // more than the 100 paragraphs left below
   }
 };
@@ -201,7 +201,7 @@ TEST_F(LaunchHooksTest, NotFoundLeavesSwapFilesAndTheDigitAlone) {
 
 // The real swap core under the front end: the viewer's image is handed to the child.
 TEST_F(LaunchTest, SwappedLaunchGivesTheChildTheViewersMemory) {
-  StartProgram(30000, kPathList);
+  StartProgram(30000, PathList);
   MakeFile("BIN3/EDIT.COM");
   Launch("EDIT");
   EXPECT_EQ(LaunchResult(), 0);
@@ -210,7 +210,7 @@ TEST_F(LaunchTest, SwappedLaunchGivesTheChildTheViewersMemory) {
 }
 
 // Swap-file names: existing files by digit, and what a launch picks.
-enum class Age { kToday, kStale, kStaleDirectory };
+enum class Age { Today, Stale, StaleDirectory };
 
 struct Naming {
   const char* name;
@@ -228,18 +228,18 @@ TEST_P(SwapFileNaming, TakesTheFirstFreeDigitAndErasesStaleFiles) {
   localtime_r(&now, &today);
   if (today.tm_mday <= 2 && today.tm_mon <= 1) GTEST_SKIP() << "no date of 1 January is stale today";
   const Naming& c = GetParam();
-  StartProgram(4000, kPathList);
+  StartProgram(4000, PathList);
   MakeFile("BIN1/EDIT.COM");
   for (const auto& [digit, age] : c.existing) {
     const std::string name = std::string("qzswap") + digit + ".$$$";
-    if (age == Age::kStaleDirectory) {
+    if (age == Age::StaleDirectory) {
       MakeDir(name);
     } else {
       MakeFile(name);
     }
-    if (age != Age::kToday) SetFileDate(name, 1990, 1, 1);
+    if (age != Age::Today) SetFileDate(name, 1990, 1, 1);
   }
-  launcher::Launch().SwapNameTemplate.SetAt(launcher::kSwapDigitPosition, static_cast<std::uint8_t>(c.start_digit));
+  launcher::Launch().SwapNameTemplate.SetAt(launcher::SwapDigitPosition, static_cast<std::uint8_t>(c.start_digit));
   Launch("EDIT");
   EXPECT_EQ(SwapName(), c.chosen);
   EXPECT_EQ(Template(), std::string(c.chosen).substr(3));
@@ -250,22 +250,22 @@ INSTANTIATE_TEST_SUITE_P(
     Digits, SwapFileNaming,
     ::testing::Values(
         Naming{"FreeFirstName", '1', {}, "C:\\qzswap1.$$$", {}},
-        Naming{"TodaysFileRaisesTheDigit", '1', {{'1', Age::kToday}}, "C:\\qzswap2.$$$", {}},
-        Naming{"StaleFileIsErasedAndItsNameTaken", '1', {{'1', Age::kStale}}, "C:\\qzswap1.$$$", {'1'}},
-        Naming{"StaleAfterTodays", '1', {{'1', Age::kToday}, {'2', Age::kStale}}, "C:\\qzswap2.$$$", {'2'}},
-        Naming{"UnerasableStaleIsPassedOver", '1', {{'1', Age::kStaleDirectory}}, "C:\\qzswap2.$$$", {}},
+        Naming{"TodaysFileRaisesTheDigit", '1', {{'1', Age::Today}}, "C:\\qzswap2.$$$", {}},
+        Naming{"StaleFileIsErasedAndItsNameTaken", '1', {{'1', Age::Stale}}, "C:\\qzswap1.$$$", {'1'}},
+        Naming{"StaleAfterTodays", '1', {{'1', Age::Today}, {'2', Age::Stale}}, "C:\\qzswap2.$$$", {'2'}},
+        Naming{"UnerasableStaleIsPassedOver", '1', {{'1', Age::StaleDirectory}}, "C:\\qzswap2.$$$", {}},
         Naming{"EightTakenGivesTheNinthUnsearched", '1',
-               {{'1', Age::kToday}, {'2', Age::kToday}, {'3', Age::kToday}, {'4', Age::kToday},
-                {'5', Age::kToday}, {'6', Age::kToday}, {'7', Age::kToday}, {'8', Age::kToday},
-                {'9', Age::kStale}},
+               {{'1', Age::Today}, {'2', Age::Today}, {'3', Age::Today}, {'4', Age::Today},
+                {'5', Age::Today}, {'6', Age::Today}, {'7', Age::Today}, {'8', Age::Today},
+                {'9', Age::Stale}},
                "C:\\qzswap9.$$$", {}},
-        Naming{"NinthSearchedOnceAndErasedWhenStale", '9', {{'9', Age::kStale}}, "C:\\qzswap9.$$$", {'9'}},
-        Naming{"NinthTakenWhateverItFinds", '9', {{'9', Age::kToday}}, "C:\\qzswap9.$$$", {}},
-        Naming{"DigitNeverGoesBack", '3', {{'1', Age::kStale}}, "C:\\qzswap3.$$$", {}}),
+        Naming{"NinthSearchedOnceAndErasedWhenStale", '9', {{'9', Age::Stale}}, "C:\\qzswap9.$$$", {'9'}},
+        Naming{"NinthTakenWhateverItFinds", '9', {{'9', Age::Today}}, "C:\\qzswap9.$$$", {}},
+        Naming{"DigitNeverGoesBack", '3', {{'1', Age::Stale}}, "C:\\qzswap3.$$$", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchTest, LaterLaunchesStartFromTheRaisedDigit) {
-  StartProgram(4000, kPathList);
+  StartProgram(4000, PathList);
   MakeFile("BIN1/EDIT.COM");
   MakeFile("qzswap1.$$$");
   Launch("EDIT");
@@ -307,8 +307,8 @@ INSTANTIATE_TEST_SUITE_P(Dates, StaleSwapFile,
 // Drive A: as a diskette: 1Bh reports F0h for it, F8h for the others.
 void DiskettesOnA(platform::Registers& regs) {
   const bool on_a = platform::CurrentDrive() == 0;
-  platform::PokeByte(platform::kDosDataSegment, 0x80, on_a ? 0xF0 : 0xF8);
-  regs.ds = platform::kDosDataSegment;
+  platform::PokeByte(platform::DosDataSegment, 0x80, on_a ? 0xF0 : 0xF8);
+  regs.ds = platform::DosDataSegment;
   regs.bx = 0x80;
   regs.SetAl(1);
 }

@@ -27,7 +27,7 @@
 
 namespace launcher_test {
 
-ChildAct LauncherTest::child_act = ChildAct::kNothing;
+ChildAct LauncherTest::child_act = ChildAct::Nothing;
 int LauncherTest::child_error = 0;
 bool LauncherTest::child_scribbles = true;
 ChildRecord LauncherTest::child;
@@ -58,7 +58,7 @@ int LauncherTest::StandInChild(const platform::ChildRun& run, int& exit_code) {
   child.run = run;
   child.system_vectors = !platform::RunTimeVectorsInPlace();
   exit_code = 0;
-  if (child_act == ChildAct::kRefuseToStart) return child_error;
+  if (child_act == ChildAct::RefuseToStart) return child_error;
   // The child owns its block: every byte of it is overwritten.
   const platform::ProgramMemory& viewer = platform::GetProgramMemory();
   child.image_overwritten = run.prefix < viewer.prefix + viewer.paragraphs;
@@ -66,27 +66,27 @@ int LauncherTest::StandInChild(const platform::ChildRun& run, int& exit_code) {
   const std::uint16_t handle = launcher::SwapCore().EmsHandle;
   platform::Registers regs;
   switch (child_act) {
-    case ChildAct::kFreeEmsHandle:
+    case ChildAct::FreeEmsHandle:
       regs.ax = 0x4500;
       regs.dx = handle;
       platform::Intr(0x67, regs);
       break;
-    case ChildAct::kCorruptEmsPage:
+    case ChildAct::CorruptEmsPage:
       regs.ax = 0x4400;
       regs.bx = 0;
       regs.dx = handle;
       platform::Intr(0x67, regs);
-      platform::MemoryAt(platform::kEmsPageFrameSegment, 0)[100] ^= 0xFF;
+      platform::MemoryAt(platform::EmsPageFrameSegment, 0)[100] ^= 0xFF;
       break;
-    case ChildAct::kTruncateSwapFile:
+    case ChildAct::TruncateSwapFile:
       if (::truncate(swap_file_host.c_str(), std::filesystem::file_size(swap_file_host) / 2) != 0) return 5;
       break;
-    case ChildAct::kCorruptSwapFile: FlipByte(swap_file_host, 100); break;
-    case ChildAct::kLeaveGraphicsMode:
+    case ChildAct::CorruptSwapFile: FlipByte(swap_file_host, 100); break;
+    case ChildAct::LeaveGraphicsMode:
       regs.ax = 0x0012;
       platform::Intr(0x10, regs);
       break;
-    case ChildAct::kStayResident: {
+    case ChildAct::StayResident: {
       std::uint16_t largest = 0, kept = 0;
       platform::DosResize(run.prefix, 0x40, largest);
       platform::DosAllocate(0x100, kept, largest);
@@ -110,7 +110,7 @@ void LauncherTest::SetUp() {
   ResetServices();
   launcher::ResetModules();
   BindLauncher();
-  child_act = ChildAct::kNothing;
+  child_act = ChildAct::Nothing;
   child_error = 0;
   child_scribbles = true;
   child = ChildRecord{};
@@ -142,7 +142,7 @@ void LauncherTest::StartProgram(std::size_t image_bytes, const std::string& path
   if (!path_list.empty()) environment.push_back("PATH=" + path_list);
   ASSERT_TRUE(platform::SetUpProgramMemory("C:\\VIEWER.EXE", "", environment));
   const platform::ProgramMemory& memory = platform::GetProgramMemory();
-  platform::ResetHeap(memory.heap, platform::kHeapBytes);
+  platform::ResetHeap(memory.heap, platform::HeapBytes);
   // Data and stack are not all zero in a running program.
   for (std::uint32_t at = platform::LinearAddress(memory.data, 0); at < platform::LinearAddress(memory.heap, 0);
        at += 7) {

@@ -16,14 +16,14 @@ namespace launcher_test {
 
 // What the stand-in child does besides filling its whole block with junk.
 enum class ChildAct {
-  kNothing,
-  kFreeEmsHandle,      // the store's EMS pages go away
-  kCorruptEmsPage,     // a byte of the store's first page changes
-  kTruncateSwapFile,   // the file loses its second half
-  kCorruptSwapFile,    // a byte of the file changes
-  kStayResident,       // leaves a block above the resident stub
-  kRefuseToStart,      // the load fails with an error
-  kLeaveGraphicsMode,  // leaves the display in VGA graphics mode 12h
+  Nothing,
+  FreeEmsHandle,      // the store's EMS pages go away
+  CorruptEmsPage,     // a byte of the store's first page changes
+  TruncateSwapFile,   // the file loses its second half
+  CorruptSwapFile,    // a byte of the file changes
+  StayResident,       // leaves a block above the resident stub
+  RefuseToStart,      // the load fails with an error
+  LeaveGraphicsMode,  // leaves the display in VGA graphics mode 12h
 };
 
 struct ChildRecord {
@@ -53,7 +53,7 @@ class LauncherTest : public ::testing::Test {
   bool HostExists(const std::string& relative) const;
 
   static ChildAct child_act;
-  static int child_error;          // for kRefuseToStart
+  static int child_error;          // for RefuseToStart
   static bool child_scribbles;     // the child fills its block with junk (default)
   static ChildRecord child;
   static std::string swap_file_host;

@@ -51,8 +51,8 @@ bool AllAttrs(const Row& row, std::uint8_t attr) {
   return true;
 }
 
-const char kFirst[] = "[X -P:PROGA]First program";
-const char kSecond[] = "[X -P:PROGB one two]Second program";
+const char First[] = "[X -P:PROGA]First program";
+const char Second[] = "[X -P:PROGB one two]Second program";
 
 class PickerTest : public LauncherTest {
  protected:
@@ -70,7 +70,7 @@ class PickerTest : public LauncherTest {
     MakeFile("PROGB");
   }
   // Lines 1..30 with the markers on lines 4 and 8 (rows 5 and 9 from the top).
-  static std::vector<std::string> TwoMarkers(const char* first = kFirst, const char* second = kSecond) {
+  static std::vector<std::string> TwoMarkers(const char* first = First, const char* second = Second) {
     std::vector<std::string> lines = vt::NumberedLines(30);
     lines[3] = first;
     lines[7] = second;
@@ -102,19 +102,19 @@ TEST_P(PickerKeys, ChooseTheHighlightedLineOrNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, PickerKeys,
-    ::testing::Values(PickKeys{"Enter", {vt::kEnter}, "PROGA"},
+    ::testing::Values(PickKeys{"Enter", {vt::Enter}, "PROGA"},
                       PickKeys{"LowerX", {vt::Plain('x')}, "PROGA"},
                       PickKeys{"UpperX", {vt::Plain('X')}, "PROGA"},
-                      PickKeys{"DownSkipsTheRowsBetween", {vt::kDown, vt::kEnter}, "PROGB"},
-                      PickKeys{"Right", {vt::kRight, vt::kEnter}, "PROGB"},
-                      PickKeys{"DownWrapsToTheFirst", {vt::kDown, vt::kDown, vt::kEnter}, "PROGA"},
-                      PickKeys{"UpWrapsToTheLast", {vt::kUp, vt::kEnter}, "PROGB"},
-                      PickKeys{"Left", {vt::kLeft, vt::kEnter}, "PROGB"},
-                      PickKeys{"AltF9ActsAsDown", {vt::Extended(0x70), vt::kEnter}, "PROGB"},
-                      PickKeys{"AltF1ActsAsUp", {vt::Extended(0x68), vt::kEnter}, "PROGB"},
-                      PickKeys{"OtherExtendedKeysIgnored", {vt::Extended(0x3B), vt::kPgDn, vt::kEnter}, "PROGA"},
-                      PickKeys{"OtherPlainKeysIgnored", {vt::Plain('q'), vt::Plain(' '), vt::kEnter}, "PROGA"},
-                      PickKeys{"Esc", {vt::kDown, vt::kEsc}, ""},
+                      PickKeys{"DownSkipsTheRowsBetween", {vt::Down, vt::Enter}, "PROGB"},
+                      PickKeys{"Right", {vt::Right, vt::Enter}, "PROGB"},
+                      PickKeys{"DownWrapsToTheFirst", {vt::Down, vt::Down, vt::Enter}, "PROGA"},
+                      PickKeys{"UpWrapsToTheLast", {vt::Up, vt::Enter}, "PROGB"},
+                      PickKeys{"Left", {vt::Left, vt::Enter}, "PROGB"},
+                      PickKeys{"AltF9ActsAsDown", {vt::Extended(0x70), vt::Enter}, "PROGB"},
+                      PickKeys{"AltF1ActsAsUp", {vt::Extended(0x68), vt::Enter}, "PROGB"},
+                      PickKeys{"OtherExtendedKeysIgnored", {vt::Extended(0x3B), vt::PgDn, vt::Enter}, "PROGA"},
+                      PickKeys{"OtherPlainKeysIgnored", {vt::Plain('q'), vt::Plain(' '), vt::Enter}, "PROGA"},
+                      PickKeys{"Esc", {vt::Down, vt::Esc}, ""},
                       PickKeys{"ShiftF5EndsLikeEsc", {vt::Extended(0x58)}, ""},
                       PickKeys{"Alt1EndsLikeEsc", {vt::Extended(0x78)}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -135,16 +135,16 @@ TEST_P(PickerDirections, UpLikeAndDownLikeKeys) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, PickerDirections,
-    ::testing::Values(PickKeys{"Up", {vt::kUp, vt::kEnter}, "PROGC"},
-                      PickKeys{"Left", {vt::kLeft, vt::kEnter}, "PROGC"},
-                      PickKeys{"AltF1", {vt::Extended(0x68), vt::kEnter}, "PROGC"},
-                      PickKeys{"AltF4", {vt::Extended(0x6B), vt::kEnter}, "PROGC"},
-                      PickKeys{"Down", {vt::kDown, vt::kEnter}, "PROGB"},
-                      PickKeys{"Right", {vt::kRight, vt::kEnter}, "PROGB"},
-                      PickKeys{"AltF6", {vt::Extended(0x6D), vt::kEnter}, "PROGB"},
-                      PickKeys{"AltF9", {vt::Extended(0x70), vt::kEnter}, "PROGB"},
-                      PickKeys{"UpThenDownIsBackOnTheFirst", {vt::kUp, vt::kDown, vt::kEnter}, "PROGA"},
-                      PickKeys{"ThreeDownsWrap", {vt::kDown, vt::kDown, vt::kDown, vt::kEnter}, "PROGA"}),
+    ::testing::Values(PickKeys{"Up", {vt::Up, vt::Enter}, "PROGC"},
+                      PickKeys{"Left", {vt::Left, vt::Enter}, "PROGC"},
+                      PickKeys{"AltF1", {vt::Extended(0x68), vt::Enter}, "PROGC"},
+                      PickKeys{"AltF4", {vt::Extended(0x6B), vt::Enter}, "PROGC"},
+                      PickKeys{"Down", {vt::Down, vt::Enter}, "PROGB"},
+                      PickKeys{"Right", {vt::Right, vt::Enter}, "PROGB"},
+                      PickKeys{"AltF6", {vt::Extended(0x6D), vt::Enter}, "PROGB"},
+                      PickKeys{"AltF9", {vt::Extended(0x70), vt::Enter}, "PROGB"},
+                      PickKeys{"UpThenDownIsBackOnTheFirst", {vt::Up, vt::Down, vt::Enter}, "PROGA"},
+                      PickKeys{"ThreeDownsWrap", {vt::Down, vt::Down, vt::Down, vt::Enter}, "PROGA"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PickerTest, BarHighlightsWholeRowsAndThePromptFillsTheStatusRow) {
@@ -156,12 +156,12 @@ TEST_F(PickerTest, BarHighlightsWholeRowsAndThePromptFillsTheStatusRow) {
     first5 = ReadRow(5);
     first9 = ReadRow(9);
     status = ReadRow(25);
-    vt::Script({vt::kDown});
+    vt::Script({vt::Down});
   });
   at_waits.push_back([&] {
     second5 = ReadRow(5);
     second9 = ReadRow(9);
-    vt::Script({vt::kEsc});
+    vt::Script({vt::Esc});
   });
   launcher::SelectProgram();
 
@@ -182,7 +182,7 @@ TEST_F(PickerTest, BarHighlightsWholeRowsAndThePromptFillsTheStatusRow) {
 TEST_F(PickerTest, MonochromeBarAndPromptAreReverse) {
   vt::ViewerDocument document;
   document.lines = TwoMarkers();
-  document.adapter = platform::Adapter::kMono;
+  document.adapter = platform::Adapter::Mono;
   vt::StartViewer(document);
   BindLauncher();
   platform::SetKeyStarvedHandler(&OnKeyWait);
@@ -190,7 +190,7 @@ TEST_F(PickerTest, MonochromeBarAndPromptAreReverse) {
   at_waits.push_back([&] {
     bar = ReadRow(5);
     status = ReadRow(25);
-    vt::Script({vt::kEsc});
+    vt::Script({vt::Esc});
   });
   launcher::SelectProgram();
   EXPECT_TRUE(AllAttrs(bar, 0x70));
@@ -199,7 +199,7 @@ TEST_F(PickerTest, MonochromeBarAndPromptAreReverse) {
 
 TEST_F(PickerTest, SingleMarkerRunsAtOnceWithItsParameters) {
   std::vector<std::string> lines = vt::NumberedLines(30);
-  lines[5] = kSecond;
+  lines[5] = Second;
   Start(lines);
   launcher::SelectProgram();  // -P: no key is read at all
   EXPECT_EQ(Ran(), "PROGB");
@@ -210,7 +210,7 @@ TEST_F(PickerTest, SingleMarkerRunsAtOnceWithItsParameters) {
 
 TEST_F(PickerTest, MarkersOffScreenOrPastTheEndAreNotCandidates) {
   std::vector<std::string> lines = vt::NumberedLines(40);
-  lines[30] = kFirst;  // line 31: below the window
+  lines[30] = First;  // line 31: below the window
   Start(lines);
   launcher::SelectProgram();
   EXPECT_EQ(child.runs, 0);
@@ -337,7 +337,7 @@ TEST_F(PickerTest, NotFoundMessageStartsInColumn25) {
   std::string row10;
   at_waits.push_back([&] {
     row10 = vt::RowText(10);
-    vt::Script({vt::kEsc});
+    vt::Script({vt::Esc});
   });
   launcher::SelectProgram();
   EXPECT_EQ(row10.find("PROG not found."), 24u);
@@ -346,10 +346,10 @@ TEST_F(PickerTest, NotFoundMessageStartsInColumn25) {
 
 TEST_F(PickerTest, FiftyRowsComeBackAfterAGraphicsModeChild) {
   std::vector<std::string> lines = vt::NumberedLines(80);
-  lines[2] = kFirst;
+  lines[2] = First;
   Start(lines, 50);
   ASSERT_EQ(document::Display().ScreenRows, 50);
-  child_act = ChildAct::kLeaveGraphicsMode;
+  child_act = ChildAct::LeaveGraphicsMode;
   launcher::SelectProgram();
   ASSERT_EQ(child.runs, 1);
   EXPECT_EQ(document::Display().ScreenRows, 50);

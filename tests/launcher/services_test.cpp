@@ -34,7 +34,7 @@ platform::Registers Ems(std::uint8_t function, std::uint16_t dx = 0, std::uint16
 }
 
 std::uint8_t* Frame(int physical) {
-  return platform::MemoryAt(static_cast<std::uint16_t>(platform::kEmsPageFrameSegment + physical * 0x400), 0);
+  return platform::MemoryAt(static_cast<std::uint16_t>(platform::EmsPageFrameSegment + physical * 0x400), 0);
 }
 
 class EmsDriver : public ::testing::Test {
@@ -51,11 +51,11 @@ TEST_F(EmsDriver, PagesKeepTheirContentAcrossMappings) {
   ASSERT_EQ(Ems(0x43, 0, 3).Ah(), 0);  // a second handle, to check pages are per handle
   for (std::uint16_t page = 0; page < 3; ++page) {
     ASSERT_EQ(Ems(0x44, handle, page, 0).Ah(), 0);
-    std::memset(Frame(0), 'a' + page, platform::kEmsPageBytes);
+    std::memset(Frame(0), 'a' + page, platform::EmsPageBytes);
   }
   ASSERT_EQ(Ems(0x44, handle, 1, 2).Ah(), 0);
   EXPECT_EQ(Frame(2)[0], 'b');
-  EXPECT_EQ(Frame(0)[platform::kEmsPageBytes - 1], 'c') << "page 2 still shows in physical page 0";
+  EXPECT_EQ(Frame(0)[platform::EmsPageBytes - 1], 'c') << "page 2 still shows in physical page 0";
   ASSERT_EQ(Ems(0x44, handle, 0, 0).Ah(), 0);
   EXPECT_EQ(Frame(0)[100], 'a');
   EXPECT_EQ(platform::EmsFreePages(), 10);
@@ -66,13 +66,13 @@ TEST_F(EmsDriver, SavedPageMapComesBack) {
   Ems(0x44, handle, 0, 0);
   std::memset(Frame(0), 'x', 16);
   ASSERT_EQ(Ems(0x47, handle).Ah(), 0);
-  EXPECT_EQ(Ems(0x47, handle).Ah(), platform::ems_status::kContextAlreadySaved);
-  EXPECT_EQ(Ems(0x45, handle).Ah(), platform::ems_status::kMapContextSaved) << "not freed while a map is saved";
+  EXPECT_EQ(Ems(0x47, handle).Ah(), platform::ems_status::ContextAlreadySaved);
+  EXPECT_EQ(Ems(0x45, handle).Ah(), platform::ems_status::MapContextSaved) << "not freed while a map is saved";
   Ems(0x44, handle, 1, 0);
   std::memset(Frame(0), 'y', 16);
   ASSERT_EQ(Ems(0x48, handle).Ah(), 0);
   EXPECT_EQ(Frame(0)[0], 'x');
-  EXPECT_EQ(Ems(0x48, handle).Ah(), platform::ems_status::kNoSavedContext);
+  EXPECT_EQ(Ems(0x48, handle).Ah(), platform::ems_status::NoSavedContext);
   Ems(0x44, handle, 1, 0);
   EXPECT_EQ(Frame(0)[0], 'y');
 }
@@ -96,18 +96,18 @@ TEST_P(EmsErrors, AnswerWithTheirStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, EmsErrors,
-    ::testing::Values(EmsError{"MapUnknownHandle", 0x44, false, 0, 0, platform::ems_status::kInvalidHandle},
-                      EmsError{"MapPastTheLastPage", 0x44, true, 2, 0, platform::ems_status::kLogicalPageOutOfRange},
-                      EmsError{"MapPhysicalPageFour", 0x44, true, 0, 4, platform::ems_status::kPhysicalPageOutOfRange},
-                      EmsError{"FreeUnknownHandle", 0x45, false, 0, 0, platform::ems_status::kInvalidHandle},
-                      EmsError{"AllocateMoreThanThereIs", 0x43, true, 17, 0, platform::ems_status::kMoreThanTotal},
-                      EmsError{"AllocateMoreThanIsFree", 0x43, true, 15, 0, platform::ems_status::kMoreThanFree},
-                      EmsError{"AllocateNothing", 0x43, true, 0, 0, platform::ems_status::kZeroPages}),
+    ::testing::Values(EmsError{"MapUnknownHandle", 0x44, false, 0, 0, platform::ems_status::InvalidHandle},
+                      EmsError{"MapPastTheLastPage", 0x44, true, 2, 0, platform::ems_status::LogicalPageOutOfRange},
+                      EmsError{"MapPhysicalPageFour", 0x44, true, 0, 4, platform::ems_status::PhysicalPageOutOfRange},
+                      EmsError{"FreeUnknownHandle", 0x45, false, 0, 0, platform::ems_status::InvalidHandle},
+                      EmsError{"AllocateMoreThanThereIs", 0x43, true, 17, 0, platform::ems_status::MoreThanTotal},
+                      EmsError{"AllocateMoreThanIsFree", 0x43, true, 15, 0, platform::ems_status::MoreThanFree},
+                      EmsError{"AllocateNothing", 0x43, true, 0, 0, platform::ems_status::ZeroPages}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EmsDriver, FreedPagesCanBeAllocatedAgain) {
   const std::uint16_t handle = Ems(0x43, 0, 16).dx;
-  EXPECT_EQ(Ems(0x43, 0, 1).Ah(), platform::ems_status::kMoreThanFree);
+  EXPECT_EQ(Ems(0x43, 0, 1).Ah(), platform::ems_status::MoreThanFree);
   ASSERT_EQ(Ems(0x45, handle).Ah(), 0);
   EXPECT_EQ(Ems(0x43, 0, 16).Ah(), 0);
 }
@@ -169,7 +169,7 @@ TEST_F(HostExec, ChildGetsItsArgumentsUninterpretedAndTheViewersEnvironment) {
   const std::uint16_t viewer_end = platform::GetProgramMemory().prefix + platform::GetProgramMemory().paragraphs;
   for (const platform::ArenaEntry& entry : arena) {
     if (entry.header >= viewer_end) {
-      EXPECT_EQ(entry.owner, platform::kArenaFree) << "the child's blocks are freed";
+      EXPECT_EQ(entry.owner, platform::ArenaFree) << "the child's blocks are freed";
     }
   }
 }
@@ -201,7 +201,7 @@ TEST_P(HostExecFailure, ReportsTheDosError) {
   EXPECT_EQ(platform::DosError(), GetParam().error);
   std::vector<platform::ArenaEntry> arena;
   ASSERT_TRUE(platform::WalkArena(arena));
-  EXPECT_EQ(arena.back().owner, platform::kArenaFree) << "nothing is left allocated";
+  EXPECT_EQ(arena.back().owner, platform::ArenaFree) << "nothing is left allocated";
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, HostExecFailure,

@@ -24,9 +24,9 @@ namespace {
 using launcher::SwapCore;
 using platform::FarPointer;
 
-constexpr char kSwapName[] = "C:\\qzswap1.$$$";
+constexpr char SwapName[] = "C:\\qzswap1.$$$";
 
-enum class Store { kEms, kFile };
+enum class Store { Ems, File };
 
 FarPointer AreaEnd(std::uint32_t bytes) {
   const FarPointer start = launcher::SwapAreaStart();
@@ -45,10 +45,10 @@ class SwapCoreTest : public LauncherTest {
     MakeFile("CHILD.EXE", std::string(70000, 'C'));
   }
   void Prepare(Store store, std::uint32_t bytes) {
-    if (store == Store::kFile) SwapCore().UseEms = false;
-    ASSERT_TRUE(launcher::InitSwap(AreaEnd(bytes), kSwapName));
-    ASSERT_EQ(SwapCore().EmsInUse, store == Store::kEms);
-    ASSERT_EQ(SwapCore().SwapFileInUse, store == Store::kFile);
+    if (store == Store::File) SwapCore().UseEms = false;
+    ASSERT_TRUE(launcher::InitSwap(AreaEnd(bytes), SwapName));
+    ASSERT_EQ(SwapCore().EmsInUse, store == Store::Ems);
+    ASSERT_EQ(SwapCore().SwapFileInUse, store == Store::File);
   }
   std::uint16_t Run(const char* params = "") { return launcher::RunSwapped("C:\\CHILD.EXE", params); }
 };
@@ -70,7 +70,7 @@ TEST_P(SwapRoundTrip, ImageComesBackByteForByte) {
       c.bytes ? c.bytes
               : static_cast<std::uint32_t>(launcher::GetPointerDistance(platform::HeapPointer(), launcher::SwapAreaStart()));
   Prepare(c.store, bytes);
-  if (c.store == Store::kEms) {
+  if (c.store == Store::Ems) {
     const int pages = c.ems_pages ? c.ems_pages : static_cast<int>((bytes + 16383) / 16384);
     EXPECT_EQ(platform::EmsHandlePages(SwapCore().EmsHandle), pages);
   }
@@ -86,11 +86,11 @@ TEST_P(SwapRoundTrip, ImageComesBackByteForByte) {
   EXPECT_EQ(platform::InterruptMaskDepth(), 0);
   std::vector<platform::ArenaEntry> arena;
   ASSERT_TRUE(platform::WalkArena(arena));
-  EXPECT_EQ(arena.back().owner, platform::kArenaFree) << "the child's blocks are freed";
-  if (c.store == Store::kFile) {
+  EXPECT_EQ(arena.back().owner, platform::ArenaFree) << "the child's blocks are freed";
+  if (c.store == Store::File) {
     EXPECT_EQ(std::filesystem::file_size(swap_file_host), bytes);
     std::uint8_t attributes = 0;
-    ASSERT_EQ(platform::DosGetAttributes(kSwapName, attributes), 0);
+    ASSERT_EQ(platform::DosGetAttributes(SwapName, attributes), 0);
     EXPECT_EQ(attributes & 0x06, 0x06) << "hidden and system";
   }
 
@@ -101,12 +101,12 @@ TEST_P(SwapRoundTrip, ImageComesBackByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SwapRoundTrip,
-                         ::testing::Values(RoundTrip{"Ems40000", Store::kEms, 40000, 3},
-                                           RoundTrip{"Ems32768", Store::kEms, 32768, 2},
-                                           RoundTrip{"EmsWhole", Store::kEms, 0, 0},
-                                           RoundTrip{"File40000", Store::kFile, 40000, 0},
-                                           RoundTrip{"File32768", Store::kFile, 32768, 0},
-                                           RoundTrip{"FileWhole", Store::kFile, 0, 0}),
+                         ::testing::Values(RoundTrip{"Ems40000", Store::Ems, 40000, 3},
+                                           RoundTrip{"Ems32768", Store::Ems, 32768, 2},
+                                           RoundTrip{"EmsWhole", Store::Ems, 0, 0},
+                                           RoundTrip{"File40000", Store::File, 40000, 0},
+                                           RoundTrip{"File32768", Store::File, 32768, 0},
+                                           RoundTrip{"FileWhole", Store::File, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The swap file moves in 32 KB pieces, the last one shorter, each a segment further on.
@@ -127,7 +127,7 @@ void LoggedRead(platform::Registers& regs) {
 }
 
 TEST_F(SwapCoreTest, SwapFileIsWrittenAndReadInPiecesOf32K) {
-  Prepare(Store::kFile, 40000);
+  Prepare(Store::File, 40000);
   transfers.clear();
   dos_write = platform::GetDosFunction(0x40);
   dos_read = platform::GetDosFunction(0x3F);
@@ -143,11 +143,11 @@ TEST_F(SwapCoreTest, SwapFileIsWrittenAndReadInPiecesOf32K) {
 }
 
 TEST_F(SwapCoreTest, FailedLoadReportsTheDosErrorWithTheImageBack) {
-  Prepare(Store::kEms, 40000);
+  Prepare(Store::Ems, 40000);
   const std::vector<std::uint8_t> before = AreaBytes(40000);
   EXPECT_EQ(launcher::RunSwapped("C:\\MISSING.EXE", ""), 2);
   EXPECT_TRUE(AreaBytes(40000) == before);
-  child_act = ChildAct::kRefuseToStart;
+  child_act = ChildAct::RefuseToStart;
   child_error = 11;
   EXPECT_EQ(Run(), 11);
   EXPECT_TRUE(AreaBytes(40000) == before);
@@ -168,7 +168,7 @@ void ShortWrite(platform::Registers& regs) {
 void RefuseResize(platform::Registers& regs) { platform::DosFail(regs, 8); }
 
 TEST_F(SwapCoreTest, ShortWriteWhileSavingRunsNothingAndTheFileGoesAtShutdown) {
-  Prepare(Store::kFile, 40000);
+  Prepare(Store::File, 40000);
   const std::vector<std::uint8_t> before = AreaBytes(40000);
   platform::SetDosFunction(0x40, ShortWrite);
   EXPECT_EQ(Run(), 1);
@@ -180,14 +180,14 @@ TEST_F(SwapCoreTest, ShortWriteWhileSavingRunsNothingAndTheFileGoesAtShutdown) {
 }
 
 TEST_F(SwapCoreTest, EmsMapErrorWhileSavingRunsNothing) {
-  Prepare(Store::kEms, 40000);
+  Prepare(Store::Ems, 40000);
   platform::EmsTestFaults().maps_before_failure = 1;
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(child.runs, 0);
 }
 
 TEST_F(SwapCoreTest, RefusedShrinkRunsNothing) {
-  Prepare(Store::kEms, 40000);
+  Prepare(Store::Ems, 40000);
   const std::uint16_t paragraphs = ProgramBlockParagraphs();
   platform::SetDosFunction(0x4A, RefuseResize);
   EXPECT_EQ(Run(), 1);
@@ -198,14 +198,14 @@ TEST_F(SwapCoreTest, RefusedShrinkRunsNothing) {
 // InitSwap's choice of store.
 TEST_F(SwapCoreTest, EmsWithoutAllocationFallsBackToTheFile) {
   platform::EmsTestFaults().refuse_allocation = true;
-  ASSERT_TRUE(launcher::InitSwap(AreaEnd(40000), kSwapName));
+  ASSERT_TRUE(launcher::InitSwap(AreaEnd(40000), SwapName));
   EXPECT_FALSE(SwapCore().EmsInUse);
   EXPECT_TRUE(SwapCore().SwapFileInUse);
 }
 
 TEST_F(SwapCoreTest, EmsWithoutPageFrameFreesItsPagesAndSwapsToTheFile) {
   platform::EmsTestFaults().no_page_frame = true;
-  ASSERT_TRUE(launcher::InitSwap(AreaEnd(40000), kSwapName));
+  ASSERT_TRUE(launcher::InitSwap(AreaEnd(40000), SwapName));
   EXPECT_EQ(platform::EmsOpenHandles(), 0);
   EXPECT_TRUE(SwapCore().SwapFileInUse);
   const std::vector<std::uint8_t> before = AreaBytes(40000);
@@ -215,17 +215,17 @@ TEST_F(SwapCoreTest, EmsWithoutPageFrameFreesItsPagesAndSwapsToTheFile) {
 }
 
 TEST_F(SwapCoreTest, SecondInitSwapChangesNothing) {
-  Prepare(Store::kEms, 40000);
+  Prepare(Store::Ems, 40000);
   const std::uint16_t handle = SwapCore().EmsHandle;
-  EXPECT_FALSE(launcher::InitSwap(AreaEnd(50000), kSwapName));
+  EXPECT_FALSE(launcher::InitSwap(AreaEnd(50000), SwapName));
   EXPECT_EQ(SwapCore().SwapSize, 40000);
   EXPECT_EQ(SwapCore().EmsHandle, handle);
   EXPECT_EQ(platform::EmsOpenHandles(), 1);
 }
 
 TEST_F(SwapCoreTest, RefusesAnEmptyAreaAndAnEmptyNameWithoutEms) {
-  EXPECT_FALSE(launcher::InitSwap(launcher::SwapAreaStart(), kSwapName));
-  EXPECT_FALSE(launcher::InitSwap(FarPointer{0x0100, 0}, kSwapName));
+  EXPECT_FALSE(launcher::InitSwap(launcher::SwapAreaStart(), SwapName));
+  EXPECT_FALSE(launcher::InitSwap(FarPointer{0x0100, 0}, SwapName));
   SwapCore().UseEms = false;
   EXPECT_FALSE(launcher::InitSwap(AreaEnd(40000), ""));
   EXPECT_FALSE(SwapCore().StoreReady);
@@ -267,7 +267,7 @@ TEST_P(SwapFileSpace, FileOnlyWhenFreeBytesExceedTheArea) {
   platform::SetDosFunction(0x36, FakeDiskFree);
   EXPECT_EQ(launcher::GetDriveFreeBytes(3), c.free_bytes);
   SwapCore().UseEms = false;
-  EXPECT_EQ(launcher::InitSwap(AreaEnd(40000), kSwapName), c.file_taken);
+  EXPECT_EQ(launcher::InitSwap(AreaEnd(40000), SwapName), c.file_taken);
   EXPECT_EQ(asked_drive, 3) << "C: from the name";
   EXPECT_EQ(HostExists("qzswap1.$$$"), c.file_taken);
 }
@@ -296,7 +296,7 @@ TEST_F(SwapCoreTest, ExitChainReleasesAPreparedStore) {
   earlier = 0;
   platform::SetExitProc([] { ++earlier; });
   launcher::InstallSwapExit();
-  Prepare(Store::kFile, 40000);
+  Prepare(Store::File, 40000);
   ASSERT_TRUE(HostExists("qzswap1.$$$"));
   platform::RunExitChain();
   EXPECT_EQ(earlier, 1);
@@ -335,12 +335,12 @@ TEST_P(SwapRestoreFailure, EndsTheProcessWithItsExitCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SwapRestoreFailure,
-    ::testing::Values(Unrestorable{"EmsHandleFreed", Store::kEms, ChildAct::kFreeEmsHandle, -1, 253},
-                      Unrestorable{"EmsPageChanged", Store::kEms, ChildAct::kCorruptEmsPage, -1, 253},
-                      Unrestorable{"EmsMapFailsOnRestore", Store::kEms, ChildAct::kNothing, 3, 253},
-                      Unrestorable{"FileTruncated", Store::kFile, ChildAct::kTruncateSwapFile, -1, 254},
-                      Unrestorable{"FileChanged", Store::kFile, ChildAct::kCorruptSwapFile, -1, 254},
-                      Unrestorable{"ChildStaysResident", Store::kEms, ChildAct::kStayResident, -1, 255}),
+    ::testing::Values(Unrestorable{"EmsHandleFreed", Store::Ems, ChildAct::FreeEmsHandle, -1, 253},
+                      Unrestorable{"EmsPageChanged", Store::Ems, ChildAct::CorruptEmsPage, -1, 253},
+                      Unrestorable{"EmsMapFailsOnRestore", Store::Ems, ChildAct::Nothing, 3, 253},
+                      Unrestorable{"FileTruncated", Store::File, ChildAct::TruncateSwapFile, -1, 254},
+                      Unrestorable{"FileChanged", Store::File, ChildAct::CorruptSwapFile, -1, 254},
+                      Unrestorable{"ChildStaysResident", Store::Ems, ChildAct::StayResident, -1, 255}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

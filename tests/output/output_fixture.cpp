@@ -54,7 +54,7 @@ std::deque<Key>& OnDemand() {
 
 std::string ReadStatusRow() {
   const std::uint8_t* cells =
-      platform::MemoryAt(platform::kColourVideoSegment, static_cast<std::uint16_t>(24 * 160));
+      platform::MemoryAt(platform::ColourVideoSegment, static_cast<std::uint16_t>(24 * 160));
   std::string out;
   for (int col = 0; col < 80; ++col) out.push_back(static_cast<char>(cells[2 * col]));
   return out;

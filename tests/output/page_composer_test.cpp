@@ -20,7 +20,7 @@ std::string NormalHeader(int page) {
   return std::string(73 - number.size(), ' ') + number + ".\r\n" + Lines(5);
 }
 
-const std::string kBlockHeader = "\r\n\r\n";
+const std::string BlockHeader = "\r\n\r\n";
 
 struct PrintRun {
   std::string bytes;
@@ -83,7 +83,7 @@ TEST(PageHeader, NumberEndsInColumn73AndPointStandsIn74) {
     EXPECT_EQ(first.find_first_not_of(' '), 73 - std::to_string(page).size()) << page;
     EXPECT_EQ(header.substr(first.size()), Lines(6)) << page;
   }
-  EXPECT_EQ(PageHeaderBytes(7, true), kBlockHeader);
+  EXPECT_EQ(PageHeaderBytes(7, true), BlockHeader);
 }
 
 TEST(PrintedPage, StartSequenceEpsonCarriesPageLengthHpHasNone) {
@@ -112,9 +112,9 @@ TEST(PrintedPage, PagesByCountNormalAndBlock) {
        NormalHeader(1) + TextLines(1, 1) + "\f" + NormalHeader(2) + TextLines(2, 2) + "\f" +
            NormalHeader(3) + TextLines(3, 3) + Lines(6)},
       {"empty range is a header and a blank page", false, 66, 0, NormalHeader(1) + Lines(60)},
-      {"block of five has no tail", true, 66, 5, kBlockHeader + TextLines(1, 5)},
+      {"block of five has no tail", true, 66, 5, BlockHeader + TextLines(1, 5)},
       {"block of sixty breaks after 54 too", true, 66, 60,
-       kBlockHeader + TextLines(1, 54) + "\f" + kBlockHeader + TextLines(55, 60)},
+       BlockHeader + TextLines(1, 54) + "\f" + BlockHeader + TextLines(55, 60)},
   };
   for (const auto& c : cases) {
     const PrintRun run = Compose(Layout(true, c.page_length, c.block), Numbered(c.lines));
@@ -133,9 +133,9 @@ TEST(PrintedPage, PagesByCountNormalAndBlock) {
 TEST(PrintedPage, AttributeCodesSendTheirSequences) {
   const std::string line = std::string("\x06" "b\x05\x10" "i\x11\x03" "u\x04", 9);
   const std::string hp = Compose(Layout(true, 66, true), {line}).bytes;
-  EXPECT_EQ(hp, kBlockHeader + "\x1B(s5Bb\x1B(s0B\x1B(s1Si\x1B(s0S\x1B&dDu\x1B&d@\r\n");
+  EXPECT_EQ(hp, BlockHeader + "\x1B(s5Bb\x1B(s0B\x1B(s1Si\x1B(s0S\x1B&dDu\x1B&d@\r\n");
   const std::string epson = Compose(Layout(false, 66, true), {line}).bytes;
-  EXPECT_EQ(epson, std::string("\x1B\x43\x42", 3) + kBlockHeader +
+  EXPECT_EQ(epson, std::string("\x1B\x43\x42", 3) + BlockHeader +
                        std::string("\x1B" "Eb\x1B" "F\x1B" "4i\x1B" "5\x1B-\x01u\x1B-\x00\r\n", 19));
 }
 
@@ -147,7 +147,7 @@ struct CharCase {
 };
 
 TEST(PrintedPage, PageBreaksByCharacter) {
-  const std::string H = kBlockHeader;
+  const std::string H = BlockHeader;
   const std::vector<CharCase> cases = {
       {"page-break char mid-page splits the line", {"x", "ab~cd", "y"}, 0,
        H + "x\r\nab\f" + H + "cd\r\ny\r\n"},
@@ -177,9 +177,9 @@ TEST(PrintedPage, AltLineCharMap) {
   const std::string box = "\xC9\xCD\xBB\xC2\xB3\xBA\xC4\xC5\xCE\xCC\xB9\xC3\xB4\xBF\xDA\xC0\xC8\xD9\xBC\xC1\xCB\xCA\xD1";
   PageLayout layout = Layout(true, 66, true);
   layout.alt_line_chars = true;
-  EXPECT_EQ(Compose(layout, {box}).bytes, kBlockHeader + "+-+\xC2||-++++++++++++\xC1\xCB\xCA\xD1\r\n");
+  EXPECT_EQ(Compose(layout, {box}).bytes, BlockHeader + "+-+\xC2||-++++++++++++\xC1\xCB\xCA\xD1\r\n");
   layout.alt_line_chars = false;
-  EXPECT_EQ(Compose(layout, {box}).bytes, kBlockHeader + box + "\r\n");
+  EXPECT_EQ(Compose(layout, {box}).bytes, BlockHeader + box + "\r\n");
 }
 
 TEST(PrintedPage, NoAtThePauseQuestionEndsAtTheFormFeed) {

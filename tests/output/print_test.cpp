@@ -93,15 +93,15 @@ TEST_F(PrintTest, PrinterTypeQuestion) {
     std::string start;  // first bytes sent
   };
   const std::vector<TypeCase> cases = {
-      {"Enter chooses Epson", {kEnter}, Epson(66) + Header(1)},
+      {"Enter chooses Epson", {Enter}, Epson(66) + Header(1)},
       {"E chooses Epson", {Ch('e')}, Epson(66) + Header(1)},
       {"H chooses HP, no start sequence", {Ch('h')}, Header(1)},
-      {"Up (scan H) does nothing", {Ext(toolkit::ScanUp), Ch('x'), kEnter}, Epson(66) + Header(1)},
+      {"Up (scan H) does nothing", {Ext(toolkit::ScanUp), Ch('x'), Enter}, Epson(66) + Header(1)},
   };
   for (const auto& c : cases) {
     LoadAndBind(Numbered(3));
     Keys(c.keys);
-    Print({Ch('w'), kEnter, kEnter, kEnter});
+    Print({Ch('w'), Enter, Enter, Enter});
     const std::string bytes = PrinterBytes();
     EXPECT_EQ(bytes.substr(0, c.start.size()), c.start) << c.name;
     EXPECT_TRUE(AllKeysUsed()) << c.name;
@@ -111,10 +111,10 @@ TEST_F(PrintTest, PrinterTypeQuestion) {
 
 TEST_F(PrintTest, CancelsBeforeAnythingIsSent) {
   const std::vector<std::vector<Key>> cases = {
-      {kEsc},                                  // printer type
-      {kEnter, kEsc},                          // range
-      {kEnter, Ch('w'), kEsc},                 // page length
-      {kEnter, Ch('m')},                       // marked text without a block (and its message)
+      {Esc},                                  // printer type
+      {Enter, Esc},                          // range
+      {Enter, Ch('w'), Esc},                 // page length
+      {Enter, Ch('m')},                       // marked text without a block (and its message)
   };
   for (const auto& keys : cases) {
     LoadAndBind(Numbered(3));
@@ -148,9 +148,9 @@ TEST_F(PrintTest, PageLengthPrompt) {
     for (const std::string& answer : c.answers) {
       Keys({Ch('w')});
       Type(answer);
-      Keys({kEnter});
+      Keys({Enter});
     }
-    Print({kEnter, kEnter});
+    Print({Enter, Enter});
     EXPECT_EQ(Printing().PageLength, c.accepted) << c.name;
     EXPECT_TRUE(AllKeysUsed()) << c.name;
     const std::string bytes = PrinterBytes();
@@ -164,7 +164,7 @@ TEST_F(PrintTest, PageLengthEndsOnUpAndDown) {
     LoadAndBind(Numbered(2));
     Keys({Ch('e'), Ch('w')});
     Type("20");
-    Print({Ext(scan), kEnter, kEnter});
+    Print({Ext(scan), Enter, Enter});
     EXPECT_EQ(Printing().PageLength, 20) << int(scan);
     EXPECT_EQ(PrinterBytes(), Epson(20) + Header(1) + TextLines(1, 2) + CrLf(12)) << int(scan);
   }
@@ -173,7 +173,7 @@ TEST_F(PrintTest, PageLengthEndsOnUpAndDown) {
 TEST_F(PrintTest, NormalAndBlockPrintsOfADocument) {
   Doc doc = Numbered(60);
   LoadAndBind(doc);
-  Print({Ch('h'), Ch('w'), kEnter, kEnter, kEnter});
+  Print({Ch('h'), Ch('w'), Enter, Enter, Enter});
   EXPECT_EQ(PrinterBytes(),
             Header(1) + TextLines(1, 54) + "\f" + Header(2) + TextLines(55, 60) + CrLf(54));
   EXPECT_FALSE(Output().OutputIsBlock);
@@ -182,7 +182,7 @@ TEST_F(PrintTest, NormalAndBlockPrintsOfADocument) {
   document::View().BlockMarkOn = true;
   document::View().BlockStart = 3;
   document::View().BlockEnd = 58;
-  Print({Ch('h'), kEnter, kEnter, kEnter, kEnter});
+  Print({Ch('h'), Enter, Enter, Enter, Enter});
   EXPECT_EQ(PrinterBytes(), "\r\n\r\n" + TextLines(3, 56) + "\f\r\n\r\n" + TextLines(57, 58));
   EXPECT_FALSE(Output().OutputIsBlock);
   EXPECT_TRUE(AllKeysUsed());
@@ -194,10 +194,10 @@ TEST_F(PrintTest, WholePrintAfterABlockSendHasPageNumbers) {
   document::View().BlockStart = 2;
   document::View().BlockEnd = 2;
   output::SetSendFileName(Path("block.txt"));
-  Keys({Ch('m'), kEnter});
+  Keys({Ch('m'), Enter});
   output::SendToFile();
   ASSERT_EQ(ReadFile(Path("block.txt")), "\r\n\r\nline 2\r\n");
-  Print({Ch('h'), Ch('w'), kEnter, kEnter, kEnter});
+  Print({Ch('h'), Ch('w'), Enter, Enter, Enter});
   EXPECT_EQ(PrinterBytes(), Header(1) + TextLines(1, 3) + CrLf(57));
   EXPECT_TRUE(AllKeysUsed());
 }
@@ -215,7 +215,7 @@ TEST_F(PrintTest, LinesAsPrinted) {
       Bytes({0x00, '-', 1, 'C', 1, '-', 1, 'z', 2}),  // a cell line is printed
   };
   LoadAndBind(doc);
-  Print({Ch('e'), Ch('w'), kEnter, kEnter, Ch('y')});
+  Print({Ch('e'), Ch('w'), Enter, Enter, Ch('y')});
   const std::string expected = Epson(66) + Header(1) +
                                "  [X:PROG]run\r\n"
                                "  beforesection\r\n"
@@ -228,7 +228,7 @@ TEST_F(PrintTest, LinesAsPrinted) {
   // The box-drawing answer is offered again; Enter keeps it.
   LoadAndBind(Lines({"\xC4"}));
   Printing().AltLineChars = true;
-  Print({Ch('h'), Ch('w'), kEnter, kEnter, kEnter});
+  Print({Ch('h'), Ch('w'), Enter, Enter, Enter});
   EXPECT_EQ(PrinterBytes(), Header(1) + "-\r\n" + CrLf(59));
 }
 
@@ -238,7 +238,7 @@ TEST_F(PrintTest, PauseAfterEachPage) {
   Keys({Ch('e'), Ch('w')});
   Type("13");
   KeysOnDemand({Ch('n')});
-  Print({kEnter, Ch('y'), kEnter});
+  Print({Enter, Ch('y'), Enter});
   EXPECT_EQ(PrinterBytes(), Epson(13) + Header(1) + "line 1\r\n\f");
   EXPECT_FALSE(Printing().ContinueNextPage);
   EXPECT_TRUE(AllKeysUsed());
@@ -251,7 +251,7 @@ TEST_F(PrintTest, PauseAfterEachPage) {
   Keys({Ch('e'), Ch('w')});
   Type("13");
   KeysOnDemand({Ch('Y')});
-  Print({kEnter, Ch('y'), kEnter});
+  Print({Enter, Ch('y'), Enter});
   EXPECT_EQ(PrinterBytes(), Epson(13) + Header(1) + "line 1\r\n\f" + Header(2) + "line 2\r\n" + CrLf(6));
   ASSERT_EQ(Questions().size(), 1u);
   EXPECT_EQ(Questions()[0].substr(0, 35), " Continue with next page ? (Y/N) N ");
@@ -260,21 +260,21 @@ TEST_F(PrintTest, PauseAfterEachPage) {
   // A form feed in the text asks the same question.
   LoadAndBind(Lines({"x", "ab\fcd", "y"}));
   KeysOnDemand({Ch('n')});
-  Print({Ch('h'), Ch('w'), kEnter, Ch('y'), kEnter});
+  Print({Ch('h'), Ch('w'), Enter, Ch('y'), Enter});
   EXPECT_EQ(PrinterBytes(), Header(1) + "x\r\nab\f");
   EXPECT_TRUE(AllKeysUsed());
 }
 
 TEST_F(PrintTest, EscBetweenLinesEndsThePrint) {
   LoadAndBind(Numbered(10));
-  Print({Ch('h'), Ch('w'), kEnter, kEnter, kEnter, Ch('q'), kEsc});
+  Print({Ch('h'), Ch('w'), Enter, Enter, Enter, Ch('q'), Esc});
   // The first key is dropped before line 1, Esc ends it before line 2.
   EXPECT_EQ(PrinterBytes(), Header(1) + "line 1\r\n");
   EXPECT_TRUE(AllKeysUsed());
 
   // The extended flag is not looked at: scan code 1Bh ends it as well.
   LoadAndBind(Numbered(10));
-  Print({Ch('h'), Ch('w'), kEnter, kEnter, kEnter, Ext(0x1B)});
+  Print({Ch('h'), Ch('w'), Enter, Enter, Enter, Ext(0x1B)});
   EXPECT_EQ(PrinterBytes(), Header(1));
 }
 
@@ -282,7 +282,7 @@ TEST_F(PrintTest, CommandThatExitsEarly) {
   // The printer's failures during a print are taken and dropped.
   LoadAndBind(Numbered(3000));
   BindPrinter("command:/bin/true");
-  Print({Ch('h'), Ch('w'), kEnter, kEnter, kEnter});
+  Print({Ch('h'), Ch('w'), Enter, Enter, Enter});
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(platform::PendingIOResult(), 0);
   EXPECT_TRUE(AllKeysUsed());
@@ -292,7 +292,7 @@ TEST_F(PrintTest, CommandGetsTheBytes) {
   LoadAndBind(Numbered(2));
   const std::string out = Path("from-command");
   BindPrinter("command:/usr/bin/tee " + out);
-  Print({Ch('h'), Ch('w'), kEnter, kEnter, kEnter});
+  Print({Ch('h'), Ch('w'), Enter, Enter, Enter});
   platform::EndPrinterJob();
   EXPECT_EQ(ReadFile(out), Header(1) + TextLines(1, 2) + CrLf(58));
 }
@@ -302,7 +302,7 @@ TEST_F(PrintTest, CommandJobIsHandedOverWhenThePrintEnds) {
   LoadAndBind(Numbered(2));
   const std::string out = Path("sorted-by-command");
   BindPrinter("command:/usr/bin/sort -o " + out);
-  Print({Ch('h'), Ch('w'), kEnter, kEnter, kEnter});
+  Print({Ch('h'), Ch('w'), Enter, Enter, Enter});
   const std::string sorted = ReadFile(out);
   EXPECT_NE(sorted.find("line 1\r\n"), std::string::npos);
   EXPECT_NE(sorted.find("line 2\r\n"), std::string::npos);

@@ -25,7 +25,7 @@ namespace {
 
 using output::Output;
 
-constexpr char kRangeQuestion[] = " <W>hole manuscript, <S>ection, s<C>reen, or <M>arked text? (or Esc) ";
+constexpr char RangeQuestion[] = " <W>hole manuscript, <S>ection, s<C>reen, or <M>arked text? (or Esc) ";
 
 // 40 numbered lines, sections at 5 and 20.
 Doc FortyLines() {
@@ -51,17 +51,17 @@ class RangePrompt : public OutputTest {};
 
 TEST_F(RangePrompt, AnswersAndDefaults) {
   const std::vector<RangeCase> cases = {
-      {"Enter with a marked block sends the block", true, false, 1, {kEnter}, 0, 7, 9, true, 'M'},
-      {"Enter without a block sends the section of TopLine", false, false, 22, {kEnter}, 0, 20, 40, false, 'S'},
+      {"Enter with a marked block sends the block", true, false, 1, {Enter}, 0, 7, 9, true, 'M'},
+      {"Enter without a block sends the section of TopLine", false, false, 22, {Enter}, 0, 20, 40, false, 'S'},
       {"view before the first section gives section 1", false, false, 1, {Ch('s')}, 0, 5, 19, false, 'S'},
-      {"no sections: S gives the whole document", false, true, 22, {kEnter}, 0, 1, 40, false, 'W'},
+      {"no sections: S gives the whole document", false, true, 22, {Enter}, 0, 1, 40, false, 'W'},
       {"W is the whole document", true, false, 22, {Ch('w')}, 0, 1, 40, false, 'W'},
       {"C is the window", false, false, 3, {Ch('c')}, 0, 3, 25, false, 'C'},
       {"C on the last screen ends at TotalLines", false, false, 30, {Ch('C')}, 0, 30, 40, false, 'C'},
-      {"Esc leaves the range", true, false, 1, {kEsc}, 27, 0, 0, false, 27},
+      {"Esc leaves the range", true, false, 1, {Esc}, 27, 0, 0, false, 27},
       {"Right (scan M) and End (scan O) are ignored", false, false, 22,
        {Ext(toolkit::ScanRight), Ext(toolkit::ScanEnd), Ext(0x1C), Ch('x'), Ch('w')}, 0, 1, 40, false, 'W'},
-      {"extended Esc scan is ignored too", false, false, 22, {Ext(0x1B), kEnter}, 0, 20, 40, false, 'S'},
+      {"extended Esc scan is ignored too", false, false, 22, {Ext(0x1B), Enter}, 0, 20, 40, false, 'S'},
   };
   for (const auto& c : cases) {
     Doc doc = FortyLines();
@@ -98,14 +98,14 @@ TEST_F(RangePrompt, QuestionShowsTheDefaultUnderTheCursor) {
   seen.clear();
   platform::SetKeyStarvedHandler([]() {
     if (!seen.empty()) return false;
-    const std::uint8_t* cells = platform::MemoryAt(platform::kColourVideoSegment, 24 * 160);
+    const std::uint8_t* cells = platform::MemoryAt(platform::ColourVideoSegment, 24 * 160);
     for (int col = 0; col < 80; ++col) seen.push_back(static_cast<char>(cells[2 * col]));
     cursor_x = toolkit::GetCursorX();
     platform::ScriptKey(27, 1);
     return true;
   });
   output::AskOutputRange();
-  EXPECT_EQ(seen, std::string(kRangeQuestion) + "S " + std::string(9, ' '));
+  EXPECT_EQ(seen, std::string(RangeQuestion) + "S " + std::string(9, ' '));
   EXPECT_EQ(cursor_x, 70);
   EXPECT_EQ(frame::DialogKey(), 27);
 }
@@ -132,14 +132,14 @@ TEST_F(RangePrompt, LetterQuestionsOverTheKeySummary) {
     } else {
       WriteFile(Path("there.txt"), "old");
       output::SetSendFileName(Path("there.txt"));
-      Keys({Ch('w'), kEnter});
+      Keys({Ch('w'), Enter});
     }
     frame::DrawFrameRows();
     const std::string summary = StatusRow();
     seen.clear();
     platform::SetKeyStarvedHandler([]() {
       if (!seen.empty()) return false;
-      const std::uint8_t* cells = platform::MemoryAt(platform::kColourVideoSegment, 24 * 160);
+      const std::uint8_t* cells = platform::MemoryAt(platform::ColourVideoSegment, 24 * 160);
       for (int col = 0; col < 80; ++col) seen.push_back(static_cast<char>(cells[2 * col]));
       cursor_x = toolkit::GetCursorX();
       platform::ScriptKey(27, 1);
@@ -191,7 +191,7 @@ Doc MappingDoc() {
   return doc;
 }
 
-const std::string kMappedLines =
+const std::string MappedLines =
     "plain \xB3\xC4\xDA\r\n"
     "<b> <i> <u>\r\n"
     "a b\r\n"
@@ -220,7 +220,7 @@ class SendToFileTest : public OutputTest {
     output::SetSendFileName("");
     Keys({range});
     Type(name);
-    Keys({kEnter});
+    Keys({Enter});
     Keys(more);
     output::SendToFile();
   }
@@ -233,7 +233,7 @@ TEST_F(SendToFileTest, WholeDocumentBytes) {
     Load(doc);
     const std::string path = Path("whole" + std::to_string(margin) + ".txt");
     Send(Ch('w'), path);
-    EXPECT_EQ(ReadFile(path), "\r\n\r\n" + WithMargin(kMappedLines, std::string(margin, ' ')))
+    EXPECT_EQ(ReadFile(path), "\r\n\r\n" + WithMargin(MappedLines, std::string(margin, ' ')))
         << "margin " << int(margin);
     EXPECT_TRUE(Messages().empty());
     EXPECT_TRUE(AllKeysUsed());
@@ -261,22 +261,22 @@ TEST_F(SendToFileTest, AppendAndOverwriteWithRememberedDefault) {
   WriteFile(path, "old\r\n");
   // First send: Enter takes the default A.
   output::SetSendFileName(path);
-  Keys({Ch('w'), kEnter, Ext(toolkit::ScanEnd), kEnter});
+  Keys({Ch('w'), Enter, Ext(toolkit::ScanEnd), Enter});
   output::SendToFile();
   EXPECT_EQ(ReadFile(path), "old\r\n\r\n\r\nnew\r\n");
   EXPECT_EQ(Output().AppendDefault, 'A');
   // O overwrites and becomes the default.
-  Keys({Ch('w'), kEnter, Ch('o')});
+  Keys({Ch('w'), Enter, Ch('o')});
   output::SendToFile();
   EXPECT_EQ(ReadFile(path), "\r\n\r\nnew\r\n");
   EXPECT_EQ(Output().AppendDefault, 'O');
   // Enter now overwrites again.
   WriteFile(path, "other\r\n");
-  Keys({Ch('w'), kEnter, kEnter});
+  Keys({Ch('w'), Enter, Enter});
   output::SendToFile();
   EXPECT_EQ(ReadFile(path), "\r\n\r\nnew\r\n");
   // A appends and is remembered.
-  Keys({Ch('w'), kEnter, Ch('a')});
+  Keys({Ch('w'), Enter, Ch('a')});
   output::SendToFile();
   EXPECT_EQ(ReadFile(path), "\r\n\r\nnew\r\n\r\n\r\nnew\r\n");
   EXPECT_EQ(Output().AppendDefault, 'A');
@@ -288,18 +288,18 @@ TEST_F(SendToFileTest, EscAtTheQuestionsTouchesNothing) {
   const std::string path = Path("keep.txt");
   WriteFile(path, "old");
   output::SetSendFileName(path);
-  Keys({Ch('w'), kEnter, kEsc});  // Esc at the append question
+  Keys({Ch('w'), Enter, Esc});  // Esc at the append question
   output::SendToFile();
   EXPECT_EQ(ReadFile(path), "old");
   EXPECT_EQ(Output().AppendDefault, 'A');
 
-  Keys({Ch('w'), Ch('x'), kEsc});  // Esc in the name field gives the old name back
+  Keys({Ch('w'), Ch('x'), Esc});  // Esc in the name field gives the old name back
   output::SendToFile();
   EXPECT_EQ(Output().SendFileName, path);
   EXPECT_EQ(ReadFile(path), "old");
   EXPECT_FALSE(Exists(path + "x"));
 
-  Keys({kEsc});  // Esc at the range prompt
+  Keys({Esc});  // Esc at the range prompt
   output::SendToFile();
   EXPECT_EQ(ReadFile(path), "old");
   EXPECT_TRUE(AllKeysUsed());
@@ -401,7 +401,7 @@ TEST_F(SendToFileTest, SendingNoticeShowsTheNameInUpperCase) {
   const std::string name = Path("device-that-is-always-full");
   std::filesystem::create_symlink("/dev/full", name);
   output::SetSendFileName(name);
-  Keys({Ch('w'), kEnter, Ch('o')});
+  Keys({Ch('w'), Enter, Ch('o')});
   output::SendToFile();
   ASSERT_EQ(Messages().size(), 1u);
   std::string upper = name;
@@ -418,18 +418,18 @@ TEST_F(SendToFileTest, EscWhileSending) {
   Load(doc);
   // A new file: gone.
   const std::string fresh = Path("fresh.txt");
-  Send(Ch('w'), fresh, {kEsc});
+  Send(Ch('w'), fresh, {Esc});
   EXPECT_FALSE(Exists(fresh));
   EXPECT_TRUE(AllKeysUsed());
   // An emptied file: gone as well.
   const std::string emptied = Path("emptied.txt");
   WriteFile(emptied, "old\r\n");
-  Send(Ch('w'), emptied, {Ch('o'), kEsc});
+  Send(Ch('w'), emptied, {Ch('o'), Esc});
   EXPECT_FALSE(Exists(emptied));
   // An appended file: its earlier content stays whole, nothing of this send.
   const std::string appended = Path("appended.txt");
   WriteFile(appended, "old content\r\n");
-  Send(Ch('w'), appended, {Ch('a'), kEsc});
+  Send(Ch('w'), appended, {Ch('a'), Esc});
   EXPECT_EQ(ReadFile(appended), "old content\r\n");
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(platform::PendingIOResult(), 0);

@@ -16,7 +16,7 @@ namespace {
 
 class ConsoleTest : public testing::Test {
  protected:
-  void SetUp() override { Start(Adapter::kVgaColour); }
+  void SetUp() override { Start(Adapter::VgaColour); }
 
   static void Start(Adapter adapter) {
     ResetMachine();
@@ -49,21 +49,21 @@ class ConsoleTest : public testing::Test {
 };
 
 TEST_F(ConsoleTest, StartsWithTheWholeScreenAndTheAttributeUnderTheCursor) {
-  Start(Adapter::kVgaColour);
+  Start(Adapter::VgaColour);
   EXPECT_EQ(ConsoleWindowBottom(), 24);
   EXPECT_EQ(ConsoleAttr(), 0x07);
-  EXPECT_EQ(ConsoleMode(), kModeColour80);
+  EXPECT_EQ(ConsoleMode(), ModeColour80);
   EXPECT_FALSE(ConsoleSnowCheck());
 }
 
 TEST_F(ConsoleTest, SnowCheckOnlyOnTheCgaInColourModes) {
-  Start(Adapter::kCga);
+  Start(Adapter::Cga);
   EXPECT_TRUE(ConsoleSnowCheck());
-  Start(Adapter::kMono);
+  Start(Adapter::Mono);
   EXPECT_FALSE(ConsoleSnowCheck());
-  Start(Adapter::kEgaColour);
+  Start(Adapter::EgaColour);
   EXPECT_FALSE(ConsoleSnowCheck());
-  Start(Adapter::kMcgaColour);
+  Start(Adapter::McgaColour);
   EXPECT_FALSE(ConsoleSnowCheck());
 }
 
@@ -197,8 +197,8 @@ TEST_F(ConsoleTest, InsertAndDeleteLineMoveOnlyTheWindowBelowTheCursor) {
 }
 
 TEST_F(ConsoleTest, ScrollOnTheCgaSwitchesBlinkingBackOn) {
-  Start(Adapter::kCga);
-  PortOut(kCgaModePort, 0x09);
+  Start(Adapter::Cga);
+  PortOut(CgaModePort, 0x09);
   ConsoleWindow(1, 2, 80, 24);
   ConsoleDeleteLine();
   EXPECT_TRUE(CurrentScreenState().blink_enabled);
@@ -211,13 +211,13 @@ struct TextModeCase {
   std::uint16_t reported_mode;
 };
 
-constexpr TextModeCase kTextModes[] = {
-    {Adapter::kVgaColour, kModeColour80 + kFont8x8, 50, kModeColour80 + kFont8x8},
-    {Adapter::kEgaColour, kModeColour80 + kFont8x8, 43, kModeColour80 + kFont8x8},
-    {Adapter::kCga, kModeColour80 + kFont8x8, 25, kModeColour80},
-    {Adapter::kVgaColour, kModeColour80, 25, kModeColour80},
-    {Adapter::kVgaColour, kModeMono, 25, kModeMono},
-    {Adapter::kMono, kModeColour80, 25, kModeMono},
+constexpr TextModeCase TextModes[] = {
+    {Adapter::VgaColour, ModeColour80 + Font8x8, 50, ModeColour80 + Font8x8},
+    {Adapter::EgaColour, ModeColour80 + Font8x8, 43, ModeColour80 + Font8x8},
+    {Adapter::Cga, ModeColour80 + Font8x8, 25, ModeColour80},
+    {Adapter::VgaColour, ModeColour80, 25, ModeColour80},
+    {Adapter::VgaColour, ModeMono, 25, ModeMono},
+    {Adapter::Mono, ModeColour80, 25, ModeMono},
 };
 
 class TextModeTest : public ConsoleTest, public testing::WithParamInterface<TextModeCase> {};
@@ -236,7 +236,7 @@ TEST_P(TextModeTest, ResetsWindowAndAttribute) {
   EXPECT_EQ(ConsoleWhereY(), c.rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, TextModeTest, testing::ValuesIn(kTextModes));
+INSTANTIATE_TEST_SUITE_P(Modes, TextModeTest, testing::ValuesIn(TextModes));
 
 TEST_F(ConsoleTest, ForegroundChangeKeepsTheBackground) {
   SetConsoleAttr(0x9E);
@@ -286,7 +286,7 @@ TEST_F(ConsoleTest, DelayWithoutTerminalDoesNotSleep) {
 }
 
 TEST_F(ConsoleTest, SnowFreeWritesBalanceTheInterruptMask) {
-  Start(Adapter::kCga);
+  Start(Adapter::Cga);
   ResetInterruptMask();
   ConsoleWrite("abc");
   EXPECT_EQ(InterruptMaskCount(), 3);

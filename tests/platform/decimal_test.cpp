@@ -11,7 +11,7 @@ struct ValCase {
   std::int32_t value;
 };
 
-constexpr ValCase kVals[] = {
+constexpr ValCase Vals[] = {
     {"5", 0, 5},          {"05", 0, 5},     {"000001", 0, 1},        {"18", 0, 18},
     {"19", 0, 19},        {"-1", 0, -1},    {"+7", 0, 7},            {"  42", 0, 42},
     {"$1F", 0, 31},       {"abc", 1, 0},    {"12a", 3, 0},           {"", 1, 0},
@@ -28,7 +28,7 @@ TEST_P(ValTest, CodeIsThePositionOfTheFirstBadCharacter) {
   EXPECT_EQ(value, c.value) << '"' << c.text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ValTest, testing::ValuesIn(kVals));
+INSTANTIATE_TEST_SUITE_P(Cases, ValTest, testing::ValuesIn(Vals));
 
 TEST(StrTest, RightAlignsAndNeverCuts) {
   EXPECT_EQ(StrInteger(23, 5), "   23");

@@ -49,14 +49,14 @@ TEST_F(DosMemoryTest, ArenaChainsEnvironmentProgramAndFreeMemoryTo640K) {
   EXPECT_EQ(std::memcmp(MemoryAt(arena[1].header, 8), "VARDREL", 8), 0);
   EXPECT_EQ(arena[2].signature, 'Z');
   EXPECT_EQ(arena[2].owner, 0);
-  EXPECT_EQ(arena[2].header + 1 + arena[2].paragraphs, kTopOfMemory);
+  EXPECT_EQ(arena[2].header + 1 + arena[2].paragraphs, TopOfMemory);
 }
 
 TEST_F(DosMemoryTest, PrefixHoldsCommandTailEnvironmentAndTopOfMemory) {
   const std::uint16_t psp = PrefixSegment();
   EXPECT_EQ(PeekWord(psp, 0), 0x20CD);
-  EXPECT_EQ(PeekWord(psp, kPrefixTopOfMemory), kTopOfMemory);
-  EXPECT_EQ(PeekWord(psp, kPrefixEnvironment), GetProgramMemory().environment);
+  EXPECT_EQ(PeekWord(psp, PrefixTopOfMemory), TopOfMemory);
+  EXPECT_EQ(PeekWord(psp, PrefixEnvironment), GetProgramMemory().environment);
   EXPECT_EQ(PeekByte(psp, 0x80), 2);
   EXPECT_EQ(PeekByte(psp, 0x81), ' ');
   EXPECT_EQ(PeekByte(psp, 0x82), '5');
@@ -100,7 +100,7 @@ TEST_F(DosMemoryTest, ResizeShrinksAndGrowsTheProgramBlock) {
   ASSERT_EQ(arena.size(), 3u);
   EXPECT_EQ(arena[1].paragraphs, 136);
   EXPECT_EQ(arena[2].owner, 0);
-  EXPECT_EQ(arena[2].header + 1 + arena[2].paragraphs, kTopOfMemory);
+  EXPECT_EQ(arena[2].header + 1 + arena[2].paragraphs, TopOfMemory);
 
   // A child takes memory above; growing back into it fails with the room left.
   std::uint16_t child = 0;
@@ -113,7 +113,7 @@ TEST_F(DosMemoryTest, ResizeShrinksAndGrowsTheProgramBlock) {
   arena = Arena();
   ASSERT_EQ(arena.size(), 3u);
   EXPECT_EQ(arena[1].paragraphs, full);
-  EXPECT_EQ(arena[2].header + 1 + arena[2].paragraphs, kTopOfMemory);
+  EXPECT_EQ(arena[2].header + 1 + arena[2].paragraphs, TopOfMemory);
 }
 
 TEST_F(DosMemoryTest, AllocateMoreThanThereIsGivesErrorEightAndTheLargest) {

@@ -34,19 +34,19 @@ struct GoodCase {
 
 void PrintTo(const GoodCase& c, std::ostream* out) { *out << c.name; }
 
-const GoodCase kGoodCases[] = {
-    {"Nothing", {}, Adapter::kVgaColour, 0, true, 1024},
-    {"NoColorMeansMono", {"NO_COLOR=1"}, Adapter::kMono, 0, true, 1024},
-    {"EmptyNoColorDoesNotCount", {"NO_COLOR="}, Adapter::kVgaColour, 0, true, 1024},
-    {"AdapterWinsOverNoColor", {"NO_COLOR=1", "DOCREADER_ADAPTER=ega"}, Adapter::kEgaColour, 0, true, 1024},
-    {"CgaOn43RowsWithoutEms", {"DOCREADER_ADAPTER=CGA", "DOCREADER_ROWS=43", "DOCREADER_EMS=off"}, Adapter::kCga, 43,
+const GoodCase GoodCases[] = {
+    {"Nothing", {}, Adapter::VgaColour, 0, true, 1024},
+    {"NoColorMeansMono", {"NO_COLOR=1"}, Adapter::Mono, 0, true, 1024},
+    {"EmptyNoColorDoesNotCount", {"NO_COLOR="}, Adapter::VgaColour, 0, true, 1024},
+    {"AdapterWinsOverNoColor", {"NO_COLOR=1", "DOCREADER_ADAPTER=ega"}, Adapter::EgaColour, 0, true, 1024},
+    {"CgaOn43RowsWithoutEms", {"DOCREADER_ADAPTER=CGA", "DOCREADER_ROWS=43", "DOCREADER_EMS=off"}, Adapter::Cga, 43,
      false, 1024},
-    {"EmsSize", {"DOCREADER_ADAPTER=vga-mono", "DOCREADER_EMS=2048"}, Adapter::kVgaMono, 0, true, 2048},
-    {"EmsOnAndFiftyRows", {"DOCREADER_ROWS=50", "DOCREADER_EMS=on"}, Adapter::kVgaColour, 50, true, 1024},
-    {"McgaMono", {"DOCREADER_ADAPTER=mcga-mono"}, Adapter::kMcgaMono, 0, true, 1024},
-    {"MdaIsMono", {"DOCREADER_ADAPTER=mda"}, Adapter::kMono, 0, true, 1024},
+    {"EmsSize", {"DOCREADER_ADAPTER=vga-mono", "DOCREADER_EMS=2048"}, Adapter::VgaMono, 0, true, 2048},
+    {"EmsOnAndFiftyRows", {"DOCREADER_ROWS=50", "DOCREADER_EMS=on"}, Adapter::VgaColour, 50, true, 1024},
+    {"McgaMono", {"DOCREADER_ADAPTER=mcga-mono"}, Adapter::McgaMono, 0, true, 1024},
+    {"MdaIsMono", {"DOCREADER_ADAPTER=mda"}, Adapter::Mono, 0, true, 1024},
     {"EmptyValuesAreDefaults", {"DOCREADER_ADAPTER=", "DOCREADER_ROWS=", "DOCREADER_EMS=", "DOCREADER_LPT1="},
-     Adapter::kVgaColour, 0, true, 1024},
+     Adapter::VgaColour, 0, true, 1024},
 };
 
 class GoodSettingsTest : public testing::TestWithParam<GoodCase> {};
@@ -63,7 +63,7 @@ TEST_P(GoodSettingsTest, AreTakenFromTheEnvironmentEntries) {
   EXPECT_EQ(settings.environment, c.environment);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GoodSettingsTest, testing::ValuesIn(kGoodCases),
+INSTANTIATE_TEST_SUITE_P(Cases, GoodSettingsTest, testing::ValuesIn(GoodCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct BadCase {
@@ -74,7 +74,7 @@ struct BadCase {
 
 void PrintTo(const BadCase& c, std::ostream* out) { *out << c.entry; }
 
-const BadCase kBadCases[] = {
+const BadCase BadCases[] = {
     {"UnknownAdapter", "DOCREADER_ADAPTER=hercules", "vga, vga-mono"},
     {"RowsNotOffered", "DOCREADER_ROWS=30", "25, 43 or 50"},
     {"RowsNotANumber", "DOCREADER_ROWS=abc", "25, 43 or 50"},
@@ -108,7 +108,7 @@ TEST_P(BadSettingsTest, NameTheVariableItsValueAndWhatIsAllowed) {
   EXPECT_TRUE(settings.term.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadSettingsTest, testing::ValuesIn(kBadCases),
+INSTANTIATE_TEST_SUITE_P(Cases, BadSettingsTest, testing::ValuesIn(BadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsTest, DrivesPrinterTerminalAndEscapeDelay) {

@@ -12,7 +12,7 @@ struct PercentageCase {
 };
 
 // Halves in decimal that the 40-bit quotient lands just below, and ordinary halves.
-constexpr PercentageCase kPercentages[] = {
+constexpr PercentageCase Percentages[] = {
     {61, 200, 30}, {105, 200, 52}, {113, 200, 56}, {121, 200, 60}, {1, 200, 1},
     {63, 200, 32}, {121, 240, 50}, {0, 7773, 0},   {23, 7773, 0},  {7773, 7773, 100},
     {1, 1, 100},   {1, 3, 33},     {2, 3, 67},
@@ -25,7 +25,7 @@ TEST_P(PercentageTest, RoundsAsTheRunTimeDoes) {
   EXPECT_EQ(RealPercentage(c.part, c.total), c.percentage);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PercentageTest, testing::ValuesIn(kPercentages));
+INSTANTIATE_TEST_SUITE_P(Cases, PercentageTest, testing::ValuesIn(Percentages));
 
 TEST(PercentageTest, EqualsHalfUpRoundingExceptAtTheFourKnownHalves) {
   for (int total : {1, 2, 3, 7, 200, 240, 1000, 7773, 16800}) {

@@ -94,8 +94,8 @@ TEST_F(RunTimeTest, FreedBlocksAreReusedAndJoined) {
 using RunTimeDeathTest = RunTimeTest;
 
 TEST_F(RunTimeDeathTest, HeapOverflowIsRunTimeError203AfterTheExitChain) {
-  static constexpr auto kNoteExit = [] { std::fputs("exit chain ran\n", stderr); };
-  SetExitProc(kNoteExit);
+  static constexpr auto NoteExit = [] { std::fputs("exit chain ran\n", stderr); };
+  SetExitProc(NoteExit);
   GetMem(3000);
   EXPECT_EXIT(GetMem(1001), testing::ExitedWithCode(203), "exit chain ran\nRuntime error 203");
 }

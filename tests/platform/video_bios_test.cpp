@@ -72,15 +72,15 @@ struct AdapterCase {
   std::uint8_t start_mode;
 };
 
-constexpr AdapterCase kAdapters[] = {
-    {Adapter::kVgaColour, true, 0x08, true, 0, true, true, 2, true, 8, 3},
-    {Adapter::kVgaMono, true, 0x07, true, 1, true, true, 3, true, 7, 7},
-    {Adapter::kMcgaColour, true, 0x0C, false, 0, false, true, 2, true, 4, 3},
-    {Adapter::kMcgaMono, true, 0x0B, false, 0, false, true, 2, true, 3, 3},
-    {Adapter::kEgaColour, false, 0, true, 0, false, false, 2, true, 6, 3},
-    {Adapter::kEgaMono, false, 0, true, 1, false, false, 3, true, 5, 7},
-    {Adapter::kCga, false, 0, false, 0, false, false, 2, false, 2, 3},
-    {Adapter::kMono, false, 0, false, 0, false, false, 3, false, 1, 7},
+constexpr AdapterCase Adapters[] = {
+    {Adapter::VgaColour, true, 0x08, true, 0, true, true, 2, true, 8, 3},
+    {Adapter::VgaMono, true, 0x07, true, 1, true, true, 3, true, 7, 7},
+    {Adapter::McgaColour, true, 0x0C, false, 0, false, true, 2, true, 4, 3},
+    {Adapter::McgaMono, true, 0x0B, false, 0, false, true, 2, true, 3, 3},
+    {Adapter::EgaColour, false, 0, true, 0, false, false, 2, true, 6, 3},
+    {Adapter::EgaMono, false, 0, true, 1, false, false, 3, true, 5, 7},
+    {Adapter::Cga, false, 0, false, 0, false, false, 2, false, 2, 3},
+    {Adapter::Mono, false, 0, false, 0, false, false, 3, false, 1, 7},
 };
 
 class AdapterTest : public testing::TestWithParam<AdapterCase> {};
@@ -123,10 +123,10 @@ TEST_P(AdapterTest, AnswersTheProbesAsItsBiosDoes) {
   EXPECT_EQ(mode.Bh(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryAdapter, AdapterTest, testing::ValuesIn(kAdapters));
+INSTANTIATE_TEST_SUITE_P(EveryAdapter, AdapterTest, testing::ValuesIn(Adapters));
 
 TEST(VideoBiosTest, UnknownFunctionsLeaveRegistersUnchanged) {
-  StartWith(Adapter::kVgaColour);
+  StartWith(Adapter::VgaColour);
   const Registers before = [] {
     Registers r;
     r.ax = 0x7F12;
@@ -151,12 +151,12 @@ struct RowsCase {
   int rows_after_8x8;  // after a mode set and 1112h
 };
 
-constexpr RowsCase kRows[] = {
-    {Adapter::kVgaColour, 0, 60, 50, 50}, {Adapter::kVgaColour, 0, 45, 43, 50},
-    {Adapter::kVgaColour, 0, 30, 25, 50}, {Adapter::kVgaColour, 25, 60, 25, 50},
-    {Adapter::kEgaColour, 0, 60, 43, 43}, {Adapter::kEgaColour, 50, 60, 43, 43},
-    {Adapter::kCga, 50, 60, 25, 25},      {Adapter::kMono, 50, 60, 25, 25},
-    {Adapter::kMcgaColour, 50, 60, 25, 25},
+constexpr RowsCase Rows[] = {
+    {Adapter::VgaColour, 0, 60, 50, 50}, {Adapter::VgaColour, 0, 45, 43, 50},
+    {Adapter::VgaColour, 0, 30, 25, 50}, {Adapter::VgaColour, 25, 60, 25, 50},
+    {Adapter::EgaColour, 0, 60, 43, 43}, {Adapter::EgaColour, 50, 60, 43, 43},
+    {Adapter::Cga, 50, 60, 25, 25},      {Adapter::Mono, 50, 60, 25, 25},
+    {Adapter::McgaColour, 50, 60, 25, 25},
 };
 
 class RowsTest : public testing::TestWithParam<RowsCase> {};
@@ -176,28 +176,28 @@ TEST_P(RowsTest, StartRowsAndEightByEightFont) {
   EXPECT_EQ(VideoBios().rows, c.rows_after_8x8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, RowsTest, testing::ValuesIn(kRows));
+INSTANTIATE_TEST_SUITE_P(Adapters, RowsTest, testing::ValuesIn(Rows));
 
 TEST(VideoBiosTest, MonochromeAdapterStaysInMode7) {
-  StartWith(Adapter::kMono);
+  StartWith(Adapter::Mono);
   Video(0x0003);
   EXPECT_EQ(Video(0x0F00).Al(), 7);
-  EXPECT_EQ(VideoSegmentOfMode(VideoBios().mode), kMonoVideoSegment);
+  EXPECT_EQ(VideoSegmentOfMode(VideoBios().mode), MonoVideoSegment);
   EXPECT_TRUE(CurrentScreenState().monochrome);
 }
 
 TEST(VideoBiosTest, ModeSetClearsTextMemoryUnlessBit7IsSet) {
-  StartWith(Adapter::kVgaColour);
-  PokeWord(kColourVideoSegment, 0, 0x1E41);
+  StartWith(Adapter::VgaColour);
+  PokeWord(ColourVideoSegment, 0, 0x1E41);
   Video(0x0083);
-  EXPECT_EQ(PeekWord(kColourVideoSegment, 0), 0x1E41);
+  EXPECT_EQ(PeekWord(ColourVideoSegment, 0), 0x1E41);
   Video(0x0003);
-  EXPECT_EQ(PeekWord(kColourVideoSegment, 0), 0x0720);
-  EXPECT_EQ(PeekWord(kColourVideoSegment, 24 * 160 + 158), 0x0720);
+  EXPECT_EQ(PeekWord(ColourVideoSegment, 0), 0x0720);
+  EXPECT_EQ(PeekWord(ColourVideoSegment, 24 * 160 + 158), 0x0720);
 }
 
 TEST(VideoBiosTest, KeepsAModeAChildLeftBehind) {
-  StartWith(Adapter::kVgaColour);
+  StartWith(Adapter::VgaColour);
   Video(0x0013);
   EXPECT_EQ(Video(0x0F00).Al(), 0x13);
   EXPECT_EQ(Video(0x0F00).Ah(), 40);
@@ -206,7 +206,7 @@ TEST(VideoBiosTest, KeepsAModeAChildLeftBehind) {
 }
 
 TEST(VideoBiosTest, CursorPositionAndShapeReadBack) {
-  StartWith(Adapter::kVgaColour);
+  StartWith(Adapter::VgaColour);
   Video(0x0200, 0x0000, 0, 0x1804);  // row 24, column 4
   Video(0x0100, 0, 0x2000);          // hidden
   Registers state = Video(0x0300);
@@ -231,11 +231,11 @@ TEST(VideoBiosTest, CursorPositionAndShapeReadBack) {
 }
 
 TEST(VideoBiosTest, ModeSetGivesTheModesNormalCursor) {
-  StartWith(Adapter::kVgaColour);
+  StartWith(Adapter::VgaColour);
   Video(0x0100, 0, 0x2000);
   Video(0x0003);
   EXPECT_EQ(Video(0x0300).cx, 0x0607);
-  StartWith(Adapter::kMono);
+  StartWith(Adapter::Mono);
   EXPECT_EQ(Video(0x0300).cx, 0x0B0C);
 }
 
@@ -244,9 +244,9 @@ struct BlinkCase {
   bool switch_answers;  // 1003h
 };
 
-constexpr BlinkCase kBlink[] = {
-    {Adapter::kVgaColour, true}, {Adapter::kEgaColour, true}, {Adapter::kMcgaColour, true},
-    {Adapter::kCga, false},      {Adapter::kMono, false},
+constexpr BlinkCase Blink[] = {
+    {Adapter::VgaColour, true}, {Adapter::EgaColour, true}, {Adapter::McgaColour, true},
+    {Adapter::Cga, false},      {Adapter::Mono, false},
 };
 
 class BlinkTest : public testing::TestWithParam<BlinkCase> {};
@@ -260,31 +260,31 @@ TEST_P(BlinkTest, BlinkSwitchThroughTheBios) {
   EXPECT_TRUE(CurrentScreenState().blink_enabled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, BlinkTest, testing::ValuesIn(kBlink));
+INSTANTIATE_TEST_SUITE_P(Adapters, BlinkTest, testing::ValuesIn(Blink));
 
 TEST(CgaPortsTest, ModeRegisterSwitchesBlinkAndScrollSwitchesItBackOn) {
-  StartWith(Adapter::kCga);
-  PortOut(kCgaModePort, 0x09);
+  StartWith(Adapter::Cga);
+  PortOut(CgaModePort, 0x09);
   EXPECT_FALSE(CurrentScreenState().blink_enabled);
-  PortOut(kCgaModePort, 0x29);
+  PortOut(CgaModePort, 0x29);
   EXPECT_TRUE(CurrentScreenState().blink_enabled);
-  PortOut(kCgaModePort, 0x09);
+  PortOut(CgaModePort, 0x09);
   Video(0x0601, 0x0700, 0x0100, 0x174F);  // the BIOS scroll rewrites the mode register
   EXPECT_TRUE(CurrentScreenState().blink_enabled);
 }
 
 TEST(CgaPortsTest, ModeRegisterExistsOnlyOnTheCga) {
-  StartWith(Adapter::kVgaColour);
-  PortOut(kCgaModePort, 0x09);
+  StartWith(Adapter::VgaColour);
+  PortOut(CgaModePort, 0x09);
   EXPECT_TRUE(CurrentScreenState().blink_enabled);
 }
 
 TEST(CgaPortsTest, StatusBitsMoveSoRetraceWaitsEnd) {
-  StartWith(Adapter::kCga);
+  StartWith(Adapter::Cga);
   bool saw_display_enable[2] = {false, false};
   bool saw_vertical = false;
   for (int i = 0; i < 16; ++i) {
-    const std::uint8_t status = PortIn(kCgaStatusPort);
+    const std::uint8_t status = PortIn(CgaStatusPort);
     saw_display_enable[status & 1] = true;
     saw_vertical |= (status & 0x08) != 0;
   }
@@ -296,13 +296,13 @@ TEST(CgaPortsTest, StatusBitsMoveSoRetraceWaitsEnd) {
 class ScrollTest : public testing::Test {
  protected:
   void SetUp() override {
-    StartWith(Adapter::kVgaColour);
+    StartWith(Adapter::VgaColour);
     for (int row = 0; row < 25; ++row)
-      for (int column = 0; column < 80; ++column) PokeWord(kColourVideoSegment, Offset(row, column), Cell(row));
+      for (int column = 0; column < 80; ++column) PokeWord(ColourVideoSegment, Offset(row, column), Cell(row));
   }
   static std::uint16_t Offset(int row, int column) { return static_cast<std::uint16_t>(row * 160 + column * 2); }
   static std::uint16_t Cell(int row) { return static_cast<std::uint16_t>(0x0700 | ('A' + row)); }
-  static std::uint16_t At(int row, int column) { return PeekWord(kColourVideoSegment, Offset(row, column)); }
+  static std::uint16_t At(int row, int column) { return PeekWord(ColourVideoSegment, Offset(row, column)); }
 };
 
 TEST_F(ScrollTest, UpMovesOnlyTheWindowAndBlanksInTheGivenAttribute) {
@@ -328,11 +328,11 @@ TEST_F(ScrollTest, DownAndWholeWindowClear) {
 }
 
 TEST(ScreenStateTest, ReadsTheVideoMemoryOfTheMode) {
-  StartWith(Adapter::kVgaColour);
-  EXPECT_EQ(CurrentScreenState().cells, MemoryAt(kColourVideoSegment, 0));
+  StartWith(Adapter::VgaColour);
+  EXPECT_EQ(CurrentScreenState().cells, MemoryAt(ColourVideoSegment, 0));
   EXPECT_FALSE(CurrentScreenState().monochrome);
   Video(0x0007);
-  EXPECT_EQ(CurrentScreenState().cells, MemoryAt(kMonoVideoSegment, 0));
+  EXPECT_EQ(CurrentScreenState().cells, MemoryAt(MonoVideoSegment, 0));
   EXPECT_TRUE(CurrentScreenState().monochrome);
 }
 

@@ -37,7 +37,7 @@ struct DocumentImage {
 };
 
 // Segment where the block lies; the parts follow it, then the word table.
-inline constexpr std::uint16_t kImageBlockSegment = 0x1000;
+inline constexpr std::uint16_t ImageBlockSegment = 0x1000;
 
 // LineCount the image stores.
 std::uint16_t ImageLineCount(const DocumentImage& image);

@@ -128,17 +128,17 @@ TEST(KeyDecoder, LinuxConsoleModifiersComeFromTheConsole) {
   int held = 0;
   KeyDecoderOptions options;
   options.query_console_modifiers = [&held] { return held; };
-  held = kModCtrl;
+  held = ModCtrl;
   ExpectKeys({{"linux", "\x1b[[A", {Ext(0x5E)}}, {"linux", "\x1b[C", {Ext(0x74)}}, {"linux", "\x1b[5~", {Ext(0x84)}}},
              options);
-  held = kModShift;
+  held = ModShift;
   ExpectKeys({{"linux", "\x1b[23~", {Ext(0x54)}}, {"linux", "\x1b[24~", {Ext(0x55)}}, {"linux", "\x1b[25~", {Ext(0x56)}},
               {"linux", "\t", {Ext(0x0F)}},         // Shift-Tab comes as Tab
               {"linux", "\x1b\t", {Ext(0x0F)}}},    // ... or as Esc Tab with older keymaps
              options);
   held = 0;
   ExpectKeys({{"linux", "\t", {Chr(0x09, 0x0F)}}, {"linux", "\x1b\t", {Ext(0xA5)}}}, options);
-  held = kModAlt;
+  held = ModAlt;
   ExpectKeys({{"linux", "\x1b[1;5C", {Ext(0x74)}}}, options);  // the sequence's own modifiers win
 }
 
@@ -276,7 +276,11 @@ TEST(KeyDecoder, TerminalSequencesAddedFromTerminfo) {
 TEST(KeyDecoder, SeedsFromTheTerminfoEntry) {
   KeyDecoder decoder;
   EXPECT_EQ(SeedFromTerminfo(decoder, "no-such-terminal-here"), 0);
-  if (SeedFromTerminfo(decoder, "xterm") == 0) GTEST_SKIP() << "no xterm terminfo entry";
+  const int found = SeedFromTerminfo(decoder, "xterm");
+  if (found == 0) GTEST_SKIP() << "no xterm terminfo entry";
+  // The ten cursor and editing keys in their plain and five modified forms
+  // (kUP, kUP3 .. kUP7, ...), the twelve function keys and back-tab.
+  EXPECT_GE(found, 10 * 6 + 12 + 1);
   EXPECT_EQ(DecodeWhole("\x1bOA\x1b[1;5C\x1bOP\x1b[Z", decoder),
             (std::vector<PcKey>{Ext(0x48), Ext(0x74), Ext(0x3B), Ext(0x0F)}));
 }

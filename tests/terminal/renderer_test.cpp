@@ -321,14 +321,14 @@ struct CursorCase {
 
 TEST(CursorStyleOf, FollowsTheBiosShape) {
   const CursorCase cases[] = {
-      {6, 7, false, false, 0, CursorStyle::kUnderline},
-      {0, 7, false, false, 0, CursorStyle::kBlock},
-      {12, 13, false, true, 0, CursorStyle::kUnderline},
-      {0, 13, false, true, 0, CursorStyle::kBlock},
-      {0x20, 0, false, false, 0, CursorStyle::kHidden},  // CH bit 5
-      {6, 7, true, false, 0, CursorStyle::kHidden},
-      {7, 6, false, false, 0, CursorStyle::kHidden},
-      {6, 7, false, false, 25, CursorStyle::kHidden},    // moved off the screen
+      {6, 7, false, false, 0, CursorStyle::Underline},
+      {0, 7, false, false, 0, CursorStyle::Block},
+      {12, 13, false, true, 0, CursorStyle::Underline},
+      {0, 13, false, true, 0, CursorStyle::Block},
+      {0x20, 0, false, false, 0, CursorStyle::Hidden},  // CH bit 5
+      {6, 7, true, false, 0, CursorStyle::Hidden},
+      {7, 6, false, false, 0, CursorStyle::Hidden},
+      {6, 7, false, false, 25, CursorStyle::Hidden},    // moved off the screen
   };
   for (const auto& c : cases) {
     ScreenState state;

@@ -78,7 +78,7 @@ class TmuxSession {
   std::string dir_;
 };
 
-const std::string kDemo = TERMINAL_DEMO_PATH;
+const std::string Demo = TERMINAL_DEMO_PATH;
 
 class SessionInTmux : public testing::Test {
  protected:
@@ -89,7 +89,7 @@ class SessionInTmux : public testing::Test {
   void StartDemo(TmuxSession& tmux) {
     tmux.Type("echo PRE-RUN-MARK; stty -a > " + tmux.dir() + "/stty_before");
     ASSERT_TRUE(tmux.WaitFor("PRE-RUN-MARK\n"));
-    tmux.Type("sh -c 'echo $$ > " + tmux.dir() + "/pid; exec " + kDemo + " show " + tmux.dir() +
+    tmux.Type("sh -c 'echo $$ > " + tmux.dir() + "/pid; exec " + Demo + " show " + tmux.dir() +
               "/keys'; echo DONE-$?; stty -a > " + tmux.dir() + "/stty_after");
   }
   void ExpectShellBack(TmuxSession& tmux, const std::string& exit_status) {
@@ -155,7 +155,7 @@ TEST_F(SessionInTmux, SignalsRestoreTheTerminal) {
 TEST_F(SessionInTmux, StopGivesTheShellBackAndContinueTheScreen) {
   TmuxSession tmux(80, 25);
   tmux.Type("stty -a > " + tmux.dir() + "/stty_before; clear");
-  tmux.Type("sh -c 'echo $$ > " + tmux.dir() + "/pid; exec " + kDemo + " show " + tmux.dir() + "/keys'");
+  tmux.Type("sh -c 'echo $$ > " + tmux.dir() + "/pid; exec " + Demo + " show " + tmux.dir() + "/keys'");
   ASSERT_TRUE(tmux.WaitFor("BRIGHT")) << tmux.Capture(false);
   std::system(("kill -TSTP " + ReadFile(tmux.dir() + "/pid")).c_str());
   ASSERT_TRUE(tmux.WaitFor("Stopped")) << tmux.Capture(false);
@@ -171,7 +171,7 @@ TEST_F(SessionInTmux, StopGivesTheShellBackAndContinueTheScreen) {
 
 TEST_F(SessionInTmux, TooSmallAtStartDrawsNothingAndFails) {
   TmuxSession tmux(70, 20);
-  tmux.Type("printf 'PRE-%s\\n' RUN-MARK; " + kDemo + " show " + tmux.dir() + "/keys; echo DONE-$?");
+  tmux.Type("printf 'PRE-%s\\n' RUN-MARK; " + Demo + " show " + tmux.dir() + "/keys; echo DONE-$?");
   ASSERT_TRUE(tmux.WaitFor("DONE-2")) << tmux.Capture(false);
   const std::string screen = tmux.Capture(false);
   EXPECT_NE(screen.find("terminal_demo: too small"), std::string::npos) << screen;
@@ -195,7 +195,7 @@ TEST_F(SessionInTmux, ShrinkingShowsANoticeAndGrowingRedraws) {
 
 TEST_F(SessionInTmux, MadeTooSmallWhileHandedBackShowsTheNoticeOnReturn) {
   TmuxSession tmux(80, 25);
-  tmux.Type(kDemo + " reopen " + tmux.dir() + "/keys; echo DONE-$?");
+  tmux.Type(Demo + " reopen " + tmux.dir() + "/keys; echo DONE-$?");
   ASSERT_TRUE(tmux.WaitFor("HANDED-BACK")) << tmux.Capture(false);
   tmux.Tmux("resize-window -t main -x 80 -y 20");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -208,7 +208,7 @@ TEST_F(SessionInTmux, MadeTooSmallWhileHandedBackShowsTheNoticeOnReturn) {
 }
 
 TEST(Session, OpenFailsWithoutATerminal) {
-  const std::string output = RunShell(kDemo + " show /dev/null </dev/null 2>&1; echo status $?");
+  const std::string output = RunShell(Demo + " show /dev/null </dev/null 2>&1; echo status $?");
   EXPECT_NE(output.find("terminal_demo: not a terminal"), std::string::npos) << output;
   EXPECT_NE(output.find("status 2"), std::string::npos) << output;
 }

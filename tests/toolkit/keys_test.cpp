@@ -23,24 +23,24 @@ using platform::terminal::PcKey;
 
 PcKey Ch(char c) { return PcKey{static_cast<std::uint8_t>(c), 0}; }
 PcKey Ext(std::uint8_t scan) { return PcKey{0, scan}; }
-const PcKey kEnter{13, 0x1C};
-const PcKey kEsc{27, 0x01};
-const PcKey kBackspace{8, 0x0E};
-const PcKey kTab{9, 0x0F};
-const PcKey kLeft = Ext(toolkit::ScanLeft);
-const PcKey kRight = Ext(toolkit::ScanRight);
-const PcKey kHome = Ext(toolkit::ScanHome);
-const PcKey kEnd = Ext(toolkit::ScanEnd);
-const PcKey kDel = Ext(toolkit::ScanDel);
-const PcKey kIns = Ext(toolkit::ScanIns);
-const PcKey kUp = Ext(toolkit::ScanUp);
-const PcKey kDown = Ext(toolkit::ScanDown);
+const PcKey Enter{13, 0x1C};
+const PcKey Esc{27, 0x01};
+const PcKey Backspace{8, 0x0E};
+const PcKey Tab{9, 0x0F};
+const PcKey Left = Ext(toolkit::ScanLeft);
+const PcKey Right = Ext(toolkit::ScanRight);
+const PcKey Home = Ext(toolkit::ScanHome);
+const PcKey End = Ext(toolkit::ScanEnd);
+const PcKey Del = Ext(toolkit::ScanDel);
+const PcKey Ins = Ext(toolkit::ScanIns);
+const PcKey Up = Ext(toolkit::ScanUp);
+const PcKey Down = Ext(toolkit::ScanDown);
 
 void Script(const std::vector<PcKey>& keys) {
   for (const PcKey& k : keys) platform::ScriptKey(k.character, k.scan);
 }
 
-void StartAll(platform::Adapter adapter = platform::Adapter::kVgaColour) { StartTestMachine(adapter); }
+void StartAll(platform::Adapter adapter = platform::Adapter::VgaColour) { StartTestMachine(adapter); }
 
 class KeysTest : public ::testing::Test {
  protected:
@@ -54,8 +54,8 @@ TEST_F(KeysTest, WaitKeyTellsExtendedKeysFromCharacters) {
     std::uint8_t code;
     bool extended;
   };
-  const Case cases[] = {{kLeft, 0x4B, true}, {Ch('K'), 0x4B, false}, {Ext(0x3B), 0x3B, true},
-                        {kEnter, 13, false}, {Ch('\x84'), 0x84, false}};
+  const Case cases[] = {{Left, 0x4B, true}, {Ch('K'), 0x4B, false}, {Ext(0x3B), 0x3B, true},
+                        {Enter, 13, false}, {Ch('\x84'), 0x84, false}};
   for (const Case& c : cases) {
     Script({c.key});
     const int idle_before = platform::IdleCallCount();
@@ -90,8 +90,8 @@ TEST_F(KeysTest, EditCharSetIsBlankThroughBrace) {
   }
 }
 
-constexpr std::uint8_t kFieldX = 10;
-constexpr std::uint8_t kFieldY = 5;
+constexpr std::uint8_t FieldX = 10;
+constexpr std::uint8_t FieldY = 5;
 
 struct EditCase {
   const char* name;
@@ -112,58 +112,58 @@ TEST_P(EditLineTest, EditsAsTheKeysSay) {
   platform::SetConsoleAttr(0x1F);
   Script(c.keys);
   std::uint8_t key = 0;
-  const platform::String result = toolkit::EditLine(kFieldX, kFieldY, c.max_len, c.initial, key);
+  const platform::String result = toolkit::EditLine(FieldX, FieldY, c.max_len, c.initial, key);
   EXPECT_EQ(result.Str(), c.result);
   EXPECT_EQ(key, c.end_key);
   EXPECT_EQ(platform::KeysWaiting(), 0u) << "the edit ended on its last key";
   if (c.cursor_column != 0) {
     EXPECT_EQ(platform::ConsoleWhereX(), c.cursor_column);
   }
-  EXPECT_EQ(platform::ConsoleWhereY(), kFieldY);
+  EXPECT_EQ(platform::ConsoleWhereY(), FieldY);
   // The field shows the text; after a shortening edit the rest was blanked.
-  const std::string shown = RowText(kFieldX, kFieldY, static_cast<int>(std::string(c.result).size()));
+  const std::string shown = RowText(FieldX, FieldY, static_cast<int>(std::string(c.result).size()));
   EXPECT_EQ(shown, c.result);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, EditLineTest,
     ::testing::Values(
-        EditCase{"first typed key replaces the offer", "abc", 10, true, {Ch('x'), kEnter}, "x", 13, kFieldX + 1},
-        EditCase{"end then type appends", "abc", 10, true, {kEnd, Ch('x'), kEnter}, "abcx", 13, kFieldX + 4},
-        EditCase{"left then type inserts", "abc", 10, true, {kLeft, Ch('x'), kEnter}, "abxc", 13, kFieldX + 3},
-        EditCase{"left then type overwrites", "abc", 10, false, {kLeft, Ch('x'), kEnter}, "abx", 13, kFieldX + 3},
-        EditCase{"esc gives back the offer", "abc", 10, true, {kBackspace, Ch('q'), kEsc}, "abc", 27, 0},
-        EditCase{"up ends keeping the edit", "abc", 10, true, {kBackspace, kUp}, "ab", 0x48, 0},
-        EditCase{"down ends keeping the edit", "abc", 10, true, {kEnd, Ch('d'), kDown}, "abcd", 0x50, 0},
-        EditCase{"H and P are text", "", 10, true, {Ch('H'), Ch('P'), kEnter}, "HP", 13, 0},
-        EditCase{"full field drops inserts", "abc", 3, true, {kHome, Ch('x'), Ch('y'), kEnter}, "abc", 13, kFieldX},
-        EditCase{"overwrite on the last cell stays there", "abc", 3, false, {kEnd, Ch('x'), Ch('y'), kEnter}, "aby",
-                 13, kFieldX + 2},
-        EditCase{"full offer: cursor after the field", "abc", 3, true, {kEnter}, "abc", 13, kFieldX + 3},
-        EditCase{"full offer: first typed replaces", "abc", 3, true, {Ch('z'), kEnter}, "z", 13, kFieldX + 1},
-        EditCase{"full offer: left then overwrite", "abc", 3, false, {kLeft, Ch('z'), kEnter}, "abz", 13, kFieldX + 2},
-        EditCase{"full offer: left then insert drops", "abc", 3, true, {kLeft, Ch('z'), kEnter}, "abc", 13,
-                 kFieldX + 2},
-        EditCase{"backspace at position 1 does nothing", "abc", 10, true, {kHome, kBackspace, kEnter}, "abc", 13,
-                 kFieldX},
-        EditCase{"backspace after the last deletes it", "abc", 10, true, {kBackspace, kEnter}, "ab", 13, kFieldX + 2},
-        EditCase{"backspace in the middle", "abcd", 10, true, {kLeft, kBackspace, kEnter}, "abd", 13, kFieldX + 2},
-        EditCase{"del after the last deletes nothing", "abc", 10, true, {kDel, kEnter}, "abc", 13, kFieldX + 3},
-        EditCase{"del at home", "abc", 10, true, {kHome, kDel, kEnter}, "bc", 13, kFieldX},
+        EditCase{"first typed key replaces the offer", "abc", 10, true, {Ch('x'), Enter}, "x", 13, FieldX + 1},
+        EditCase{"end then type appends", "abc", 10, true, {End, Ch('x'), Enter}, "abcx", 13, FieldX + 4},
+        EditCase{"left then type inserts", "abc", 10, true, {Left, Ch('x'), Enter}, "abxc", 13, FieldX + 3},
+        EditCase{"left then type overwrites", "abc", 10, false, {Left, Ch('x'), Enter}, "abx", 13, FieldX + 3},
+        EditCase{"esc gives back the offer", "abc", 10, true, {Backspace, Ch('q'), Esc}, "abc", 27, 0},
+        EditCase{"up ends keeping the edit", "abc", 10, true, {Backspace, Up}, "ab", 0x48, 0},
+        EditCase{"down ends keeping the edit", "abc", 10, true, {End, Ch('d'), Down}, "abcd", 0x50, 0},
+        EditCase{"H and P are text", "", 10, true, {Ch('H'), Ch('P'), Enter}, "HP", 13, 0},
+        EditCase{"full field drops inserts", "abc", 3, true, {Home, Ch('x'), Ch('y'), Enter}, "abc", 13, FieldX},
+        EditCase{"overwrite on the last cell stays there", "abc", 3, false, {End, Ch('x'), Ch('y'), Enter}, "aby",
+                 13, FieldX + 2},
+        EditCase{"full offer: cursor after the field", "abc", 3, true, {Enter}, "abc", 13, FieldX + 3},
+        EditCase{"full offer: first typed replaces", "abc", 3, true, {Ch('z'), Enter}, "z", 13, FieldX + 1},
+        EditCase{"full offer: left then overwrite", "abc", 3, false, {Left, Ch('z'), Enter}, "abz", 13, FieldX + 2},
+        EditCase{"full offer: left then insert drops", "abc", 3, true, {Left, Ch('z'), Enter}, "abc", 13,
+                 FieldX + 2},
+        EditCase{"backspace at position 1 does nothing", "abc", 10, true, {Home, Backspace, Enter}, "abc", 13,
+                 FieldX},
+        EditCase{"backspace after the last deletes it", "abc", 10, true, {Backspace, Enter}, "ab", 13, FieldX + 2},
+        EditCase{"backspace in the middle", "abcd", 10, true, {Left, Backspace, Enter}, "abd", 13, FieldX + 2},
+        EditCase{"del after the last deletes nothing", "abc", 10, true, {Del, Enter}, "abc", 13, FieldX + 3},
+        EditCase{"del at home", "abc", 10, true, {Home, Del, Enter}, "bc", 13, FieldX},
         EditCase{"right stops after the last character", "ab", 5, false,
-                 {kHome, kRight, kRight, kRight, kRight, Ch('x'), kEnter}, "abx", 13, kFieldX + 3},
+                 {Home, Right, Right, Right, Right, Ch('x'), Enter}, "abx", 13, FieldX + 3},
         EditCase{"right stops on the field's last cell", "abc", 3, false,
-                 {kHome, kRight, kRight, kRight, Ch('x'), kEnter}, "abx", 13, kFieldX + 2},
-        EditCase{"end with a full field sits on the last character", "abcde", 5, true, {kHome, kEnd, kEnter}, "abcde",
-                 13, kFieldX + 4},
-        EditCase{"home then type inserts in front", "abc", 10, true, {kHome, Ch('x'), kEnter}, "xabc", 13,
-                 kFieldX + 1},
+                 {Home, Right, Right, Right, Ch('x'), Enter}, "abx", 13, FieldX + 2},
+        EditCase{"end with a full field sits on the last character", "abcde", 5, true, {Home, End, Enter}, "abcde",
+                 13, FieldX + 4},
+        EditCase{"home then type inserts in front", "abc", 10, true, {Home, Ch('x'), Enter}, "xabc", 13,
+                 FieldX + 1},
         EditCase{"never text: tilde, DEL, 128 and up, tab", "abc", 10, true,
-                 {Ch('~'), Ch('\x7F'), Ch('\x84'), Ch('\xFF'), kTab, Ch('\x01'), kEnter}, "abc", 13, kFieldX + 3},
-        EditCase{"an extended key with a letter's code is no text", "abc", 10, true, {Ext(0x41), Ext(0x20), kEnter},
-                 "abc", 13, kFieldX + 3},
+                 {Ch('~'), Ch('\x7F'), Ch('\x84'), Ch('\xFF'), Tab, Ch('\x01'), Enter}, "abc", 13, FieldX + 3},
+        EditCase{"an extended key with a letter's code is no text", "abc", 10, true, {Ext(0x41), Ext(0x20), Enter},
+                 "abc", 13, FieldX + 3},
         EditCase{"first key arrow keeps the offer, later typing edits", "abc", 10, true,
-                 {kLeft, kLeft, kLeft, Ch('x'), kEnter}, "xabc", 13, kFieldX + 1}),
+                 {Left, Left, Left, Ch('x'), Enter}, "xabc", 13, FieldX + 1}),
     [](const ::testing::TestParamInfo<EditCase>& info) {
       std::string name;
       for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
@@ -172,41 +172,41 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(KeysTest, EscShowsTheOfferFollowedByBlanks) {
   platform::SetConsoleAttr(0x1F);
-  Script({kEnd, Ch('x'), Ch('y'), kEsc});
+  Script({End, Ch('x'), Ch('y'), Esc});
   std::uint8_t key = 0;
-  EXPECT_EQ(toolkit::EditLine(kFieldX, kFieldY, 8, "abc", key), "abc");
+  EXPECT_EQ(toolkit::EditLine(FieldX, FieldY, 8, "abc", key), "abc");
   EXPECT_EQ(key, 27);
-  EXPECT_EQ(RowText(kFieldX, kFieldY, 8), "abc     ");
+  EXPECT_EQ(RowText(FieldX, FieldY, 8), "abc     ");
 }
 
 TEST_F(KeysTest, FirstTypedKeyBlanksTheWholeField) {
   platform::SetConsoleAttr(0x1F);
-  toolkit::WriteAttrStr(1, kFieldY, 0x07, platform::String(std::string(80, '#')));
-  Script({Ch('x'), kEnter});
+  toolkit::WriteAttrStr(1, FieldY, 0x07, platform::String(std::string(80, '#')));
+  Script({Ch('x'), Enter});
   std::uint8_t key = 0;
-  toolkit::EditLine(kFieldX, kFieldY, 6, "abcdef", key);
-  EXPECT_EQ(RowText(kFieldX, kFieldY, 6), "x     ");
-  EXPECT_EQ(CharAt(kFieldX + 6, kFieldY), '#') << "nothing beyond the field";
+  toolkit::EditLine(FieldX, FieldY, 6, "abcdef", key);
+  EXPECT_EQ(RowText(FieldX, FieldY, 6), "x     ");
+  EXPECT_EQ(CharAt(FieldX + 6, FieldY), '#') << "nothing beyond the field";
 }
 
 TEST_F(KeysTest, InsModeHoldsFromOneEditToTheNext) {
   ASSERT_TRUE(toolkit::InsertMode());
   std::uint8_t key = 0;
-  Script({kIns, kEnter});
-  toolkit::EditLine(kFieldX, kFieldY, 10, "abc", key);
+  Script({Ins, Enter});
+  toolkit::EditLine(FieldX, FieldY, 10, "abc", key);
   EXPECT_FALSE(toolkit::InsertMode());
-  Script({kLeft, Ch('x'), kEnter});
-  EXPECT_EQ(toolkit::EditLine(kFieldX, kFieldY, 10, "abc", key), "abx");
-  Script({kIns, kLeft, Ch('x'), kEnter});
-  EXPECT_EQ(toolkit::EditLine(kFieldX, kFieldY, 10, "abc", key), "abxc");
+  Script({Left, Ch('x'), Enter});
+  EXPECT_EQ(toolkit::EditLine(FieldX, FieldY, 10, "abc", key), "abx");
+  Script({Ins, Left, Ch('x'), Enter});
+  EXPECT_EQ(toolkit::EditLine(FieldX, FieldY, 10, "abc", key), "abxc");
   EXPECT_TRUE(toolkit::InsertMode());
 }
 
 TEST_F(KeysTest, UnderlineCursorWhileEditing) {
-  Script({kEnter});
+  Script({Enter});
   std::uint8_t key = 0;
   toolkit::HideCursor();
-  toolkit::EditLine(kFieldX, kFieldY, 10, "abc", key);
+  toolkit::EditLine(FieldX, FieldY, 10, "abc", key);
   EXPECT_EQ(platform::VideoBios().cursor_shape, 0x0607);
 }
 
@@ -220,12 +220,12 @@ Peek& Peeked() {
   static Peek peek;
   return peek;
 }
-constexpr std::uint8_t kPromptX = 1;
-constexpr std::uint8_t kPromptY = 25;
+constexpr std::uint8_t PromptX = 1;
+constexpr std::uint8_t PromptY = 25;
 bool PeekThenEnter() {
-  Peeked().prompt_attr = AttrAt(kPromptX, kPromptY);
-  Peeked().field_attr = AttrAt(kPromptX + 6, kPromptY);
-  Peeked().field = RowText(kPromptX + 6, kPromptY, 5);
+  Peeked().prompt_attr = AttrAt(PromptX, PromptY);
+  Peeked().field_attr = AttrAt(PromptX + 6, PromptY);
+  Peeked().field = RowText(PromptX + 6, PromptY, 5);
   platform::ScriptKey(13, 0x1C);
   platform::SetKeyStarvedHandler(nullptr);
   return true;
@@ -238,27 +238,27 @@ TEST(PromptLineTest, FieldColourWhileEditingThenTheCallersAttribute) {
     std::uint8_t prompt_attr;
     std::uint8_t field_attr;
   };
-  const Case cases[] = {{platform::Adapter::kVgaColour, 0x1E, 0x1F, 0x1F},
-                        {platform::Adapter::kVgaColour, 0xC2, 0x4F, 0x1F},
-                        {platform::Adapter::kMono, 0x07, 0x0F, 0x70}};
+  const Case cases[] = {{platform::Adapter::VgaColour, 0x1E, 0x1F, 0x1F},
+                        {platform::Adapter::VgaColour, 0xC2, 0x4F, 0x1F},
+                        {platform::Adapter::Mono, 0x07, 0x0F, 0x70}};
   for (const Case& c : cases) {
     StartAll(c.adapter);
     Peeked() = Peek{};
     platform::SetConsoleAttr(c.caller_attr);
-    toolkit::WriteAttrStr(1, kPromptY, 0x00, platform::String(std::string(80, '#')));
+    toolkit::WriteAttrStr(1, PromptY, 0x00, platform::String(std::string(80, '#')));
     platform::SetKeyStarvedHandler(PeekThenEnter);
-    Script({kBackspace, kBackspace});
+    Script({Backspace, Backspace});
     platform::String answer = "abcd";
     std::uint8_t key = 0;
-    toolkit::PromptLine(kPromptX, kPromptY, 5, " Find:", answer, key);
+    toolkit::PromptLine(PromptX, PromptY, 5, " Find:", answer, key);
     EXPECT_EQ(Peeked().prompt_attr, c.prompt_attr);
     EXPECT_EQ(Peeked().field_attr, c.field_attr);
     EXPECT_EQ(Peeked().field, "ab   ");
     EXPECT_EQ(answer, "ab");
     EXPECT_EQ(key, 13);
-    EXPECT_EQ(RowText(1, kPromptY, 11), " Find:ab   ");
-    for (int x = 1; x <= 11; ++x) EXPECT_EQ(AttrAt(x, kPromptY), c.caller_attr) << x;
-    EXPECT_EQ(CharAt(12, kPromptY), '#') << "nothing past the field";
+    EXPECT_EQ(RowText(1, PromptY, 11), " Find:ab   ");
+    for (int x = 1; x <= 11; ++x) EXPECT_EQ(AttrAt(x, PromptY), c.caller_attr) << x;
+    EXPECT_EQ(CharAt(12, PromptY), '#') << "nothing past the field";
     EXPECT_EQ(platform::ConsoleAttr(), c.caller_attr);
     EXPECT_EQ(platform::ConsoleWhereX(), 12);
   }
@@ -268,7 +268,7 @@ TEST(PromptLineTest, FieldColourWhileEditingThenTheCallersAttribute) {
 TEST(PromptLineTest, EscRestoresTheAnswerAndBlanksTheRestInTheCallersAttribute) {
   StartAll();
   platform::SetConsoleAttr(0x4E);
-  Script({kEnd, Ch('z'), Ch('z'), kEsc});
+  Script({End, Ch('z'), Ch('z'), Esc});
   platform::String answer = "ab";
   std::uint8_t key = 0;
   toolkit::PromptLine(1, 25, 6, "Q?", answer, key);

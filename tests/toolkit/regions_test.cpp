@@ -127,8 +127,8 @@ TEST(RegionsStartTest, NormalCursorByVideoSegment) {
     std::uint8_t start;
     std::uint16_t shown;
   };
-  for (const Case& c : {Case{platform::Adapter::kMono, 12, 0x0C0D}, Case{platform::Adapter::kVgaColour, 6, 0x0607},
-                        Case{platform::Adapter::kCga, 6, 0x0607}}) {
+  for (const Case& c : {Case{platform::Adapter::Mono, 12, 0x0C0D}, Case{platform::Adapter::VgaColour, 6, 0x0607},
+                        Case{platform::Adapter::Cga, 6, 0x0607}}) {
     StartTestMachine(c.adapter);
     EXPECT_EQ(toolkit::NormalCursorStart(), c.start);
     EXPECT_EQ(toolkit::ShadowFore(), 3);
@@ -300,7 +300,7 @@ TEST_F(RegionsTest, AnEleventhWindowIsNeitherSavedNorDrawn) {
 class SnowRegionsTest : public RegionsTest {
  protected:
   void SetUp() override {
-    StartTestMachine(platform::Adapter::kCga);
+    StartTestMachine(platform::Adapter::Cga);
     ASSERT_TRUE(toolkit::SnowCheck());
     FillPattern();
     platform::ResetInterruptMask();

@@ -64,15 +64,15 @@ TEST_P(AdapterStartTest, BlinkSwitchByTheAdaptersClass) {
 INSTANTIATE_TEST_SUITE_P(
     Adapters, AdapterStartTest,
     ::testing::Values(
-        AdapterCase{"VgaColour", Adapter::kVgaColour, 0xB800, false, true, true, false, toolkit::AdapterEgaVga, 0x0607},
-        AdapterCase{"VgaMono", Adapter::kVgaMono, 0xB000, false, false, true, true, toolkit::AdapterMono, 0x0C0D},
-        AdapterCase{"McgaColour", Adapter::kMcgaColour, 0xB800, false, true, true, false, toolkit::AdapterEgaVga,
+        AdapterCase{"VgaColour", Adapter::VgaColour, 0xB800, false, true, true, false, toolkit::AdapterEgaVga, 0x0607},
+        AdapterCase{"VgaMono", Adapter::VgaMono, 0xB000, false, false, true, true, toolkit::AdapterMono, 0x0C0D},
+        AdapterCase{"McgaColour", Adapter::McgaColour, 0xB800, false, true, true, false, toolkit::AdapterEgaVga,
                     0x0607},
-        AdapterCase{"McgaMono", Adapter::kMcgaMono, 0xB800, false, false, true, false, toolkit::AdapterMono, 0x0607},
-        AdapterCase{"EgaColour", Adapter::kEgaColour, 0xB800, false, true, true, false, toolkit::AdapterEgaVga, 0x0607},
-        AdapterCase{"EgaMono", Adapter::kEgaMono, 0xB000, false, false, true, true, toolkit::AdapterMono, 0x0C0D},
-        AdapterCase{"Cga", Adapter::kCga, 0xB800, true, true, false, false, toolkit::AdapterCga, 0x0607},
-        AdapterCase{"Mono", Adapter::kMono, 0xB000, false, false, false, true, toolkit::AdapterMono, 0x0C0D}),
+        AdapterCase{"McgaMono", Adapter::McgaMono, 0xB800, false, false, true, false, toolkit::AdapterMono, 0x0607},
+        AdapterCase{"EgaColour", Adapter::EgaColour, 0xB800, false, true, true, false, toolkit::AdapterEgaVga, 0x0607},
+        AdapterCase{"EgaMono", Adapter::EgaMono, 0xB000, false, false, true, true, toolkit::AdapterMono, 0x0C0D},
+        AdapterCase{"Cga", Adapter::Cga, 0xB800, true, true, false, false, toolkit::AdapterCga, 0x0607},
+        AdapterCase{"Mono", Adapter::Mono, 0xB000, false, false, false, true, toolkit::AdapterMono, 0x0C0D}),
     [](const ::testing::TestParamInfo<AdapterCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

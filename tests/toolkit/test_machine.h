@@ -9,7 +9,7 @@
 
 namespace toolkit_test {
 
-inline void StartTestMachine(platform::Adapter adapter = platform::Adapter::kVgaColour) {
+inline void StartTestMachine(platform::Adapter adapter = platform::Adapter::VgaColour) {
   platform::ResetMachine();
   platform::Settings().adapter = adapter;
   platform::StartMachine();

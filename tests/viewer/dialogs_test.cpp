@@ -248,10 +248,10 @@ TEST_P(AskYesNoTest, AnswersOnlyToEnterYAndN) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, AskYesNoTest,
-    ::testing::Values(YesNoCase{true, {testing::kEnter}, true}, YesNoCase{true, {testing::Plain('n')}, false},
-                      YesNoCase{true, {testing::Plain('y')}, true}, YesNoCase{false, {testing::kEnter}, false},
+    ::testing::Values(YesNoCase{true, {testing::Enter}, true}, YesNoCase{true, {testing::Plain('n')}, false},
+                      YesNoCase{true, {testing::Plain('y')}, true}, YesNoCase{false, {testing::Enter}, false},
                       YesNoCase{false, {testing::Plain('Y')}, true},
-                      YesNoCase{false, {testing::kEsc, testing::kUp, testing::Extended(0x59), testing::Plain('q'),
+                      YesNoCase{false, {testing::Esc, testing::Up, testing::Extended(0x59), testing::Plain('q'),
                                         testing::Plain('y')},
                                 true}));
 
@@ -279,17 +279,17 @@ TEST(InputLine, ReturnsEditedTextOrTheDefaultOnEsc) {
   StartOnText(doc, false);
 
   testing::ScriptString("needle");
-  testing::Script({testing::kEnter});
+  testing::Script({testing::Enter});
   EXPECT_EQ(frame::InputLine("Text to find: ", "old").Str(), "needle");
   EXPECT_EQ(frame::DialogKey(), 13);
 
   testing::ScriptString("zzz");
-  testing::Script({testing::kEsc});
+  testing::Script({testing::Esc});
   EXPECT_EQ(frame::InputLine("Text to find: ", "old").Str(), "old");
   EXPECT_EQ(frame::DialogKey(), 27);
 
   testing::ScriptString("up");
-  testing::Script({testing::kUp});
+  testing::Script({testing::Up});
   EXPECT_EQ(frame::InputLine("Text to find: ", "").Str(), "up");
   EXPECT_EQ(frame::DialogKey(), 72);
 

@@ -52,10 +52,10 @@ void RunKeys(const std::vector<Key>& keys) {
 }
 
 // F, the text, Enter, then the answer to the global or local question.
-std::vector<Key> Find(const std::string& text, Key range = testing::kEnter) {
+std::vector<Key> Find(const std::string& text, Key range = testing::Enter) {
   std::vector<Key> keys{Plain('f')};
   for (char ch : text) keys.push_back(Plain(ch));
-  keys.push_back(testing::kEnter);
+  keys.push_back(testing::Enter);
   keys.push_back(range);
   return keys;
 }
@@ -84,7 +84,7 @@ TEST_F(FindTest, RepeatGoesOnAfterTheLastMatchThenFailsForGood) {
   EXPECT_EQ(view.TopLine, 290);
   EXPECT_EQ(CellAttr(5, 12), frame::FoundAttr());
   EXPECT_EQ(CellAttr(13, 12), document::Display().CurrentColours.DefaultAttr) << "only the first in a line";
-  RunKeys({testing::kEnter});
+  RunKeys({testing::Enter});
   EXPECT_EQ(view.TopLine, 490) << "Enter repeats; case is ignored";
   RunKeys({Plain('\x0C')});
   EXPECT_EQ(view.TopLine, 490);
@@ -97,14 +97,14 @@ TEST_F(FindTest, RepeatGoesOnAfterTheLastMatchThenFailsForGood) {
 
 TEST_F(FindTest, EscAtTheTextPromptChangesNothing) {
   RunKeys(Find("abc"));
-  RunKeys({Plain('f'), Plain('z'), testing::kEsc, testing::kPgDn});
+  RunKeys({Plain('f'), Plain('z'), testing::Esc, testing::PgDn});
   EXPECT_EQ(search.SearchText.Str(), "abc");
   EXPECT_EQ(view.TopLine, 1 + 22);
 }
 
 TEST_F(FindTest, EscAtTheRangeQuestionKeepsTheNewTextForRepeat) {
   RunKeys(Find("abc"));  // ResumeLine 6
-  RunKeys(Find("eleven", testing::kEsc));
+  RunKeys(Find("eleven", testing::Esc));
   EXPECT_EQ(search.SearchText.Str(), "eleven");
   EXPECT_EQ(search.SearchKey.Str(), "ELEVEN");
   EXPECT_EQ(view.TopLine, 1);
@@ -180,7 +180,7 @@ TEST(LocalFind, SearchesTheSectionThatHoldsTheView) {
   RunKeys(Find("abc", Plain('L')));
   EXPECT_EQ(document::View().TopLine, 290);
   EXPECT_FALSE(Search().GlobalSearch);
-  RunKeys(Find("abc", testing::kEnter));
+  RunKeys(Find("abc", testing::Enter));
   EXPECT_EQ(Search().SearchFirst, 100) << "Enter keeps local";
 }
 
@@ -188,7 +188,7 @@ TEST(FindCancel, EscDuringTheScanLeavesTheView) {
   testing::StartViewer(SearchDocument());
   RunKeys(Find("abc"));  // line 5
   testing::Script(Find("eleven-never"));
-  testing::Script({testing::kEsc});  // waiting when line 80 is reached
+  testing::Script({testing::Esc});  // waiting when line 80 is reached
   RunKeys({});
   EXPECT_EQ(document::View().TopLine, 1);
   EXPECT_EQ(Search().ResumeLine, 6);

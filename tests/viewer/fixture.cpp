@@ -53,7 +53,7 @@ std::vector<std::string> NumberedLines(int n) {
 
 void LoadDocument(const ViewerDocument& doc) {
   ResetEveryFloor();
-  if (doc.adapter != platform::Adapter::kVgaColour || doc.rows != 25) {
+  if (doc.adapter != platform::Adapter::VgaColour || doc.rows != 25) {
     platform::Settings().adapter = doc.adapter;
     platform::Settings().rows = doc.rows;
     platform::StartMachine();

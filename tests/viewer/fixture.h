@@ -26,7 +26,7 @@ struct ViewerDocument {
   std::uint8_t left_margin = 0;
   std::vector<std::string> parameters;  // the command line
   std::vector<std::string> environment;  // NAME=value, as the host gives it
-  platform::Adapter adapter = platform::Adapter::kVgaColour;
+  platform::Adapter adapter = platform::Adapter::VgaColour;
   int rows = 25;
 };
 
@@ -56,16 +56,16 @@ void StartViewer(const ViewerDocument& document, const std::vector<std::pair<std
 using Key = std::pair<std::uint8_t, std::uint8_t>;
 inline constexpr Key Plain(char ch) { return {static_cast<std::uint8_t>(ch), 0}; }
 inline constexpr Key Extended(std::uint8_t scan) { return {0, scan}; }
-inline constexpr Key kEnter{13, 0x1C};
-inline constexpr Key kEsc{27, 0x01};
-inline constexpr Key kUp{0, 0x48};
-inline constexpr Key kDown{0, 0x50};
-inline constexpr Key kLeft{0, 0x4B};
-inline constexpr Key kRight{0, 0x4D};
-inline constexpr Key kPgUp{0, 0x49};
-inline constexpr Key kPgDn{0, 0x51};
-inline constexpr Key kHome{0, 0x47};
-inline constexpr Key kEnd{0, 0x4F};
+inline constexpr Key Enter{13, 0x1C};
+inline constexpr Key Esc{27, 0x01};
+inline constexpr Key Up{0, 0x48};
+inline constexpr Key Down{0, 0x50};
+inline constexpr Key Left{0, 0x4B};
+inline constexpr Key Right{0, 0x4D};
+inline constexpr Key PgUp{0, 0x49};
+inline constexpr Key PgDn{0, 0x51};
+inline constexpr Key Home{0, 0x47};
+inline constexpr Key End{0, 0x4F};
 void Script(const std::vector<Key>& keys);
 void ScriptString(const std::string& text);
 

@@ -58,7 +58,7 @@ class HelpTest : public ::testing::Test {
   void WriteHelp(const std::string& bytes) {
     std::ofstream(dir_ / "HELP.DOC", std::ios::binary) << bytes;
   }
-  void Start(int rows = 25, platform::Adapter adapter = platform::Adapter::kVgaColour) {
+  void Start(int rows = 25, platform::Adapter adapter = platform::Adapter::VgaColour) {
     testing::ViewerDocument doc;
     doc.lines = testing::NumberedLines(60);
     doc.rows = rows;
@@ -157,7 +157,7 @@ TEST_F(HelpTest, BinaryAndUnendedTextShowAsGlyphs) {
 
 TEST_F(HelpTest, MonochromeColours) {
   WriteHelp("Key: text\r\n");
-  Start(25, platform::Adapter::kMono);
+  Start(25, platform::Adapter::Mono);
   Show();
   EXPECT_EQ(g_attrs[2][1], 0x0E);
   EXPECT_EQ(g_attrs[2][6], 0x07);
@@ -289,7 +289,7 @@ TEST_F(HelpSearchTest, UnsetOrHugePathFindsNothingWithoutHarm) {
 struct InfoCase {
   std::vector<std::string> lines;
   int first_column;
-  platform::Adapter adapter = platform::Adapter::kVgaColour;
+  platform::Adapter adapter = platform::Adapter::VgaColour;
   std::uint8_t attr = 0x1F;
 };
 
@@ -318,7 +318,7 @@ TEST_P(InfoWindowTest, FramedWindowRestoresTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Lines, InfoWindowTest,
                          ::testing::Values(InfoCase{{}, 0}, InfoCase{{std::string(58, 'i')}, 11},
                                            InfoCase{{"0123456789", "second"}, 35},
-                                           InfoCase{{"0123456789"}, 35, platform::Adapter::kMono, 0x07}));
+                                           InfoCase{{"0123456789"}, 35, platform::Adapter::Mono, 0x07}));
 
 }  // namespace
 }  // namespace viewer

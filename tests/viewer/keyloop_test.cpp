@@ -69,57 +69,57 @@ TEST_P(ViewMoveTest, MovesTheView) {
   }
 }
 
-const Key kAltF1 = Extended(0x68), kCtrlRight = Extended(0x74), kCtrlLeft = Extended(0x73),
-          kCtrlPgDn = Extended(0x76), kCtrlHome = Extended(0x77), kShiftTab = Extended(0x0F), kTab = Plain('\t'),
-          kCtrlPgUp = Extended(0x84), kAltF10 = Extended(0x71);
+const Key AltF1 = Extended(0x68), CtrlRight = Extended(0x74), CtrlLeft = Extended(0x73),
+          CtrlPgDn = Extended(0x76), CtrlHome = Extended(0x77), ShiftTab = Extended(0x0F), Tab = Plain('\t'),
+          CtrlPgUp = Extended(0x84), AltF10 = Extended(0x71);
 
 std::vector<Key> Repeat(Key key, int times) { return std::vector<Key>(static_cast<std::size_t>(times), key); }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ViewMoveTest,
     ::testing::Values(
-        MoveCase{"PageDown", 100, {testing::kPgDn}, 23, 0},
-        MoveCase{"PageDownThenUp", 100, {testing::kPgDn, testing::kPgUp}, 1, 0},
-        MoveCase{"PageUpBelow23GoesToTop", 100, {testing::kDown, testing::kDown, testing::kPgUp}, 1, 0},
-        MoveCase{"PageUpFrom25", 100, {testing::kDown, testing::kDown, testing::kPgDn, testing::kPgUp}, 3, 0},
-        MoveCase{"PageDownFrom67", 100, Repeat(testing::kPgDn, 4), 89, 0},
-        MoveCase{"PageDownStopsAtLastPage", 100, Repeat(testing::kPgDn, 9), 89, 0},
-        MoveCase{"End", 100, {testing::kEnd}, 78, 0},
-        MoveCase{"CtrlPgDnActsAsEnd", 100, {kCtrlPgDn}, 78, 0},
-        MoveCase{"HomeAfterEnd", 100, {testing::kEnd, testing::kHome}, 1, 0},
-        MoveCase{"CtrlPgUpActsAsHome", 100, {testing::kEnd, kCtrlPgUp}, 1, 0},
-        MoveCase{"AltF10ActsAsPgDn", 100, {kAltF10}, 23, 0},
-        MoveCase{"DownAndSpace", 100, {testing::kDown, Plain(' '), testing::kDown}, 4, 0},
-        MoveCase{"UpAfterDown", 100, {testing::kDown, testing::kDown, testing::kUp}, 2, 0},
-        MoveCase{"AltF1ActsAsUp", 100, {testing::kDown, testing::kDown, kAltF1}, 2, 0},
-        MoveCase{"UpAtTopDoesNothing", 100, {testing::kUp, testing::kPgUp}, 1, 0},
-        MoveCase{"ShortDocumentDoesNotMove", 10, {testing::kDown, Plain(' '), testing::kPgDn, testing::kEnd}, 1, 0},
-        MoveCase{"DownStopsWhenLastLineShows", 25, Repeat(testing::kDown, 5), 3, 0},
-        MoveCase{"RightStopsAt186", 100, Repeat(testing::kRight, 200), 1, 186},
-        MoveCase{"TabFrom185", 100, [] { auto k = Repeat(testing::kRight, 185); k.push_back(kTab); return k; }(), 1, 193},
-        MoveCase{"TabAt186DoesNothing", 100, [] { auto k = Repeat(testing::kRight, 186); k.push_back(kTab); return k; }(), 1, 186},
-        MoveCase{"CtrlRightActsAsTab", 100, {kCtrlRight, kCtrlRight}, 1, 16},
-        MoveCase{"ShiftTabFrom5", 100, [] { auto k = Repeat(testing::kRight, 5); k.push_back(kShiftTab); return k; }(), 1, 0},
-        MoveCase{"CtrlLeftActsAsShiftTab", 100, {kTab, kTab, kCtrlLeft}, 1, 8},
-        MoveCase{"LeftAtZero", 100, {testing::kLeft}, 1, 0},
-        MoveCase{"CtrlHomeDoesNothing", 100, {testing::kPgDn, kCtrlHome}, 23, 0},
+        MoveCase{"PageDown", 100, {testing::PgDn}, 23, 0},
+        MoveCase{"PageDownThenUp", 100, {testing::PgDn, testing::PgUp}, 1, 0},
+        MoveCase{"PageUpBelow23GoesToTop", 100, {testing::Down, testing::Down, testing::PgUp}, 1, 0},
+        MoveCase{"PageUpFrom25", 100, {testing::Down, testing::Down, testing::PgDn, testing::PgUp}, 3, 0},
+        MoveCase{"PageDownFrom67", 100, Repeat(testing::PgDn, 4), 89, 0},
+        MoveCase{"PageDownStopsAtLastPage", 100, Repeat(testing::PgDn, 9), 89, 0},
+        MoveCase{"End", 100, {testing::End}, 78, 0},
+        MoveCase{"CtrlPgDnActsAsEnd", 100, {CtrlPgDn}, 78, 0},
+        MoveCase{"HomeAfterEnd", 100, {testing::End, testing::Home}, 1, 0},
+        MoveCase{"CtrlPgUpActsAsHome", 100, {testing::End, CtrlPgUp}, 1, 0},
+        MoveCase{"AltF10ActsAsPgDn", 100, {AltF10}, 23, 0},
+        MoveCase{"DownAndSpace", 100, {testing::Down, Plain(' '), testing::Down}, 4, 0},
+        MoveCase{"UpAfterDown", 100, {testing::Down, testing::Down, testing::Up}, 2, 0},
+        MoveCase{"AltF1ActsAsUp", 100, {testing::Down, testing::Down, AltF1}, 2, 0},
+        MoveCase{"UpAtTopDoesNothing", 100, {testing::Up, testing::PgUp}, 1, 0},
+        MoveCase{"ShortDocumentDoesNotMove", 10, {testing::Down, Plain(' '), testing::PgDn, testing::End}, 1, 0},
+        MoveCase{"DownStopsWhenLastLineShows", 25, Repeat(testing::Down, 5), 3, 0},
+        MoveCase{"RightStopsAt186", 100, Repeat(testing::Right, 200), 1, 186},
+        MoveCase{"TabFrom185", 100, [] { auto k = Repeat(testing::Right, 185); k.push_back(Tab); return k; }(), 1, 193},
+        MoveCase{"TabAt186DoesNothing", 100, [] { auto k = Repeat(testing::Right, 186); k.push_back(Tab); return k; }(), 1, 186},
+        MoveCase{"CtrlRightActsAsTab", 100, {CtrlRight, CtrlRight}, 1, 16},
+        MoveCase{"ShiftTabFrom5", 100, [] { auto k = Repeat(testing::Right, 5); k.push_back(ShiftTab); return k; }(), 1, 0},
+        MoveCase{"CtrlLeftActsAsShiftTab", 100, {Tab, Tab, CtrlLeft}, 1, 8},
+        MoveCase{"LeftAtZero", 100, {testing::Left}, 1, 0},
+        MoveCase{"CtrlHomeDoesNothing", 100, {testing::PgDn, CtrlHome}, 23, 0},
         MoveCase{"UnknownPlainKeys", 100, {Plain('z'), Plain('1'), Plain('K'), Plain('W')}, 1, 0},
         // A page is the window less one line on every screen height.
-        MoveCase{"PageDownOn50Rows", 100, {testing::kPgDn}, 48, 0, 50},
-        MoveCase{"PageUpOn50Rows", 100, {testing::kDown, testing::kDown, testing::kPgDn, testing::kPgUp}, 3, 0, 50},
-        MoveCase{"PageUpBelow48GoesToTopOn50Rows", 100, {testing::kPgDn, testing::kUp, testing::kPgUp}, 1, 0, 50},
-        MoveCase{"EndOn43Rows", 100, {testing::kEnd}, 60, 0, 43},
-        MoveCase{"DownStopsOn43Rows", 45, Repeat(testing::kDown, 9), 5, 0, 43},
-        MoveCase{"ShortDocumentOn50Rows", 48, {testing::kDown, testing::kPgDn, testing::kEnd}, 1, 0, 50}),
+        MoveCase{"PageDownOn50Rows", 100, {testing::PgDn}, 48, 0, 50},
+        MoveCase{"PageUpOn50Rows", 100, {testing::Down, testing::Down, testing::PgDn, testing::PgUp}, 3, 0, 50},
+        MoveCase{"PageUpBelow48GoesToTopOn50Rows", 100, {testing::PgDn, testing::Up, testing::PgUp}, 1, 0, 50},
+        MoveCase{"EndOn43Rows", 100, {testing::End}, 60, 0, 43},
+        MoveCase{"DownStopsOn43Rows", 45, Repeat(testing::Down, 9), 5, 0, 43},
+        MoveCase{"ShortDocumentOn50Rows", 48, {testing::Down, testing::PgDn, testing::End}, 1, 0, 50}),
     [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
 
 TEST(KeyLoop, LineDownScrollsAndDrawsTheNewBottomRow) {
   testing::StartViewer(Lines(100));
-  RunKeys({testing::kDown});
+  RunKeys({testing::Down});
   EXPECT_EQ(TextRow(2), "Line 2");
   EXPECT_EQ(TextRow(23), "Line 23");
   EXPECT_EQ(TextRow(24), "Line 24");
-  RunKeys({testing::kUp});
+  RunKeys({testing::Up});
   EXPECT_EQ(TextRow(2), "Line 1");
   EXPECT_EQ(TextRow(24), "Line 23");
 }
@@ -128,11 +128,11 @@ TEST(KeyLoop, LineMovesOnA50RowScreenDrawTheNewRowAtTheWindowsEdge) {
   testing::ViewerDocument doc = Lines(100);
   doc.rows = 50;
   testing::StartViewer(doc);
-  RunKeys({testing::kDown});
+  RunKeys({testing::Down});
   EXPECT_EQ(TextRow(48), "Line 48");
   EXPECT_EQ(TextRow(49), "Line 49");
   EXPECT_EQ(RowText(50).substr(0, 3), " L:") << "the scroll stays inside the text window";
-  RunKeys({testing::kUp});
+  RunKeys({testing::Up});
   EXPECT_EQ(TextRow(2), "Line 1");
   EXPECT_EQ(TextRow(49), "Line 48");
   EXPECT_EQ(RowText(1).substr(0, 14), "Fixture Reader");
@@ -141,9 +141,9 @@ TEST(KeyLoop, LineMovesOnA50RowScreenDrawTheNewRowAtTheWindowsEdge) {
 // The CGA BIOS turns blinking back on with every scroll of the window.
 TEST(KeyLoop, LineMovesOnACgaKeepBlinkingOff) {
   testing::ViewerDocument doc = Lines(100);
-  doc.adapter = platform::Adapter::kCga;
+  doc.adapter = platform::Adapter::Cga;
   testing::StartViewer(doc);
-  for (const Key& key : {testing::kDown, testing::kUp}) {
+  for (const Key& key : {testing::Down, testing::Up}) {
     RunKeys({key});
     EXPECT_FALSE(platform::VideoBios().blink_enabled);
   }
@@ -174,8 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, MenuKeyTest,
     ::testing::Values(MenuKeyCase{"F10", 2, Extended(0x44), true}, MenuKeyCase{"CtrlF7", 2, Extended(0x64), true},
                       MenuKeyCase{"m", 2, Plain('m'), true}, MenuKeyCase{"M", 3, Plain('M'), true},
-                      MenuKeyCase{"Esc", 2, testing::kEsc, true},
-                      MenuKeyCase{"RightIsNotM", 2, testing::kRight, false},
+                      MenuKeyCase{"Esc", 2, testing::Esc, true},
+                      MenuKeyCase{"RightIsNotM", 2, testing::Right, false},
                       MenuKeyCase{"PlainDIsNotF10", 2, Plain('d'), false},
                       MenuKeyCase{"F10OneTitle", 1, Extended(0x44), false},
                       MenuKeyCase{"MOneTitle", 1, Plain('m'), false},
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeyLoop, LastPageShowsBlankRowsAfterTheLastLine) {
   testing::StartViewer(Lines(100));
-  RunKeys(Repeat(testing::kPgDn, 4));
+  RunKeys(Repeat(testing::PgDn, 4));
   EXPECT_EQ(TextRow(13), "Line 100");
   EXPECT_EQ(TextRow(14), "");
   EXPECT_EQ(RowText(25).substr(3, 10), "  100 100%");
@@ -210,7 +210,7 @@ TEST_P(SectionMoveTest, PlusAndMinus) {
   EXPECT_EQ(document::View().TopLine, c.top_line);
 }
 
-std::vector<Key> GoTo70() { return {testing::kPgDn, testing::kPgDn, testing::kPgDn, testing::kUp, testing::kUp}; }
+std::vector<Key> GoTo70() { return {testing::PgDn, testing::PgDn, testing::PgDn, testing::Up, testing::Up}; }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, SectionMoveTest,
@@ -219,25 +219,25 @@ INSTANTIATE_TEST_SUITE_P(
         SectionCase{"MinusBeforeTheFirstSection", {2, 25, 60}, {Plain('-')}, 1},
         SectionCase{"PlusTwice", {2, 25, 60}, {Plain('+'), Plain('+')}, 25},
         SectionCase{"PlusInTheLastSection", {2, 25, 60}, {Plain('+'), Plain('+'), Plain('+'), Plain('+')}, 60},
-        SectionCase{"PlusAgainAfterHome", {2, 25, 60}, {Plain('+'), Plain('+'), testing::kHome, Plain('+')}, 2},
+        SectionCase{"PlusAgainAfterHome", {2, 25, 60}, {Plain('+'), Plain('+'), testing::Home, Plain('+')}, 2},
         SectionCase{"MinusInsideSection3", {2, 25, 60}, [] { auto k = GoTo70(); k.push_back(Plain('-')); return k; }(), 60},
         SectionCase{"MinusTwiceFromInsideSection3", {2, 25, 60},
                     [] { auto k = GoTo70(); k.push_back(Plain('-')); k.push_back(Plain('-')); return k; }(), 25},
         SectionCase{"MinusAtTheFirstLineOfSection1", {2, 25, 60}, {Plain('+'), Plain('-')}, 2},
-        SectionCase{"MinusWithOneSection", {30}, {testing::kPgDn, Plain('-')}, 1},
+        SectionCase{"MinusWithOneSection", {30}, {testing::PgDn, Plain('-')}, 1},
         SectionCase{"PlusWithoutSections", {}, {Plain('+')}, 1},
-        SectionCase{"MinusWithoutSections", {}, {testing::kPgDn, Plain('-')}, 1}),
+        SectionCase{"MinusWithoutSections", {}, {testing::PgDn, Plain('-')}, 1}),
     [](const ::testing::TestParamInfo<SectionCase>& info) { return std::string(info.param.name); });
 
 TEST(MarkedBlock, TracksTheBottomLineAndFreezesNothingUntilUnmarked) {
   testing::StartViewer(Lines(100));
   const document::ViewState& view = document::View();
-  RunKeys({Plain('b'), testing::kPgDn, testing::kPgDn});
+  RunKeys({Plain('b'), testing::PgDn, testing::PgDn});
   EXPECT_TRUE(view.BlockMarkOn);
   EXPECT_EQ(view.BlockStart, 23);
   EXPECT_EQ(view.BlockEnd, 67);
   EXPECT_EQ(testing::CellAttr(1, 24), document::Display().BlockAttr);
-  RunKeys({testing::kUp});
+  RunKeys({testing::Up});
   EXPECT_EQ(view.BlockEnd, 66);
   EXPECT_EQ(testing::CellAttr(1, 2), document::Display().BlockAttr) << "tracking Up redraws the whole window";
   RunKeys({Plain('B')});
@@ -248,17 +248,17 @@ TEST(MarkedBlock, TracksTheBottomLineAndFreezesNothingUntilUnmarked) {
 TEST(Bookmark, CtrlSReturnsAndLeavesTheBlockUntilTheNextMove) {
   testing::StartViewer(Lines(200));
   const document::ViewState& view = document::View();
-  RunKeys({testing::kPgDn, testing::kRight, Plain('s'), testing::kHome, testing::kLeft, Plain('b'), Plain('\x13')});
+  RunKeys({testing::PgDn, testing::Right, Plain('s'), testing::Home, testing::Left, Plain('b'), Plain('\x13')});
   EXPECT_EQ(view.TopLine, 23);
   EXPECT_EQ(view.HOffset, 1);
   EXPECT_EQ(view.BlockEnd, 23) << "the block keeps its bounds until the next move";
-  RunKeys({testing::kDown});
+  RunKeys({testing::Down});
   EXPECT_EQ(view.BlockEnd, 46);
 }
 
 TEST(Bookmark, CtrlSWithoutBookmarkDoesNothing) {
   testing::StartViewer(Lines(100));
-  RunKeys({testing::kPgDn, Plain('\x13')});
+  RunKeys({testing::PgDn, Plain('\x13')});
   EXPECT_EQ(document::View().TopLine, 23);
 }
 
@@ -281,7 +281,7 @@ TEST(ColourSets, AltCAdvancesAndWraps) {
 
 TEST(ColourSets, AltCDoesNothingOnAMonochromeDisplay) {
   testing::ViewerDocument doc = Lines(50);
-  doc.adapter = platform::Adapter::kMono;
+  doc.adapter = platform::Adapter::Mono;
   testing::StartViewer(doc);
   RunKeys({Extended(0x2E)});
   EXPECT_EQ(document::ColourSetIndex(), 17);
@@ -289,26 +289,26 @@ TEST(ColourSets, AltCDoesNothingOnAMonochromeDisplay) {
 
 TEST(KeyLoop, EnterRepeatsOnlyWithASearchText) {
   testing::StartViewer(Lines(100));
-  RunKeys({testing::kEnter, Plain('\x0C'), Plain('r')});
+  RunKeys({testing::Enter, Plain('\x0C'), Plain('r')});
   EXPECT_EQ(document::View().TopLine, 1);
   EXPECT_EQ(platform::KeysWaiting(), 0u) << "no prompt was opened";
 }
 
 TEST(QuitQuestion, NoAndEscKeepTheViewerRunning) {
   testing::StartViewer(Lines(100));
-  RunKeys({testing::kEsc, Plain('n'), testing::kEsc, testing::Extended(0x3B), testing::kUp, testing::kEsc,
-           testing::kPgDn});
+  RunKeys({testing::Esc, Plain('n'), testing::Esc, testing::Extended(0x3B), testing::Up, testing::Esc,
+           testing::PgDn});
   EXPECT_EQ(document::View().TopLine, 23);
   EXPECT_EQ(RowText(25).substr(0, 3), " L:");
 }
 
 TEST(QuitQuestionDeathTest, YesEndsTheProgramWithCodeZero) {
-  const std::vector<Key> answers[] = {{Plain('y')}, {testing::kEnter}, {Extended(0x59)}, {Extended(0x79)}};
+  const std::vector<Key> answers[] = {{Plain('y')}, {testing::Enter}, {Extended(0x59)}, {Extended(0x79)}};
   for (const auto& answer : answers) {
     EXPECT_EXIT(
         {
           testing::StartViewer(Lines(100));
-          testing::Script({testing::kEsc});
+          testing::Script({testing::Esc});
           testing::Script(answer);
           RunKeyLoop();
           std::exit(5);
@@ -328,7 +328,7 @@ TEST(QuitQuestion, ShowsTheQuestionInGreyOnBlack) {
     platform::ScriptKey('q', 0);
     return true;
   });
-  testing::Script({testing::kEsc});
+  testing::Script({testing::Esc});
   RunKeyLoop();  // q follows the handler's n
   platform::SetKeyStarvedHandler(nullptr);
   EXPECT_EQ(row.substr(0, 17), "  Quit? (Y/N) Y  ");

@@ -113,14 +113,14 @@ TEST_P(MenuSelectTest, EnterJumpsToTheSelectedSection) {
   const SelectCase& c = GetParam();
   testing::LoadDocument(MenuDocument(c.titles, c.width));
   testing::Script(c.keys);
-  testing::Script({testing::kEnter});
+  testing::Script({testing::Enter});
   InitViewer();
   EXPECT_EQ(Menu().MenuSelection, c.selection);
   EXPECT_EQ(document::View().TopLine, c.selection * 5);
   EXPECT_EQ(frame::DialogKey(), 0);
 }
 
-std::vector<Key> Downs(int n) { return std::vector<Key>(static_cast<std::size_t>(n), testing::kDown); }
+std::vector<Key> Downs(int n) { return std::vector<Key>(static_cast<std::size_t>(n), testing::Down); }
 std::vector<Key> Then(std::vector<Key> keys, Key key) {
   keys.push_back(key);
   return keys;
@@ -128,14 +128,14 @@ std::vector<Key> Then(std::vector<Key> keys, Key key) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, MenuSelectTest,
-    ::testing::Values(SelectCase{"UpWrapsToTheLast", 8, 10, {testing::kUp}, 8},
-                      SelectCase{"DownWrapsToTheFirst", 8, 10, Then(Downs(7), testing::kDown), 1},
-                      SelectCase{"EndAndHome", 8, 10, {testing::kEnd, testing::kHome, testing::kDown}, 2},
-                      SelectCase{"LeftRightInOneColumn", 8, 10, {testing::kRight, testing::kLeft}, 1},
-                      SelectCase{"RightFrom11CapsAt21", 21, 33, Then(Downs(10), testing::kRight), 21},
-                      SelectCase{"LeftFrom21", 21, 33, {testing::kEnd, testing::kLeft}, 10},
-                      SelectCase{"RightFrom12ToColumn3", 34, 30, Then(Downs(11), testing::kRight), 24},
-                      SelectCase{"LeftFrom12Caps", 34, 30, Then(Downs(11), testing::kLeft), 34},
+    ::testing::Values(SelectCase{"UpWrapsToTheLast", 8, 10, {testing::Up}, 8},
+                      SelectCase{"DownWrapsToTheFirst", 8, 10, Then(Downs(7), testing::Down), 1},
+                      SelectCase{"EndAndHome", 8, 10, {testing::End, testing::Home, testing::Down}, 2},
+                      SelectCase{"LeftRightInOneColumn", 8, 10, {testing::Right, testing::Left}, 1},
+                      SelectCase{"RightFrom11CapsAt21", 21, 33, Then(Downs(10), testing::Right), 21},
+                      SelectCase{"LeftFrom21", 21, 33, {testing::End, testing::Left}, 10},
+                      SelectCase{"RightFrom12ToColumn3", 34, 30, Then(Downs(11), testing::Right), 24},
+                      SelectCase{"LeftFrom12Caps", 34, 30, Then(Downs(11), testing::Left), 34},
                       SelectCase{"UpperCasedScanCodesActAsArrows", 8, 10, {Extended(0x70), Extended(0x70), Extended(0x68)}, 2},
                       SelectCase{"PlainLettersAreIgnored", 8, 10, {Plain('P'), Plain('H'), Plain('k'), Plain('G')}, 1}),
     [](const ::testing::TestParamInfo<SelectCase>& info) { return std::string(info.param.name); });
@@ -144,7 +144,7 @@ TEST(Menu, CancelKeepsTheViewAndDrawsTheTextScreen) {
   testing::LoadDocument(MenuDocument(8, 10));
   testing::Script({Plain('C')});
   InitViewer();
-  EXPECT_EQ(frame::DialogKey(), frame::kDialogCancelled);
+  EXPECT_EQ(frame::DialogKey(), frame::DialogCancelled);
   EXPECT_EQ(document::View().TopLine, 1);
   EXPECT_EQ(RowText(2).substr(0, 6), "Line 1");
   EXPECT_EQ(RowText(25).substr(0, 3), " L:");
@@ -152,23 +152,23 @@ TEST(Menu, CancelKeepsTheViewAndDrawsTheTextScreen) {
 
 TEST(Menu, ReopensOnTheLastItemChosen) {
   testing::LoadDocument(MenuDocument(8, 10));
-  testing::Script(Then(Downs(4), testing::kEnter));
+  testing::Script(Then(Downs(4), testing::Enter));
   InitViewer();
-  testing::Script({Plain('m'), testing::kEnter, Plain('q')});
+  testing::Script({Plain('m'), testing::Enter, Plain('q')});
   RunKeyLoop();
   EXPECT_EQ(document::View().TopLine, 25);
 }
 
 TEST(Menu, QuitBoxNoRedrawsTheMenuWithTheSameItem) {
   testing::LoadDocument(MenuDocument(8, 10));
-  testing::Script({testing::kDown, testing::kEsc, Plain('n'), testing::kEnter});
+  testing::Script({testing::Down, testing::Esc, Plain('n'), testing::Enter});
   InitViewer();
   EXPECT_EQ(document::View().TopLine, 10);
 }
 
 TEST(MenuDeathTest, QAndTheQuitBoxEndTheProgram) {
-  const std::vector<Key> ways[] = {{Plain('q')}, {testing::kEsc, Plain('y')}, {testing::kEsc, Plain('Q')},
-                                   {testing::kEsc, testing::kPgDn}};
+  const std::vector<Key> ways[] = {{Plain('q')}, {testing::Esc, Plain('y')}, {testing::Esc, Plain('Q')},
+                                   {testing::Esc, testing::PgDn}};
   for (const auto& keys : ways) {
     EXPECT_EXIT(
         {
@@ -211,7 +211,7 @@ TEST_P(MenuSchemeTest, ItemsFrameAndBannerTakeTheSchemeColours) {
   doc.menu_style = GetParam().style;
   doc.menu_plain = 0x5E;
   doc.menu_high = 0x4B;
-  if (GetParam().mono) doc.adapter = platform::Adapter::kMono;
+  if (GetParam().mono) doc.adapter = platform::Adapter::Mono;
   std::vector<std::uint8_t> attrs;
   testing::LoadDocument(doc);
   static std::vector<std::uint8_t>* seen = nullptr;
@@ -257,7 +257,7 @@ TEST_P(QuitBoxTest, BoxStandsHigherWithAShortBanner) {
   testing::ViewerDocument doc = MenuDocument(8, 10);
   doc.banner.resize(static_cast<std::size_t>(GetParam().banner_lines), "Banner");
   testing::LoadDocument(doc);
-  testing::Script({testing::kEsc});
+  testing::Script({testing::Esc});
   platform::SetKeyStarvedHandler([] {
     CaptureScreen();
     platform::ScriptKey('n', 0);
@@ -287,9 +287,9 @@ class QuitAnswerTest : public ::testing::TestWithParam<QuitAnswerCase> {};
 
 TEST_P(QuitAnswerTest, NoAnswersReturnToTheMenu) {
   testing::LoadDocument(MenuDocument(8, 10));
-  testing::Script({testing::kDown, testing::kEsc});
+  testing::Script({testing::Down, testing::Esc});
   testing::Script(GetParam().answer);
-  testing::Script({testing::kEnter});
+  testing::Script({testing::Enter});
   InitViewer();
   EXPECT_EQ(document::View().TopLine, 10);
   EXPECT_EQ(frame::DialogKey(), 0);
@@ -297,7 +297,7 @@ TEST_P(QuitAnswerTest, NoAnswersReturnToTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, QuitAnswerTest,
-    ::testing::Values(QuitAnswerCase{"PlainN", {Plain('N')}}, QuitAnswerCase{"Esc", {testing::kEsc}},
+    ::testing::Values(QuitAnswerCase{"PlainN", {Plain('N')}}, QuitAnswerCase{"Esc", {testing::Esc}},
                       QuitAnswerCase{"ExtendedUpperCasedToN", {Extended(0x6E)}},
                       QuitAnswerCase{"Extended1BhAsEsc", {Extended(0x1B)}},
                       QuitAnswerCase{"EscScanCodeIgnored", {Extended(0x01), Plain('x'), Plain('n')}}),
@@ -308,10 +308,10 @@ TEST(Menu, OwnScreenLinesAfterTheTextWithTheItemsOverThem) {
   doc.lines = testing::NumberedLines(100);
   testing::LoadDocument(doc);
   std::uint8_t* block = platform::MemoryAt(document::DocBlock());
-  block[document::format::kLineCount] = 60;
-  block[document::format::kLineCount + 1] = 0;
-  block[document::format::kOwnMenuScreen] = 1;
-  block[document::format::kOwnMenuLines] = 30;
+  block[document::format::LineCount] = 60;
+  block[document::format::LineCount + 1] = 0;
+  block[document::format::OwnMenuScreen] = 1;
+  block[document::format::OwnMenuLines] = 30;
   const std::string row26 = RowText(26);
   platform::SetKeyStarvedHandler([] {
     CaptureScreen();
@@ -340,7 +340,7 @@ class MenuStyleTest : public ::testing::TestWithParam<StyleCase> {};
 TEST_P(MenuStyleTest, StylePicksBarsAndIsResetOnColourDisplays) {
   testing::ViewerDocument doc = MenuDocument(8, 10);
   doc.menu_style = GetParam().style;
-  if (GetParam().mono) doc.adapter = platform::Adapter::kMono;
+  if (GetParam().mono) doc.adapter = platform::Adapter::Mono;
   testing::LoadDocument(doc);
   testing::Script({Plain('c')});
   InitViewer();

@@ -30,8 +30,8 @@ using testing::Key;
 using testing::Plain;
 using testing::RowText;
 
-const std::string kName = DOCUMENT_NAME;
-bool IsVardrel() { return kName == "vardrel"; }
+const std::string Name = DOCUMENT_NAME;
+bool IsVardrel() { return Name == "vardrel"; }
 
 // The machine and the modules started as for any fixture document, then
 // the program's own document placed in the load image and bound there, as
@@ -107,8 +107,8 @@ void RunKeys(const std::vector<Key>& keys) {
 std::vector<Key> Find(const std::string& text) {
   std::vector<Key> keys{Plain('f')};
   for (char ch : text) keys.push_back(Plain(ch));
-  keys.push_back(testing::kEnter);  // the text
-  keys.push_back(testing::kEnter);  // global, the offered answer
+  keys.push_back(testing::Enter);  // the text
+  keys.push_back(testing::Enter);  // global, the offered answer
   return keys;
 }
 
@@ -190,7 +190,7 @@ TEST(RealDocument, EndShowsTheLastLineAtOneHundredPercent) {
   StartOnItem(1);
   const int total = document::Display().TotalLines;
   EXPECT_EQ(total, document::LineCount());
-  RunKeys({testing::kEnd});
+  RunKeys({testing::End});
   EXPECT_EQ(View().TopLine, total - 22);
   EXPECT_EQ(StatusLine().substr(0, 8), Status(total).substr(0, 8));
   EXPECT_EQ(StatusLine().substr(8), " 100%");
@@ -199,7 +199,7 @@ TEST(RealDocument, EndShowsTheLastLineAtOneHundredPercent) {
     EXPECT_EQ(StatusLine(), " L: 7773 100%");
     EXPECT_EQ(RowText(24).substr(0, 17), "End of the index.");
   }
-  RunKeys({testing::kHome});
+  RunKeys({testing::Home});
   EXPECT_EQ(View().TopLine, 1);
   EXPECT_EQ(StatusLine(), Status(23));
 }
@@ -249,10 +249,10 @@ TEST(RealDocument, MinusInsideASectionGoesToItsFirstLine) {
   StartOnItem(2);
   const std::uint16_t second = document::SectionStart(2);
   ASSERT_EQ(View().TopLine, second);
-  RunKeys({testing::kPgDn, testing::kDown, Plain('-')});
+  RunKeys({testing::PgDn, testing::Down, Plain('-')});
   EXPECT_EQ(View().TopLine, second);
   // From the end, inside the last section or the one before it.
-  RunKeys({testing::kEnd, Plain('-')});
+  RunKeys({testing::End, Plain('-')});
   const int count = document::SectionCount();
   const std::uint16_t last_top = static_cast<std::uint16_t>(document::Display().TotalLines - 22);
   const int holding = last_top >= document::SectionStart(static_cast<std::size_t>(count)) ? count : count - 1;

@@ -92,7 +92,7 @@ TEST(ColourOption, MessageComesAfterTheScreenIsHandedBack) {
 
 TEST(StartUp, MonochromeDisplayUsesItsOwnAttributes) {
   testing::ViewerDocument doc = Text();
-  doc.adapter = platform::Adapter::kMono;
+  doc.adapter = platform::Adapter::Mono;
   testing::StartViewer(doc);
   const document::ColourSet& colours = document::Display().CurrentColours;
   EXPECT_EQ(colours, (document::ColourSet{0x07, 0x0E, 0x0E, 0x0E, 0x70}));
@@ -103,7 +103,7 @@ TEST(StartUp, MonochromeDisplayUsesItsOwnAttributes) {
 
 TEST(StartUp, MonochromeDisplayStillHonoursTheOption) {
   testing::ViewerDocument doc = Text({"9"});
-  doc.adapter = platform::Adapter::kMono;
+  doc.adapter = platform::Adapter::Mono;
   testing::StartViewer(doc);
   EXPECT_EQ(document::Display().CurrentColours.StatusAttr, 0x30);
 }
@@ -220,15 +220,15 @@ TEST_P(TextScreenTest, TakesTheScreenAsFoundUnlessItIsAGraphicsMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, TextScreenTest,
-    ::testing::Values(ScreenCase{"Vga25", platform::Adapter::kVgaColour, 25, 0xFF, 25, 3, 0x4E},
-                      ScreenCase{"Vga50", platform::Adapter::kVgaColour, 50, 0xFF, 50, 3, 0x4E},
-                      ScreenCase{"Vga43", platform::Adapter::kVgaColour, 43, 0xFF, 43, 3, 0x4E},
-                      ScreenCase{"Ega43", platform::Adapter::kEgaColour, 43, 0xFF, 43, 3, 0x4E},
-                      ScreenCase{"Mono", platform::Adapter::kMono, 25, 0xFF, 25, 7, 0x4E},
-                      ScreenCase{"VgaGraphics", platform::Adapter::kVgaColour, 25, 0x13, 25, 3, 0x07},
-                      ScreenCase{"EgaGraphics", platform::Adapter::kEgaColour, 25, 0x10, 25, 3, 0x07},
-                      ScreenCase{"CgaGraphicsStays", platform::Adapter::kCga, 25, 0x04, 25, 4, 0x4E},
-                      ScreenCase{"Mode2Stays", platform::Adapter::kCga, 25, 0x02, 25, 2, 0x4E}),
+    ::testing::Values(ScreenCase{"Vga25", platform::Adapter::VgaColour, 25, 0xFF, 25, 3, 0x4E},
+                      ScreenCase{"Vga50", platform::Adapter::VgaColour, 50, 0xFF, 50, 3, 0x4E},
+                      ScreenCase{"Vga43", platform::Adapter::VgaColour, 43, 0xFF, 43, 3, 0x4E},
+                      ScreenCase{"Ega43", platform::Adapter::EgaColour, 43, 0xFF, 43, 3, 0x4E},
+                      ScreenCase{"Mono", platform::Adapter::Mono, 25, 0xFF, 25, 7, 0x4E},
+                      ScreenCase{"VgaGraphics", platform::Adapter::VgaColour, 25, 0x13, 25, 3, 0x07},
+                      ScreenCase{"EgaGraphics", platform::Adapter::EgaColour, 25, 0x10, 25, 3, 0x07},
+                      ScreenCase{"CgaGraphicsStays", platform::Adapter::Cga, 25, 0x04, 25, 4, 0x4E},
+                      ScreenCase{"Mode2Stays", platform::Adapter::Cga, 25, 0x02, 25, 2, 0x4E}),
     [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 
 struct AdapterCase {
@@ -255,13 +255,13 @@ TEST_P(AdapterClassTest, BlinkIsOffWhileViewingAndOnAgainAfter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Adapters, AdapterClassTest,
-    ::testing::Values(AdapterCase{"Vga", platform::Adapter::kVgaColour, toolkit::AdapterEgaVga, false, false},
-                      AdapterCase{"Mcga", platform::Adapter::kMcgaColour, toolkit::AdapterEgaVga, false, false},
-                      AdapterCase{"Ega", platform::Adapter::kEgaColour, toolkit::AdapterEgaVga, false, false},
-                      AdapterCase{"Cga", platform::Adapter::kCga, toolkit::AdapterCga, true, false},
-                      AdapterCase{"VgaMonoDisplay", platform::Adapter::kVgaMono, toolkit::AdapterMono, false, true},
-                      AdapterCase{"EgaMonoDisplay", platform::Adapter::kEgaMono, toolkit::AdapterMono, false, true},
-                      AdapterCase{"Mono", platform::Adapter::kMono, toolkit::AdapterMono, false, true}),
+    ::testing::Values(AdapterCase{"Vga", platform::Adapter::VgaColour, toolkit::AdapterEgaVga, false, false},
+                      AdapterCase{"Mcga", platform::Adapter::McgaColour, toolkit::AdapterEgaVga, false, false},
+                      AdapterCase{"Ega", platform::Adapter::EgaColour, toolkit::AdapterEgaVga, false, false},
+                      AdapterCase{"Cga", platform::Adapter::Cga, toolkit::AdapterCga, true, false},
+                      AdapterCase{"VgaMonoDisplay", platform::Adapter::VgaMono, toolkit::AdapterMono, false, true},
+                      AdapterCase{"EgaMonoDisplay", platform::Adapter::EgaMono, toolkit::AdapterMono, false, true},
+                      AdapterCase{"Mono", platform::Adapter::Mono, toolkit::AdapterMono, false, true}),
     [](const ::testing::TestParamInfo<AdapterCase>& info) { return std::string(info.param.name); });
 
 TEST(RunMainDeathTest, EndsWithCodeZeroThroughTheExitChain) {

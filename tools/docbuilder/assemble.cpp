@@ -19,7 +19,7 @@ void WriteWord(std::vector<std::uint8_t>& block, std::size_t offset, std::uint16
 
 void WriteString(std::vector<std::uint8_t>& block, std::size_t offset, std::size_t capacity,
                  const std::string& text) {
-  std::fill_n(block.begin() + offset, capacity + 1, fmt::kFiller);
+  std::fill_n(block.begin() + offset, capacity + 1, fmt::Filler);
   block[offset] = static_cast<std::uint8_t>(text.size());
   std::copy(text.begin(), text.end(), block.begin() + offset + 1);
 }
@@ -28,14 +28,14 @@ void WriteString(std::vector<std::uint8_t>& block, std::size_t offset, std::size
 
 std::string StoreLine(const SourceLine& line, const WordTable& table) {
   switch (line.form) {
-    case LineForm::kPlain:
+    case LineForm::Plain:
       return line.prefix + PackText(line.text, table);
-    case LineForm::kRaw:
-      return std::string(1, static_cast<char>(fmt::kRawMark)) + line.prefix + line.text;
-    case LineForm::kCells:
-      return std::string(1, static_cast<char>(fmt::kCellsWithoutAttrMark)) + line.cells;
-    case LineForm::kCellsWithAttr:
-      return std::string(1, static_cast<char>(fmt::kCellsWithAttrMark)) + line.cells;
+    case LineForm::Raw:
+      return std::string(1, static_cast<char>(fmt::RawMark)) + line.prefix + line.text;
+    case LineForm::Cells:
+      return std::string(1, static_cast<char>(fmt::CellsWithoutAttrMark)) + line.cells;
+    case LineForm::CellsWithAttr:
+      return std::string(1, static_cast<char>(fmt::CellsWithAttrMark)) + line.cells;
   }
   return {};
 }
@@ -51,7 +51,7 @@ bool AssembleDocument(const DocumentSource& source, const WordTable& table, Docu
   const std::size_t line_count = source.lines.size();
   const std::size_t own_lines = source.own_menu_screen ? source.own_menu_lines.size() : 0;
   if (line_count == 0) fail_text(0, "the document has no lines");
-  if (line_count + own_lines > fmt::kMaxDocLines) {
+  if (line_count + own_lines > fmt::MaxDocLines) {
     fail_text(0, std::to_string(line_count + own_lines) + " lines; a document holds at most 16800");
   }
   if (source.own_menu_screen && own_lines > 255) fail_text(0, "more than 255 own menu screen lines");
@@ -59,7 +59,7 @@ bool AssembleDocument(const DocumentSource& source, const WordTable& table, Docu
     fail_text(0, std::to_string(source.section_starts.size()) + " {section} marks but " +
                      std::to_string(source.section_titles.size()) + " section titles in the settings");
   }
-  if (source.section_starts.size() > fmt::kMaxSectionStarts) fail_text(0, "more than 140 sections");
+  if (source.section_starts.size() > fmt::MaxSectionStarts) fail_text(0, "more than 140 sections");
   if (problems.size() != before) return false;
 
   // Every stored line with its CR, text lines then own menu lines.
@@ -70,7 +70,7 @@ bool AssembleDocument(const DocumentSource& source, const WordTable& table, Docu
   stored.reserve(all.size());
   for (const auto* line : all) {
     stored.push_back(StoreLine(*line, table));
-    if (stored.back().find(static_cast<char>(fmt::kCR)) != std::string::npos) {
+    if (stored.back().find(static_cast<char>(fmt::CR)) != std::string::npos) {
       fail_text(line->source_line, "stored line holds a CR");
     }
   }
@@ -81,7 +81,7 @@ bool AssembleDocument(const DocumentSource& source, const WordTable& table, Docu
     std::size_t used = 0;
     for (std::size_t i = 0; i < line_count; ++i) {
       const std::size_t size = stored[i].size() + 1;
-      if (used + size > fmt::kTextPartSize && used > 0) {
+      if (used + size > fmt::TextPartSize && used > 0) {
         bounds.push_back(static_cast<int>(i));
         used = 0;
       }
@@ -101,13 +101,13 @@ bool AssembleDocument(const DocumentSource& source, const WordTable& table, Docu
       }
     }
   }
-  if (bounds.size() > fmt::kMaxTextParts) {
+  if (bounds.size() > fmt::MaxTextParts) {
     fail_settings(source.part_last_line_at, std::to_string(bounds.size()) + " text parts; at most 7");
   }
   if (problems.size() != before) return false;
 
-  image.block.assign(fmt::kBlockSize, 0);
-  image.parts.assign(bounds.size(), std::vector<std::uint8_t>(fmt::kTextPartSize, kPartTailByte));
+  image.block.assign(fmt::BlockSize, 0);
+  image.parts.assign(bounds.size(), std::vector<std::uint8_t>(fmt::TextPartSize, PartTailByte));
   image.part_bytes_used.assign(bounds.size(), 0);
   auto& block = image.block;
 
@@ -120,7 +120,7 @@ bool AssembleDocument(const DocumentSource& source, const WordTable& table, Docu
       pos = 0;
     }
     const std::string& bytes = stored[i];
-    if (pos + bytes.size() + 1 > fmt::kTextPartSize) {
+    if (pos + bytes.size() + 1 > fmt::TextPartSize) {
       const int first = part == 0 ? 1 : bounds[part - 1] + 1;
       fail_text(all[i]->source_line, "text part " + std::to_string(part + 1) + " (from line " +
                                          std::to_string(first) + ") is full at line " +
@@ -130,54 +130,54 @@ bool AssembleDocument(const DocumentSource& source, const WordTable& table, Docu
     WriteWord(block, fmt::LineOffsetOffset(line_no), static_cast<std::uint16_t>(pos));
     std::memcpy(image.parts[part].data() + pos, bytes.data(), bytes.size());
     pos += bytes.size();
-    image.parts[part][pos++] = fmt::kCR;
+    image.parts[part][pos++] = fmt::CR;
     image.part_bytes_used[part] = pos;
   }
-  for (std::size_t line_no = all.size() + 1; line_no <= fmt::kMaxDocLines; ++line_no) {
+  for (std::size_t line_no = all.size() + 1; line_no <= fmt::MaxDocLines; ++line_no) {
     WriteWord(block, fmt::LineOffsetOffset(line_no), 0x4949);
   }
 
-  block[fmt::kPartCount] = static_cast<std::uint8_t>(bounds.size());
-  block[fmt::kLeftMargin] = source.left_margin;
-  block[fmt::kColourSetIndex] = source.colour_set_index;
-  block[fmt::kOwnStatusAttr] = source.own_colours[0];
-  block[fmt::kOwnDefaultAttr] = source.own_colours[1];
-  block[fmt::kOwnBoldAttr] = source.own_colours[2];
-  block[fmt::kOwnItalicAttr] = source.own_colours[3];
-  block[fmt::kOwnUnderlineAttr] = source.own_colours[4];
-  block[fmt::kMenuPlainAttr] = source.menu_plain_attr;
-  block[fmt::kMenuHighAttr] = source.menu_high_attr;
-  WriteString(block, fmt::kProductName, fmt::kProductNameCapacity, source.product_name);
+  block[fmt::PartCount] = static_cast<std::uint8_t>(bounds.size());
+  block[fmt::LeftMargin] = source.left_margin;
+  block[fmt::ColourSetIndex] = source.colour_set_index;
+  block[fmt::OwnStatusAttr] = source.own_colours[0];
+  block[fmt::OwnDefaultAttr] = source.own_colours[1];
+  block[fmt::OwnBoldAttr] = source.own_colours[2];
+  block[fmt::OwnItalicAttr] = source.own_colours[3];
+  block[fmt::OwnUnderlineAttr] = source.own_colours[4];
+  block[fmt::MenuPlainAttr] = source.menu_plain_attr;
+  block[fmt::MenuHighAttr] = source.menu_high_attr;
+  WriteString(block, fmt::ProductName, fmt::ProductNameCapacity, source.product_name);
 
-  block[fmt::kBannerLineCount] = static_cast<std::uint8_t>(source.banner_lines.size());
-  std::fill_n(block.begin() + fmt::kBannerLines, 3 * 41, fmt::kFiller);
+  block[fmt::BannerLineCount] = static_cast<std::uint8_t>(source.banner_lines.size());
+  std::fill_n(block.begin() + fmt::BannerLines, 3 * 41, fmt::Filler);
   for (std::size_t k = 0; k < source.banner_lines.size(); ++k) {
-    WriteString(block, fmt::BannerLineOffset(k + 1), fmt::kBannerLineCapacity, source.banner_lines[k]);
+    WriteString(block, fmt::BannerLineOffset(k + 1), fmt::BannerLineCapacity, source.banner_lines[k]);
   }
-  block[fmt::kMenuStyle] = source.menu_style;
-  block[fmt::kSectionTitleCount] = static_cast<std::uint8_t>(source.section_titles.size());
-  std::fill_n(block.begin() + fmt::kSectionTitles, 56 * 41, fmt::kFiller);
+  block[fmt::MenuStyle] = source.menu_style;
+  block[fmt::SectionTitleCount] = static_cast<std::uint8_t>(source.section_titles.size());
+  std::fill_n(block.begin() + fmt::SectionTitles, 56 * 41, fmt::Filler);
   for (std::size_t k = 0; k < source.section_titles.size(); ++k) {
-    WriteString(block, fmt::SectionTitleOffset(k + 1), fmt::kSectionTitleCapacity, source.section_titles[k]);
+    WriteString(block, fmt::SectionTitleOffset(k + 1), fmt::SectionTitleCapacity, source.section_titles[k]);
   }
   for (std::size_t k = 0; k < bounds.size(); ++k) {
     WriteWord(block, fmt::PartLastLineOffset(k + 1), static_cast<std::uint16_t>(bounds[k]));
   }
-  WriteWord(block, fmt::kLineCount, static_cast<std::uint16_t>(line_count));
-  block[fmt::kSectionCount] = static_cast<std::uint8_t>(source.section_starts.size());
-  std::fill_n(block.begin() + fmt::kSectionStart, 140 * 2, fmt::kFiller);
+  WriteWord(block, fmt::LineCount, static_cast<std::uint16_t>(line_count));
+  block[fmt::SectionCount] = static_cast<std::uint8_t>(source.section_starts.size());
+  std::fill_n(block.begin() + fmt::SectionStart, 140 * 2, fmt::Filler);
   for (std::size_t k = 0; k < source.section_starts.size(); ++k) {
     WriteWord(block, fmt::SectionStartOffset(k + 1), static_cast<std::uint16_t>(source.section_starts[k]));
   }
-  block[fmt::kTextPacked] = 1;
-  block[fmt::kInfoLineCount] = static_cast<std::uint8_t>(source.info_lines.size());
-  std::fill_n(block.begin() + fmt::kInfoLines, 10 * 59, fmt::kFiller);
+  block[fmt::TextPacked] = 1;
+  block[fmt::InfoLineCount] = static_cast<std::uint8_t>(source.info_lines.size());
+  std::fill_n(block.begin() + fmt::InfoLines, 10 * 59, fmt::Filler);
   for (std::size_t k = 0; k < source.info_lines.size(); ++k) {
-    WriteString(block, fmt::InfoLineOffset(k + 1), fmt::kInfoLineCapacity, source.info_lines[k]);
+    WriteString(block, fmt::InfoLineOffset(k + 1), fmt::InfoLineCapacity, source.info_lines[k]);
   }
-  block[fmt::kPageBreakChar] = source.page_break_char;
-  block[fmt::kOwnMenuScreen] = source.own_menu_screen ? 1 : 0;
-  block[fmt::kOwnMenuLines] = source.own_menu_screen ? static_cast<std::uint8_t>(own_lines) : fmt::kFiller;
+  block[fmt::PageBreakChar] = source.page_break_char;
+  block[fmt::OwnMenuScreen] = source.own_menu_screen ? 1 : 0;
+  block[fmt::OwnMenuLines] = source.own_menu_screen ? static_cast<std::uint8_t>(own_lines) : fmt::Filler;
   image.word_table = WordTableBytes(table);
 
   Problems found = CheckDocumentImage(image, source.text_file);
@@ -189,22 +189,22 @@ Problems CheckDocumentImage(const DocumentImage& image, const std::string& where
   Problems problems;
   auto fail = [&](const std::string& what) { problems.push_back({where, 0, what}); };
   const auto& block = image.block;
-  if (block.size() != fmt::kBlockSize) {
+  if (block.size() != fmt::BlockSize) {
     fail("block is " + std::to_string(block.size()) + " bytes, not 36960");
     return problems;
   }
   const std::size_t n = image.parts.size();
-  if (n < 1 || n > fmt::kMaxTextParts) fail("PartCount out of 1..7");
-  if (block[fmt::kPartCount] != n) fail("PartCount is not the number of text parts");
+  if (n < 1 || n > fmt::MaxTextParts) fail("PartCount out of 1..7");
+  if (block[fmt::PartCount] != n) fail("PartCount is not the number of text parts");
   for (const auto& part : image.parts) {
-    if (part.size() != fmt::kTextPartSize) fail("a text part is not 64512 bytes");
+    if (part.size() != fmt::TextPartSize) fail("a text part is not 64512 bytes");
   }
   if (!problems.empty()) return problems;
 
   auto string_ok = [&](std::size_t offset, std::size_t capacity, const char* name) {
     if (block[offset] > capacity) fail(std::string(name) + " longer than its capacity");
     for (std::size_t k = offset + 1 + block[offset]; k <= offset + capacity && block[offset] <= capacity; ++k) {
-      if (block[k] != fmt::kFiller) {
+      if (block[k] != fmt::Filler) {
         fail(std::string(name) + ": byte after the text is not the filler 49h");
         return;
       }
@@ -222,29 +222,29 @@ Problems CheckDocumentImage(const DocumentImage& image, const std::string& where
       if (k < count) {
         string_ok(offset, capacity, name);
       } else if (std::any_of(block.begin() + offset, block.begin() + offset + slot,
-                             [](std::uint8_t b) { return b != fmt::kFiller; })) {
+                             [](std::uint8_t b) { return b != fmt::Filler; })) {
         fail(std::string(name) + ": slot after the count is not filler");
         return;
       }
     }
   };
-  string_ok(fmt::kProductName, fmt::kProductNameCapacity, "ProductName");
-  table_ok(fmt::kBannerLineCount, fmt::kMaxBannerLines, fmt::kBannerLines, 41, 40, "BannerLines");
-  table_ok(fmt::kSectionTitleCount, fmt::kMaxSectionTitles, fmt::kSectionTitles, 41, 40, "SectionTitles");
-  table_ok(fmt::kInfoLineCount, fmt::kMaxInfoLines, fmt::kInfoLines, 59, 58, "InfoLines");
+  string_ok(fmt::ProductName, fmt::ProductNameCapacity, "ProductName");
+  table_ok(fmt::BannerLineCount, fmt::MaxBannerLines, fmt::BannerLines, 41, 40, "BannerLines");
+  table_ok(fmt::SectionTitleCount, fmt::MaxSectionTitles, fmt::SectionTitles, 41, 40, "SectionTitles");
+  table_ok(fmt::InfoLineCount, fmt::MaxInfoLines, fmt::InfoLines, 59, 58, "InfoLines");
 
-  const std::size_t line_count = ReadWord(block, fmt::kLineCount);
-  const bool own_screen = block[fmt::kOwnMenuScreen] != 0;
-  const std::size_t own_lines = own_screen ? block[fmt::kOwnMenuLines] : 0;
-  if (!own_screen && block[fmt::kOwnMenuLines] != fmt::kFiller) fail("OwnMenuLines is not filler");
+  const std::size_t line_count = ReadWord(block, fmt::LineCount);
+  const bool own_screen = block[fmt::OwnMenuScreen] != 0;
+  const std::size_t own_lines = own_screen ? block[fmt::OwnMenuLines] : 0;
+  if (!own_screen && block[fmt::OwnMenuLines] != fmt::Filler) fail("OwnMenuLines is not filler");
   if (line_count < 1) fail("LineCount is 0");
   const std::size_t stored_lines = line_count + own_lines;
-  if (stored_lines > fmt::kMaxDocLines) fail("more stored lines than LineOffset holds");
+  if (stored_lines > fmt::MaxDocLines) fail("more stored lines than LineOffset holds");
   if (!problems.empty()) return problems;
 
   // Part bounds.
   std::size_t previous = 0;
-  for (std::size_t k = 1; k <= fmt::kMaxTextParts; ++k) {
+  for (std::size_t k = 1; k <= fmt::MaxTextParts; ++k) {
     const std::size_t bound = ReadWord(block, fmt::PartLastLineOffset(k));
     if (k <= n) {
       if (bound <= previous) fail("PartLastLine does not ascend");
@@ -271,14 +271,14 @@ Problems CheckDocumentImage(const DocumentImage& image, const std::string& where
       return problems;
     }
     const auto& bytes = image.parts[part];
-    const auto cr = std::find(bytes.begin() + offset, bytes.end(), fmt::kCR);
+    const auto cr = std::find(bytes.begin() + offset, bytes.end(), fmt::CR);
     if (cr == bytes.end()) {
       fail("line " + std::to_string(line) + " has no CR inside its part");
       return problems;
     }
     expected = static_cast<std::size_t>(cr - bytes.begin()) + 1;
   }
-  for (std::size_t line = stored_lines + 1; line <= fmt::kMaxDocLines; ++line) {
+  for (std::size_t line = stored_lines + 1; line <= fmt::MaxDocLines; ++line) {
     if (ReadWord(block, fmt::LineOffsetOffset(line)) != 0x4949) {
       fail("LineOffset slot after the last line is not filler");
       break;
@@ -286,11 +286,11 @@ Problems CheckDocumentImage(const DocumentImage& image, const std::string& where
   }
 
   // Sections.
-  const std::size_t sections = block[fmt::kSectionCount];
-  if (sections > fmt::kMaxSectionStarts) fail("SectionCount above 140");
-  if (sections != block[fmt::kSectionTitleCount]) fail("SectionCount differs from SectionTitleCount");
+  const std::size_t sections = block[fmt::SectionCount];
+  if (sections > fmt::MaxSectionStarts) fail("SectionCount above 140");
+  if (sections != block[fmt::SectionTitleCount]) fail("SectionCount differs from SectionTitleCount");
   std::size_t last_start = 0;
-  for (std::size_t k = 1; k <= fmt::kMaxSectionStarts; ++k) {
+  for (std::size_t k = 1; k <= fmt::MaxSectionStarts; ++k) {
     const std::size_t start = ReadWord(block, fmt::SectionStartOffset(k));
     if (k <= sections) {
       if (start < 1 || start < last_start || start > line_count) fail("SectionStart out of order or range");
@@ -300,15 +300,15 @@ Problems CheckDocumentImage(const DocumentImage& image, const std::string& where
       break;
     }
   }
-  if (block[fmt::kTextPacked] == 0) fail("TextPacked is 0");
-  if (block[fmt::kPageBreakChar] != 0x7E) fail("PageBreakChar is not 7Eh");
-  if (block[fmt::kReserved1] != 0 || block[fmt::kReserved2] != 0 || block[fmt::kReserved2 + 1] != 0 ||
-      block[fmt::kReserved3] != 0 || block[fmt::kReserved3 + 1] != 0) {
+  if (block[fmt::TextPacked] == 0) fail("TextPacked is 0");
+  if (block[fmt::PageBreakChar] != 0x7E) fail("PageBreakChar is not 7Eh");
+  if (block[fmt::Reserved1] != 0 || block[fmt::Reserved2] != 0 || block[fmt::Reserved2 + 1] != 0 ||
+      block[fmt::Reserved3] != 0 || block[fmt::Reserved3 + 1] != 0) {
     fail("reserved bytes are not 0");
   }
-  for (std::size_t e = 0; e < fmt::kWordTableEntries; ++e) {
+  for (std::size_t e = 0; e < fmt::WordTableEntries; ++e) {
     const std::size_t len = image.word_table[e * 7];
-    if (len < 1 || len > fmt::kWordEntryCapacity) {
+    if (len < 1 || len > fmt::WordEntryCapacity) {
       fail("word table entry " + std::to_string(e) + " is empty or too long");
       break;
     }

@@ -13,12 +13,12 @@
 namespace docbuilder {
 
 // Bytes after the last line of a text part.
-constexpr std::uint8_t kPartTailByte = 0x00;
+constexpr std::uint8_t PartTailByte = 0x00;
 
 struct DocumentImage {
-  std::vector<std::uint8_t> block;               // format::kBlockSize bytes
-  std::vector<std::vector<std::uint8_t>> parts;  // format::kTextPartSize bytes each
-  std::array<std::uint8_t, document::format::kWordTableEntries * 7> word_table{};
+  std::vector<std::uint8_t> block;               // format::BlockSize bytes
+  std::vector<std::vector<std::uint8_t>> parts;  // format::TextPartSize bytes each
+  std::array<std::uint8_t, document::format::WordTableEntries * 7> word_table{};
   std::vector<std::size_t> part_bytes_used;
 };
 

@@ -5,13 +5,13 @@
 namespace docbuilder {
 namespace {
 
-constexpr std::array<char32_t, 32> kLowGlyphs = {
+constexpr std::array<char32_t, 32> LowGlyphs = {
     0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
     0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
 
-constexpr std::array<char32_t, 128> kHighChars = {
+constexpr std::array<char32_t, 128> HighChars = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
     0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
     0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
@@ -29,26 +29,26 @@ constexpr std::array<char32_t, 128> kHighChars = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
-constexpr char32_t kHouse = 0x2302;
+constexpr char32_t House = 0x2302;
 
 }  // namespace
 
 char32_t Cp437ToUnicode(std::uint8_t b) {
-  if (b < 0x20) return kLowGlyphs[b];
-  if (b == 0x7F) return kHouse;
+  if (b < 0x20) return LowGlyphs[b];
+  if (b == 0x7F) return House;
   if (b < 0x80) return b;
-  return kHighChars[b - 0x80];
+  return HighChars[b - 0x80];
 }
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t code_point, bool glyphs) {
   if (code_point >= 0x20 && code_point < 0x7F) return static_cast<std::uint8_t>(code_point);
-  for (std::size_t i = 0; i < kHighChars.size(); ++i) {
-    if (kHighChars[i] == code_point) return static_cast<std::uint8_t>(0x80 + i);
+  for (std::size_t i = 0; i < HighChars.size(); ++i) {
+    if (HighChars[i] == code_point) return static_cast<std::uint8_t>(0x80 + i);
   }
   if (!glyphs) return std::nullopt;
-  if (code_point == kHouse) return 0x7F;
-  for (std::size_t i = 1; i < kLowGlyphs.size(); ++i) {
-    if (kLowGlyphs[i] == code_point) return static_cast<std::uint8_t>(i);
+  if (code_point == House) return 0x7F;
+  for (std::size_t i = 1; i < LowGlyphs.size(); ++i) {
+    if (LowGlyphs[i] == code_point) return static_cast<std::uint8_t>(i);
   }
   return std::nullopt;
 }

@@ -9,10 +9,10 @@ namespace {
 // brace lists of numbers. Every non-printable byte is a 3-digit octal escape,
 // so a following digit is never taken into it.
 void AppendBytes(std::string& out, const std::uint8_t* bytes, std::size_t size) {
-  constexpr std::size_t kPerLine = 96;
-  for (std::size_t i = 0; i < size; i += kPerLine) {
+  constexpr std::size_t PerLine = 96;
+  for (std::size_t i = 0; i < size; i += PerLine) {
     out += "    \"";
-    for (std::size_t k = i; k < i + kPerLine && k < size; ++k) {
+    for (std::size_t k = i; k < i + PerLine && k < size; ++k) {
       const std::uint8_t b = bytes[k];
       if (b >= 0x20 && b < 0x7F && b != '"' && b != '\\' && b != '?') {
         out += static_cast<char>(b);
@@ -40,21 +40,21 @@ std::string EmitLinkedDocument(const DocumentImage& image, const std::string& do
   out += "// The linked document \"" + document_name + "\", made by docbuild from documents/" + document_name +
          ".\n// Generated: do not edit.\n";
   out += "#include <cstdint>\n\n#include \"document/linked.h\"\n\nnamespace {\n\n";
-  AppendArray(out, "kBlock", image.block.data(), image.block.size());
+  AppendArray(out, "Block", image.block.data(), image.block.size());
   for (std::size_t k = 0; k < image.parts.size(); ++k) {
-    AppendArray(out, "kPart" + std::to_string(k + 1), image.parts[k].data(), image.parts[k].size());
+    AppendArray(out, "Part" + std::to_string(k + 1), image.parts[k].data(), image.parts[k].size());
   }
-  AppendArray(out, "kWordTable", image.word_table.data(), image.word_table.size());
+  AppendArray(out, "WordTable", image.word_table.data(), image.word_table.size());
   out += "const std::uint8_t* Bytes(const char* data) { return reinterpret_cast<const std::uint8_t*>(data); }\n\n";
   out += "}  // namespace\n\nnamespace document {\n\n";
   out += "const LinkedDocument& GetLinkedDocument() {\n";
   out += "  static const std::uint8_t* const parts[] = {";
   for (std::size_t k = 0; k < image.parts.size(); ++k) {
-    out += (k ? ", " : "") + std::string("Bytes(kPart") + std::to_string(k + 1) + ")";
+    out += (k ? ", " : "") + std::string("Bytes(Part") + std::to_string(k + 1) + ")";
   }
   out += "};\n";
-  out += "  static const LinkedDocument document{Bytes(kBlock), parts, " + std::to_string(image.parts.size()) +
-         ", Bytes(kWordTable)};\n";
+  out += "  static const LinkedDocument document{Bytes(Block), parts, " + std::to_string(image.parts.size()) +
+         ", Bytes(WordTable)};\n";
   out += "  return document;\n}\n\n}  // namespace document\n";
   return out;
 }

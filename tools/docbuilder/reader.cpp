@@ -53,13 +53,13 @@ std::string StoredBytes(const DocumentView& view, std::size_t line) {
   const std::uint8_t* bytes = view.parts[part];
   std::size_t pos = Word(view.block, fmt::LineOffsetOffset(line));
   std::string out;
-  while (pos < fmt::kTextPartSize && bytes[pos] != fmt::kCR) out += static_cast<char>(bytes[pos++]);
+  while (pos < fmt::TextPartSize && bytes[pos] != fmt::CR) out += static_cast<char>(bytes[pos++]);
   return out;
 }
 
 std::string DecodeLine(const DocumentView& view, std::size_t line, bool keep_codes, bool allow_beyond) {
   if (line < 1) return {};
-  if (line > Word(view.block, fmt::kLineCount) && !allow_beyond) return {};
+  if (line > Word(view.block, fmt::LineCount) && !allow_beyond) return {};
   const std::string bytes = StoredBytes(view, line);
   std::string text;
   if (!bytes.empty() && (bytes[0] == 0x1B || bytes[0] == 0x00)) {
@@ -73,19 +73,19 @@ std::string DecodeLine(const DocumentView& view, std::size_t line, bool keep_cod
       text.append(count, ch < 0x20 ? ' ' : static_cast<char>(ch));
     }
   } else {
-    const bool packed = view.block[fmt::kTextPacked] != 0;
+    const bool packed = view.block[fmt::TextPacked] != 0;
     std::size_t pos = 0;
     bool raw = false;
-    if (packed && !bytes.empty() && bytes[0] == fmt::kRawMark) {
+    if (packed && !bytes.empty() && bytes[0] == fmt::RawMark) {
       raw = true;
       pos = 1;
     }
     for (; pos < bytes.size(); ++pos) {
       const auto b = static_cast<std::uint8_t>(bytes[pos]);
-      if (b == fmt::kTab) {
+      if (b == fmt::Tab) {
         text += std::string(8, ' ');
-      } else if (packed && !raw && b >= fmt::kFirstWordCode && b <= fmt::kLastWordCode) {
-        const std::uint8_t* entry = view.word_table + 7 * (b - fmt::kFirstWordCode);
+      } else if (packed && !raw && b >= fmt::FirstWordCode && b <= fmt::LastWordCode) {
+        const std::uint8_t* entry = view.word_table + 7 * (b - fmt::FirstWordCode);
         text.append(reinterpret_cast<const char*>(entry + 1), entry[0]);
       } else if (keep_codes || !IsAttrCode(b)) {
         text += static_cast<char>(b);

@@ -163,14 +163,14 @@ class TextReader {
         Fail("a cell line takes no other mark than {section}");
         return false;
       }
-      stored.form = cells_attr ? LineForm::kCellsWithAttr : LineForm::kCells;
+      stored.form = cells_attr ? LineForm::CellsWithAttr : LineForm::Cells;
       return ReadCells(line, stored);
     }
     if (screen && run) {
       Fail("{screen} and {run} together: the screen hides only one prefix");
       return false;
     }
-    stored.form = raw ? LineForm::kRaw : LineForm::kPlain;
+    stored.form = raw ? LineForm::Raw : LineForm::Plain;
     if (screen) {
       stored.prefix = "-C-";
     } else if (run) {
@@ -185,11 +185,11 @@ class TextReader {
     if (!ReadInline(line, stored.text)) return false;
     for (const char ch : stored.prefix + stored.text) {
       const auto b = static_cast<std::uint8_t>(ch);
-      if (b >= fmt::kFirstWordCode && b <= fmt::kLastWordCode) stored.form = LineForm::kRaw;
+      if (b >= fmt::FirstWordCode && b <= fmt::LastWordCode) stored.form = LineForm::Raw;
     }
     stored.plain = stored.prefix;
     for (const char ch : stored.text) {
-      if (static_cast<std::uint8_t>(ch) == fmt::kTab) {
+      if (static_cast<std::uint8_t>(ch) == fmt::Tab) {
         stored.plain += std::string(8, ' ');
       } else {
         stored.plain += ch;
@@ -305,14 +305,14 @@ class TextReader {
   }
 
   static int InlineCode(std::string_view code) {
-    if (code == "b") return fmt::kAttrBoldOn;
-    if (code == "/b") return fmt::kAttrBoldOff;
-    if (code == "i") return fmt::kAttrItalicOn;
-    if (code == "/i") return fmt::kAttrItalicOff;
-    if (code == "u") return fmt::kAttrUnderlineOn;
-    if (code == "/u") return fmt::kAttrUnderlineOff;
-    if (code == "tab") return fmt::kTab;
-    if (code == "ff") return fmt::kFormFeed;
+    if (code == "b") return fmt::AttrBoldOn;
+    if (code == "/b") return fmt::AttrBoldOff;
+    if (code == "i") return fmt::AttrItalicOn;
+    if (code == "/i") return fmt::AttrItalicOff;
+    if (code == "u") return fmt::AttrUnderlineOn;
+    if (code == "/u") return fmt::AttrUnderlineOff;
+    if (code == "tab") return fmt::Tab;
+    if (code == "ff") return fmt::FormFeed;
     if (code == "pb") return 0x7E;
     return -1;
   }
@@ -361,7 +361,7 @@ class TextReader {
     value = static_cast<std::uint8_t>(number);
     if (number == 0x00) {
       out += std::string("\0\0" "0", 3);
-    } else if (number == fmt::kCR) {
+    } else if (number == fmt::CR) {
       out += std::string("\0\0" "3", 3);
     } else {
       out += static_cast<char>(number);
@@ -370,7 +370,7 @@ class TextReader {
   }
 
   bool ReadCells(std::string_view line, SourceLine& stored) {
-    const bool with_attr = stored.form == LineForm::kCellsWithAttr;
+    const bool with_attr = stored.form == LineForm::CellsWithAttr;
     for (const auto token : SplitWords(line)) {
       std::vector<std::string_view> fields;
       std::size_t start = 0;
@@ -459,16 +459,16 @@ bool ParseSettings(const std::string& file, const std::string& content, Document
     std::string s;
     if (key == "ProductName") {
       have_name = true;
-      text(fmt::kProductNameCapacity, source.product_name);
+      text(fmt::ProductNameCapacity, source.product_name);
     } else if (key == "Banner") {
-      if (text(fmt::kBannerLineCapacity, s)) source.banner_lines.push_back(s);
-      if (source.banner_lines.size() == fmt::kMaxBannerLines + 1) fail("more than 3 banner lines");
+      if (text(fmt::BannerLineCapacity, s)) source.banner_lines.push_back(s);
+      if (source.banner_lines.size() == fmt::MaxBannerLines + 1) fail("more than 3 banner lines");
     } else if (key == "Section") {
-      if (text(fmt::kSectionTitleCapacity, s)) source.section_titles.push_back(s);
-      if (source.section_titles.size() == fmt::kMaxSectionTitles + 1) fail("more than 56 section titles");
+      if (text(fmt::SectionTitleCapacity, s)) source.section_titles.push_back(s);
+      if (source.section_titles.size() == fmt::MaxSectionTitles + 1) fail("more than 56 section titles");
     } else if (key == "Info") {
-      if (text(fmt::kInfoLineCapacity, s)) source.info_lines.push_back(s);
-      if (source.info_lines.size() == fmt::kMaxInfoLines + 1) fail("more than 10 info lines");
+      if (text(fmt::InfoLineCapacity, s)) source.info_lines.push_back(s);
+      if (source.info_lines.size() == fmt::MaxInfoLines + 1) fail("more than 10 info lines");
     } else if (key == "LeftMargin") {
       if (number(255, n)) source.left_margin = static_cast<std::uint8_t>(n);
     } else if (key == "ColourSetIndex") {

@@ -19,15 +19,15 @@ using Problems = std::vector<Problem>;
 std::string FormatProblem(const Problem& problem);
 
 enum class LineForm : std::uint8_t {
-  kPlain,          // packed with the word table
-  kRaw,            // stored behind the raw mark, not packed
-  kCells,          // cell runs without attributes
-  kCellsWithAttr,  // cell runs with attributes
+  Plain,          // packed with the word table
+  Raw,            // stored behind the raw mark, not packed
+  Cells,          // cell runs without attributes
+  CellsWithAttr,  // cell runs with attributes
 };
 
 struct SourceLine {
   int source_line = 0;
-  LineForm form = LineForm::kPlain;
+  LineForm form = LineForm::Plain;
   // Plain and raw lines: the screen-only prefix or run marker, stored as it is
   // (never packed, so the screen finds it byte for byte), and the text after it.
   std::string prefix;

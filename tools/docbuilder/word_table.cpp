@@ -10,7 +10,7 @@ bool IsWordCharacter(std::uint8_t ch) { return ch >= 0x20 && ch < 0x7F && ch != 
 
 namespace {
 
-constexpr std::size_t kMinWord = 2;  // a 1-character entry saves nothing
+constexpr std::size_t MinWord = 2;  // a 1-character entry saves nothing
 
 // Up to 6 characters and the length in one key.
 std::uint64_t Key(std::string_view word) {
@@ -47,10 +47,10 @@ using Counts = std::unordered_map<std::uint64_t, std::int64_t>;
 void CountLine(const LineState& line, Counts& counts, int sign) {
   const std::size_t n = line.text.size();
   for (std::size_t start = 0; start < n; ++start) {
-    for (std::size_t len = 1; len <= fmt::kWordEntryCapacity && start + len <= n; ++len) {
+    for (std::size_t len = 1; len <= fmt::WordEntryCapacity && start + len <= n; ++len) {
       const std::size_t last = start + len - 1;
       if (line.covered[last] || !IsWordCharacter(static_cast<std::uint8_t>(line.text[last]))) break;
-      if (len >= kMinWord) counts[Key(std::string_view(line.text).substr(start, len))] += sign;
+      if (len >= MinWord) counts[Key(std::string_view(line.text).substr(start, len))] += sign;
     }
   }
 }
@@ -80,7 +80,7 @@ WordTable ChooseWordTable(const std::vector<const DocumentSource*>& documents) {
   for (const auto* document : documents) {
     for (const auto* list : {&document->lines, &document->own_menu_lines}) {
       for (const auto& line : *list) {
-        if (line.form != LineForm::kPlain || line.text.size() < kMinWord) continue;
+        if (line.form != LineForm::Plain || line.text.size() < MinWord) continue;
         lines.push_back({line.text, std::vector<bool>(line.text.size(), false)});
       }
     }
@@ -89,7 +89,7 @@ WordTable ChooseWordTable(const std::vector<const DocumentSource*>& documents) {
   for (const auto& line : lines) CountLine(line, counts, +1);
 
   WordTable table;
-  while (table.entries.size() < fmt::kWordTableEntries) {
+  while (table.entries.size() < fmt::WordTableEntries) {
     std::uint64_t best_key = 0;
     std::int64_t best_saving = 0;
     for (const auto& [key, count] : counts) {
@@ -119,7 +119,7 @@ WordTable ChooseWordTable(const std::vector<const DocumentSource*>& documents) {
   for (const char a : letters) {
     for (const char b : letters) spare.push_back(std::string{a, b});
   }
-  for (std::size_t k = 0; table.entries.size() < fmt::kWordTableEntries; ++k) {
+  for (std::size_t k = 0; table.entries.size() < fmt::WordTableEntries; ++k) {
     if (std::find(table.entries.begin(), table.entries.end(), spare[k]) == table.entries.end()) {
       table.entries.push_back(spare[k]);
     }
@@ -154,17 +154,17 @@ std::string PackText(std::string_view text, const WordTable& table) {
       packed += text[i];
       ++i;
     } else {
-      packed += static_cast<char>(fmt::kFirstWordCode + choice[i]);
+      packed += static_cast<char>(fmt::FirstWordCode + choice[i]);
       i += table.entries[choice[i]].size();
     }
   }
   return packed;
 }
 
-std::array<std::uint8_t, fmt::kWordTableEntries * 7> WordTableBytes(const WordTable& table) {
-  std::array<std::uint8_t, fmt::kWordTableEntries * 7> bytes;
-  bytes.fill(fmt::kFiller);
-  for (std::size_t e = 0; e < table.entries.size() && e < fmt::kWordTableEntries; ++e) {
+std::array<std::uint8_t, fmt::WordTableEntries * 7> WordTableBytes(const WordTable& table) {
+  std::array<std::uint8_t, fmt::WordTableEntries * 7> bytes;
+  bytes.fill(fmt::Filler);
+  for (std::size_t e = 0; e < table.entries.size() && e < fmt::WordTableEntries; ++e) {
     const std::string& word = table.entries[e];
     bytes[e * 7] = static_cast<std::uint8_t>(word.size());
     std::copy(word.begin(), word.end(), bytes.begin() + e * 7 + 1);

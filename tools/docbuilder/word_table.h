@@ -13,7 +13,7 @@
 namespace docbuilder {
 
 struct WordTable {
-  std::vector<std::string> entries;  // kWordTableEntries entries of 1..6 characters
+  std::vector<std::string> entries;  // WordTableEntries entries of 1..6 characters
 };
 
 // Chooses the entries that save the most bytes over the packed lines of all
@@ -24,7 +24,7 @@ WordTable ChooseWordTable(const std::vector<const DocumentSource*>& documents);
 std::string PackText(std::string_view text, const WordTable& table);
 
 // The table as linked: 128 entries of a length byte and 6 characters (49h after the length).
-std::array<std::uint8_t, document::format::kWordTableEntries * 7> WordTableBytes(const WordTable& table);
+std::array<std::uint8_t, document::format::WordTableEntries * 7> WordTableBytes(const WordTable& table);
 
 // Whether a character may stand in a word entry: printable ASCII other than '~'.
 bool IsWordCharacter(std::uint8_t ch);
