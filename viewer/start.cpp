@@ -37,14 +37,16 @@ namespace {
 constexpr std::size_t ColourOptionDigits = 6;
 
 // The colour option: exactly one parameter, its first six characters a
-// decimal number 0..18. False when there is no usable option at all.
+// decimal number 0..18. The run time's Val also reads "$A" as hexadecimal,
+// which a decimal option must not be.
 enum class ColourOption { None, Valid, Bad };
 
 ColourOption ReadColourOption(std::uint8_t& number) {
   if (platform::ParamCount() != 1) return ColourOption::None;
   const platform::String text = platform::ParamStr(1).Copy(1, ColourOptionDigits);
   std::int32_t value = 0;
-  if (platform::ValInteger(text.View(), value) != 0 || value < 0 || value > frame::MaxColourSet) {
+  const bool hexadecimal = text.Pos('$') != 0;
+  if (hexadecimal || platform::ValInteger(text.View(), value) != 0 || value < 0 || value > frame::MaxColourSet) {
     return ColourOption::Bad;
   }
   number = static_cast<std::uint8_t>(value);

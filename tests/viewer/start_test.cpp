@@ -53,7 +53,8 @@ TEST_P(ColourOptionTest, SelectsTheStartSet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, ColourOptionTest,
-                         ::testing::Values(OptionCase{{"5"}, 0x0F}, OptionCase{{"05"}, 0x0F}, OptionCase{{"0"}, 0x07},
+                         ::testing::Values(OptionCase{{"5"}, 0x0F}, OptionCase{{"05"}, 0x0F}, OptionCase{{"+5"}, 0x0F},
+                                           OptionCase{{"0"}, 0x07},
                                            OptionCase{{"18"}, 0xF0}, OptionCase{{"0000012"}, 0x17},
                                            OptionCase{{"5", "6"}, 0x8F}, OptionCase{{}, 0x8F},
                                            OptionCase{{"5", "x", "y"}, 0x8F}));
@@ -76,7 +77,7 @@ TEST_P(BadColourOptionDeathTest, HandsTheScreenBackAndEndsWithCodeZero) {
 
 INSTANTIATE_TEST_SUITE_P(Options, BadColourOptionDeathTest,
                          ::testing::Values("19", "-1", "256", "abc", "", "\xC3\xA4", "99999999999999999999", "1.5",
-                                           "-00001", std::string(300, '7')));
+                                           "-00001", std::string(300, '7'), "$A", "$12", "$0", "+$5"));
 
 TEST(ColourOption, MessageComesAfterTheScreenIsHandedBack) {
   EXPECT_EXIT(
