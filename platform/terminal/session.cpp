@@ -246,14 +246,19 @@ void Install(SessionState& s, int signal_number, struct sigaction action) {
   }
 }
 
-void InstallEndHandler(SessionState& s, int signal_number) {
-  if (signal_number >= SignalSlots || WasIgnored(signal_number)) return;
+void SetEndHandler(SessionState& s, int signal_number) {
   struct sigaction action {};
   action.sa_sigaction = OnEndSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_SIGINFO;
   Install(s, signal_number, action);
   s.ours[signal_number] = true;
+}
+
+// A signal ignored when the program started stays ignored.
+void InstallEndHandler(SessionState& s, int signal_number) {
+  if (signal_number >= SignalSlots || WasIgnored(signal_number)) return;
+  SetEndHandler(s, signal_number);
 }
 
 void InstallPlain(SessionState& s, int signal_number, void (*handler)(int), int flags) {
@@ -287,8 +292,7 @@ void SetChildSignals(SessionState& s, bool child_has_terminal) {
     if (child_has_terminal) {
       ::signal(signal_number, SIG_IGN);
     } else {
-      s.ours[signal_number] = false;
-      InstallEndHandler(s, signal_number);
+      SetEndHandler(s, signal_number);
     }
   }
 }

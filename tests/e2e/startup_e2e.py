@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""The built program's start on terminals and settings it cannot use, and
+its fault paths where the terminal or the host's limits are the subject.
+
+Usage: startup_e2e.py BIN_DIR
+The refusals run the program on a pseudo-terminal of a given size (no tmux
+needed): it must say why on standard error, draw nothing and end with the
+right status. The rest runs in tmux. Exit code 77 when tmux is missing.
+"""
+import fcntl
+import os
+import pty
+import select
+import struct
+import subprocess
+import sys
+import termios
+import time
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+from tmux_harness import SYSTEM_PATH, Pane, check, run_checks, temp_dir  # noqa: E402
+
+BIN = os.path.abspath(sys.argv[1])
+VARDREL = os.path.join(BIN, "vardrel")
+
+
+def clean_env(**settings):
+    """A known environment: none of the program's variables but those given."""
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith("DOCREADER_") and k not in ("NO_COLOR", "ESCDELAY", "TERM", "PATH")}
+    env.update(PATH=BIN + ":" + SYSTEM_PATH, TERM="xterm-256color")
+    env.update(settings)
+    return {k: v for k, v in env.items() if v is not None}
+
+
+def run_on_pty(columns, rows, env, keys=b"", seconds=5.0):
+    """Runs vardrel on a pty of that size; answers (exit status, what it drew, its stderr)."""
+    master, slave = pty.openpty()
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+    process = subprocess.Popen([VARDREL], stdin=slave, stdout=slave, stderr=subprocess.PIPE, env=env,
+                               cwd=temp_dir("startup-"), start_new_session=True)
+    os.close(slave)
+    drawn = b""
+    sent = False
+    end = time.time() + seconds
+    while time.time() < end and process.poll() is None:
+        ready, _, _ = select.select([master], [], [], 0.05)
+        if ready:
+            try:
+                drawn += os.read(master, 65536)
+            except OSError:
+                break
+        elif keys and not sent and drawn:
+            os.write(master, keys)
+            sent = True
+    try:
+        status = process.wait(timeout=max(0.1, end - time.time()))
+    except subprocess.TimeoutExpired:
+        process.kill()
+        status = None
+    os.close(master)
+    return status, drawn, process.stderr.read().decode("utf-8", "replace")
+
+
+def refusal_checks():
+    cases = [
+        # name, columns, rows, settings, status, words of the message
+        ("a bad setting", 80, 25, {"DOCREADER_ROWS": "30"}, 2, "DOCREADER_ROWS=30 is not understood: use 25, 43 or 50"),
+        ("a drive that is no directory", 80, 25, {"DOCREADER_DRIVE_C": "/nonexistent"}, 2,
+         "DOCREADER_DRIVE_C=/nonexistent"),
+        ("a printer setting not understood", 80, 25, {"DOCREADER_LPT1": "garbage"}, 2, "file:PATH"),
+        ("a size the terminal does not tell", 0, 0, {}, 1, "size is unknown; it must be at least 80x25"),
+        ("a terminal too small", 70, 20, {}, 1, "the terminal is 70x20; it must be at least 80x25"),
+        ("fewer rows than DOCREADER_ROWS asks", 80, 30, {"DOCREADER_ROWS": "50"}, 1,
+         "the terminal is 80x30; it must be at least 80x50"),
+        ("a terminal type without cursor addressing", 80, 25, {"TERM": "dumb"}, 1, "cannot place the cursor"),
+    ]
+    for name, columns, rows, settings, status, words in cases:
+        got, drawn, stderr = run_on_pty(columns, rows, clean_env(**settings))
+        check("refused: %s" % name, got == status and words in stderr and drawn == b"",
+              "status %r, stderr %r, drawn %r" % (got, stderr, drawn[:200]))
+
+
+def unknown_terminal_checks():
+    for term in ("no-such-terminal", None):
+        status, drawn, stderr = run_on_pty(80, 25, clean_env(TERM=term), keys=b"q")
+        what = "TERM not set" if term is None else "an unknown TERM"
+        check("%s warns on one line and runs with the xterm sequences" % what,
+              status == 0 and "using xterm sequences" in stderr and stderr.count("\n") == 1 and
+              b"\x1b[?1049h" in drawn, "status %r, stderr %r" % (status, stderr))
+
+
+def file_size_limit_checks():
+    """Past the file size limit a send says "File write error" instead of dying."""
+    work = temp_dir("startup-fsize-")
+    pane = Pane("startup-e2e", "fsize", 80, 25, work, clean_env())
+    try:
+        pane.type("ulimit -f 50; %s; echo EXIT=$?" % VARDREL)
+        pane.keys("Enter")
+        opened = pane.wait_for("Select with arrow keys")
+        pane.keys("Enter")
+        pane.wait_for(" L:")
+        pane.keys("t")
+        pane.wait_for("<W>hole")
+        pane.keys("w")
+        pane.wait_for("Filename to send to:")
+        pane.type("big.txt")
+        pane.keys("Enter")
+        reported = pane.wait_for("File write error", timeout=10)
+        check("a send past the file size limit reports a write error", opened and reported, pane.dump)
+        pane.keys("Space")
+        pane.keys("Escape")
+        pane.wait_for("Select with arrow keys")
+        pane.keys("q")
+        check("and the program goes on and ends normally", pane.exit_code() == 0, pane.dump)
+        size = os.path.getsize(os.path.join(work, "big.txt")) if os.path.exists(os.path.join(work, "big.txt")) else 0
+        check("the file stays within the limit", size <= 50 * 1024, "size %d" % size)
+    finally:
+        pane.close()
+
+
+if __name__ == "__main__":
+    sys.exit(run_checks([refusal_checks, unknown_terminal_checks, file_size_limit_checks], only=sys.argv[2:]))

@@ -1,0 +1,385 @@
+// The session on a real terminal: each case runs in a forked child whose
+// standard input and output are a pseudo-terminal of a given size; the
+// parent reads what the child writes and sees how it ends.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/settings.h"
+#include "platform/terminal/session.h"
+
+namespace platform::terminal {
+namespace {
+
+constexpr int Waited = 10;  // seconds a case may take before it fails
+
+struct PtyRun {
+  int status = 0;       // as waitpid gives it; -1: the child did not end in time
+  std::string output;   // everything the child wrote to the terminal
+};
+
+bool IsRaw(int fd) {
+  termios now{};
+  return ::tcgetattr(fd, &now) == 0 && (now.c_lflag & (ICANON | ECHO | ISIG)) == 0;
+}
+
+// Runs body (its answer is the child's exit code) on a pty of columns x rows.
+// While the child runs, `during` may act on it: it gets the master side and
+// the child's pid, and what the child wrote so far.
+PtyRun RunOnPty(int columns, int rows, const std::function<int()>& body,
+                const std::function<void(int& master, pid_t child, const std::string& output)>& during = {}) {
+  int master = -1;
+  int slave = -1;
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  PtyRun run;
+  if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+    ADD_FAILURE() << "no pseudo-terminal";
+    return run;
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(master);
+    ::setsid();
+    ::ioctl(slave, TIOCSCTTY, 0);
+    ::dup2(slave, STDIN_FILENO);
+    ::dup2(slave, STDOUT_FILENO);
+    if (slave > STDERR_FILENO) ::close(slave);
+    std::_Exit(body());
+  }
+  ::close(slave);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Waited);
+  bool acted = false;
+  for (;;) {
+    pollfd in{master, POLLIN, 0};
+    if (::poll(&in, 1, 50) > 0) {
+      char buffer[4096];
+      const ssize_t got = ::read(master, buffer, sizeof buffer);
+      if (got <= 0) break;  // every writer is gone
+      run.output.append(buffer, static_cast<std::size_t>(got));
+      continue;
+    }
+    if (during && !acted) {
+      acted = true;
+      during(master, child, run.output);
+      if (master < 0) break;
+      continue;
+    }
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG) == child) {
+      run.status = status;
+      ::close(master);
+      return run;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
+      ::close(master);
+      run.status = -1;
+      return run;
+    }
+  }
+  int status = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (::waitpid(child, &status, WNOHANG) == child) {
+      run.status = status;
+      if (master >= 0) ::close(master);
+      return run;
+    }
+    ::usleep(10000);
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  if (master >= 0) ::close(master);
+  run.status = -1;
+  return run;
+}
+
+void UseTerminalType(const char* term) {
+  Settings() = MachineSettings{};
+  Settings().term = term;
+}
+
+// --- start-up checks --------------------------------------------------------
+
+struct RefusalCase {
+  const char* name;
+  int columns;
+  int rows;
+  const char* term;
+  int rows_asked;  // DOCREADER_ROWS
+  OpenError error;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class OpenRefusalTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(OpenRefusalTest, DrawsNothingAndSaysWhy) {
+  const RefusalCase& c = GetParam();
+  const PtyRun run = RunOnPty(c.columns, c.rows, [&] {
+    UseTerminalType(c.term);
+    Settings().rows = c.rows_asked;
+    if (UserTerminal().Open()) return 1;
+    return static_cast<int>(LastOpenError()) + 10;
+  });
+  ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), static_cast<int>(c.error) + 10) << OpenErrorText(c.error);
+  EXPECT_EQ(run.output, "") << "nothing is drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenRefusalTest,
+    testing::Values(RefusalCase{"SizeUnknown", 0, 0, "xterm-256color", 0, OpenError::SizeUnknown},
+                    RefusalCase{"TooNarrow", 79, 25, "xterm-256color", 0, OpenError::TooSmall},
+                    RefusalCase{"TooLow", 80, 24, "xterm-256color", 0, OpenError::TooSmall},
+                    RefusalCase{"FewerRowsThanAsked", 80, 49, "xterm-256color", 50, OpenError::TooSmall},
+                    RefusalCase{"DumbTerminal", 80, 25, "dumb", 0, OpenError::NoCursorAddressing}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Session, AnUnknownTerminalTypeGetsTheXtermSequences) {
+  const PtyRun run = RunOnPty(80, 25, [] {
+    UseTerminalType("no-such-terminal-type");
+    const bool known = IsTerminalTypeKnown();
+    if (!UserTerminal().Open()) return 2;
+    UserTerminal().Shutdown();
+    return known ? 1 : 0;
+  });
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(WEXITSTATUS(run.status), 0);
+  EXPECT_NE(run.output.find("\x1b[?1049h"), std::string::npos) << "xterm's alternate screen";
+  EXPECT_NE(run.output.find("\x1b[?1049l"), std::string::npos);
+}
+
+// The Linux console's entry has no alternate screen: a terminal that has one
+// (tmux, xterm) with TERM=linux must not be left on it.
+TEST(Session, LeavingUndoesWhatEnteringDid) {
+  for (const char* term : {"linux", "xterm-256color"}) {
+    const PtyRun run = RunOnPty(80, 25, [term] {
+      UseTerminalType(term);
+      if (!UserTerminal().Open()) return 2;
+      UserTerminal().Shutdown();
+      return 0;
+    });
+    ASSERT_TRUE(WIFEXITED(run.status)) << term;
+    const bool entered = run.output.find("\x1b[?1049h") != std::string::npos;
+    const bool left = run.output.find("\x1b[?1049l") != std::string::npos;
+    EXPECT_EQ(entered, left) << term;
+    EXPECT_EQ(entered, std::string(term) != "linux") << term;
+  }
+}
+
+// --- signals ----------------------------------------------------------------
+
+struct SignalCase {
+  const char* name;
+  int signal_number;
+  bool ends_in_order;  // noted for an orderly end; otherwise the process dies of it
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << "SIG" << c.name; }
+
+class SignalTest : public testing::TestWithParam<SignalCase> {};
+
+// The program asked to end: noted, the terminal untouched until the program
+// ends in order; a crash: the terminal restored before the process dies.
+TEST_P(SignalTest, LeavesTheTerminalAsItWasFound) {
+  const SignalCase& c = GetParam();
+  const PtyRun run = RunOnPty(80, 25, [&] {
+    UseTerminalType("xterm-256color");
+    Terminal& terminal = UserTerminal();
+    if (!terminal.Open()) return 2;
+    ::raise(c.signal_number);
+    if (PendingEndSignal() != c.signal_number) return 3;
+    std::vector<PcKey> keys;
+    if (terminal.WaitForInput(1000, keys) == WaitResult::Timeout) return 4;  // the wait ends at once
+    if (!IsRaw(STDIN_FILENO)) return 5;
+    terminal.Shutdown();
+    if (IsRaw(STDIN_FILENO)) return 6;
+    return 128 + c.signal_number;
+  });
+#if defined(__SANITIZE_ADDRESS__)
+  if (!c.ends_in_order) GTEST_SKIP() << "the address sanitizer reports crash signals itself";
+#endif
+  if (c.ends_in_order) {
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 128 + c.signal_number);
+  } else {
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << run.status;
+    EXPECT_EQ(WTERMSIG(run.status), c.signal_number);
+  }
+  const std::size_t restored = run.output.rfind("\x1b[?1049l");
+  ASSERT_NE(restored, std::string::npos) << "the alternate screen is left";
+  EXPECT_NE(run.output.find("\x1b[?25h", run.output.rfind("\x1b[?1049h")), std::string::npos) << "cursor shown";
+  EXPECT_NE(run.output.find("\x1b[?7h", run.output.rfind("\x1b[?1049h")), std::string::npos) << "autowrap on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalTest,
+    testing::Values(SignalCase{"TERM", SIGTERM, true}, SignalCase{"HUP", SIGHUP, true}, SignalCase{"INT", SIGINT, true},
+                    SignalCase{"QUIT", SIGQUIT, true}, SignalCase{"USR1", SIGUSR1, true},
+                    SignalCase{"USR2", SIGUSR2, true}, SignalCase{"ALRM", SIGALRM, true},
+                    SignalCase{"VTALRM", SIGVTALRM, true}, SignalCase{"PROF", SIGPROF, true},
+                    SignalCase{"XCPU", SIGXCPU, true}, SignalCase{"ILL", SIGILL, false},
+                    SignalCase{"TRAP", SIGTRAP, false}, SignalCase{"SYS", SIGSYS, false},
+                    SignalCase{"SEGV", SIGSEGV, false}, SignalCase{"ABRT", SIGABRT, false},
+                    SignalCase{"BUS", SIGBUS, false}, SignalCase{"FPE", SIGFPE, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Session, ASecondEndSignalEndsAProgramThatIsStuck) {
+  const PtyRun run = RunOnPty(80, 25, [] {
+    UseTerminalType("xterm-256color");
+    if (!UserTerminal().Open()) return 2;
+    ::raise(SIGTERM);
+    ::raise(SIGTERM);
+    return 3;
+  });
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(WEXITSTATUS(run.status), 128 + SIGTERM);
+  EXPECT_NE(run.output.find("\x1b[?1049l"), std::string::npos);
+}
+
+// SIGPIPE from the program's own write to a pipe without a reader is the
+// write's EPIPE; one sent by another process asks the program to end.
+TEST(Session, OwnBrokenPipeIsAWriteErrorAndASentOneAnEnd) {
+  const PtyRun run = RunOnPty(80, 25, [] {
+    UseTerminalType("xterm-256color");
+    if (!UserTerminal().Open()) return 2;
+    int ends[2];
+    if (::pipe(ends) != 0) return 3;
+    ::close(ends[0]);
+    const bool failed = ::write(ends[1], "x", 1) < 0 && errno == EPIPE;
+    if (!failed || PendingEndSignal() != 0) return 4;
+    const pid_t sender = ::fork();
+    if (sender == 0) {
+      ::kill(::getppid(), SIGPIPE);
+      std::_Exit(0);
+    }
+    ::waitpid(sender, nullptr, 0);
+    std::vector<PcKey> keys;
+    UserTerminal().WaitForInput(1000, keys);
+    if (PendingEndSignal() != SIGPIPE) return 5;
+    UserTerminal().Shutdown();
+    return 0;
+  });
+  ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 0);
+}
+
+// A write past the file size limit fails (the program reports it) instead
+// of ending the process.
+TEST(Session, AWriteBeyondTheFileSizeLimitFails) {
+  char pattern[] = "/tmp/session-fsize-XXXXXX";
+  const int file = ::mkstemp(pattern);
+  ASSERT_GE(file, 0);
+  const PtyRun run = RunOnPty(80, 25, [file] {
+    UseTerminalType("xterm-256color");
+    if (!UserTerminal().Open()) return 2;
+    rlimit limit{16, 16};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
+    const std::string bytes(64, 'x');
+    const bool failed = ::write(file, bytes.data(), bytes.size()) < 64;
+    UserTerminal().Shutdown();
+    return failed && PendingEndSignal() == 0 ? 0 : 4;
+  });
+  ::close(file);
+  ::unlink(pattern);
+  ASSERT_TRUE(WIFEXITED(run.status)) << "the process lives on: " << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 0);
+}
+
+// Stopped where it could not prepare (SIGSTOP), and the terminal put back
+// into cooked mode meanwhile (as a shell may do): continued, the terminal is
+// raw again and the screen is drawn afresh.
+TEST(Session, ContinuedAfterAStopTheTerminalIsRawAgain) {
+  const PtyRun run = RunOnPty(
+      80, 25,
+      [] {
+        UseTerminalType("xterm-256color");
+        if (!UserTerminal().Open()) return 2;
+        termios cooked{};
+        ::tcgetattr(STDIN_FILENO, &cooked);
+        cooked.c_lflag |= ICANON | ECHO | ISIG;
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &cooked);
+        ::raise(SIGSTOP);
+        const bool raw = IsRaw(STDIN_FILENO);
+        UserTerminal().Shutdown();
+        return raw ? 0 : 3;
+      },
+      [](int&, pid_t child, const std::string&) {
+        int status = 0;
+        ::waitpid(child, &status, WUNTRACED);
+        if (WIFSTOPPED(status)) ::kill(child, SIGCONT);
+      });
+  ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 0);
+  EXPECT_NE(run.output.find("\x1b[?1049h"), run.output.rfind("\x1b[?1049h")) << "the screen is entered again";
+}
+
+// Ctrl-C and Ctrl-\ typed as a child program ends belong to nobody: they
+// stay ignored until the program's own terminal mode is back.
+TEST(Session, InterruptsStayTheChildsUntilTheTerminalIsTakenBack) {
+  const PtyRun run = RunOnPty(80, 25, [] {
+    UseTerminalType("xterm-256color");
+    Terminal& terminal = UserTerminal();
+    if (!terminal.Open()) return 2;
+    terminal.Close();
+    terminal.HandToChild();
+    ::raise(SIGINT);
+    terminal.TakeBackFromChild();
+    ::raise(SIGQUIT);
+    if (PendingEndSignal() != 0) return 3;
+    if (!terminal.Open()) return 4;
+    ::raise(SIGINT);
+    if (PendingEndSignal() != SIGINT) return 5;
+    terminal.Shutdown();
+    return 0;
+  });
+  ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 0);
+}
+
+// The terminal goes away while SIGHUP is ignored: the end of the input asks
+// the program to end, as SIGHUP would, and the wait does not go on forever.
+TEST(Session, TheEndOfTheInputEndsTheWait) {
+  const PtyRun run = RunOnPty(
+      80, 25,
+      [] {
+        ::signal(SIGHUP, SIG_IGN);
+        UseTerminalType("xterm-256color");
+        if (!UserTerminal().Open()) return 2;
+        std::vector<PcKey> keys;
+        for (int i = 0; i < 3; ++i) {
+          if (UserTerminal().WaitForInput(-1, keys) == WaitResult::Ended) break;
+        }
+        return PendingEndSignal() == SIGHUP ? 0 : 3;
+      },
+      [](int& master, pid_t, const std::string&) {
+        ::close(master);
+        master = -1;
+      });
+  ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 0);
+}
+
+}  // namespace
+}  // namespace platform::terminal
