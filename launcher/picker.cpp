@@ -1,5 +1,6 @@
 #include "launcher/picker.h"
 
+#include "platform/scan_codes.h"
 #include "document/display_state.h"
 #include "document/renderer.h"
 #include "document/view_state.h"
@@ -71,8 +72,8 @@ bool PickFromSeveral() {
   for (;;) {
     const std::uint8_t key = toolkit::UpperKey(toolkit::WaitKey());
     if (toolkit::ExtendedKey()) {
-      if (key == toolkit::ScanUp || key == toolkit::ScanLeft) MoveProgramCursor(s.PickerLine, false);
-      if (key == toolkit::ScanDown || key == toolkit::ScanRight) MoveProgramCursor(s.PickerLine, true);
+      if (key == platform::scan::Up || key == platform::scan::Left) MoveProgramCursor(s.PickerLine, false);
+      if (key == platform::scan::Down || key == platform::scan::Right) MoveProgramCursor(s.PickerLine, true);
     } else if (key == toolkit::KeyEnter || key == KeyX) {
       return true;
     }

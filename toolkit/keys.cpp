@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/scan_codes.h"
 #include "platform/runtime/console.h"
 #include "platform/cpu.h"
 #include "toolkit/video.h"
@@ -63,7 +64,7 @@ class LineEditor {
           GotoColumn(platform::ConsoleWhereX() - 1);
         }
       } else {
-        if (k == ScanUp || k == ScanDown) return End(k, key);
+        if (k == platform::scan::Up || k == platform::scan::Down) return End(k, key);
         EditKey(k);
       }
     }
@@ -141,29 +142,29 @@ class LineEditor {
   void EditKey(std::uint8_t scan) {
     const int length = text_.Length();
     switch (scan) {
-      case ScanDel:
+      case platform::scan::Del:
         DeleteAtPos();
         break;
-      case ScanIns:
+      case platform::scan::Ins:
         SetInsertMode(!InsertMode());
         break;
-      case ScanLeft:
+      case platform::scan::Left:
         if (pos_ != 1) {
           GotoColumn(platform::ConsoleWhereX() - 1);
           --pos_;
         }
         break;
-      case ScanRight:
+      case platform::scan::Right:
         if (pos_ < max_len_ && pos_ < length + 1) {
           GotoColumn(platform::ConsoleWhereX() + 1);
           ++pos_;
         }
         break;
-      case ScanHome:
+      case platform::scan::Home:
         GotoColumn(x_);
         pos_ = 1;
         break;
-      case ScanEnd:
+      case platform::scan::End:
         if (length < max_len_) {
           GotoColumn(x_ + length);
           pos_ = length + 1;

@@ -13,15 +13,7 @@ inline constexpr std::uint8_t KeyBackspace = 8;
 inline constexpr std::uint8_t KeyTab = 9;
 inline constexpr std::uint8_t KeyEnter = 13;
 inline constexpr std::uint8_t KeyEsc = 27;
-// Scan codes, valid with ExtendedKey set.
-inline constexpr std::uint8_t ScanHome = 0x47;
-inline constexpr std::uint8_t ScanUp = 0x48;
-inline constexpr std::uint8_t ScanLeft = 0x4B;
-inline constexpr std::uint8_t ScanRight = 0x4D;
-inline constexpr std::uint8_t ScanEnd = 0x4F;
-inline constexpr std::uint8_t ScanDown = 0x50;
-inline constexpr std::uint8_t ScanIns = 0x52;
-inline constexpr std::uint8_t ScanDel = 0x53;
+// Scan codes (valid with ExtendedKey set) are named in platform/scan_codes.h.
 
 // The characters the line editor takes as typed text: blank through '}'.
 struct CharRange {

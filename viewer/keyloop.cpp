@@ -5,6 +5,7 @@
 #include "document/renderer.h"
 #include "document/view_state.h"
 #include "launcher/picker.h"
+#include "platform/scan_codes.h"
 #include "output/print.h"
 #include "output/send_file.h"
 #include "platform/runtime/console.h"
@@ -22,6 +23,8 @@
 namespace viewer {
 
 namespace {
+
+namespace scan = platform::scan;
 
 KeyLoopState& State() {
   static KeyLoopState state;
@@ -166,34 +169,39 @@ void OpenSectionMenu() {
   if (document::SectionTitleCount() > 1) ShowSectionMenu();
 }
 
+// The scan codes after upper-casing: the codes 61h..7Ah of other keys turn
+// into theirs, so Ctrl-Right (74h), Ctrl-PgDn (76h) and Ctrl-Left (73h)
+// arrive as 54h, 56h and 53h (and Alt-F1 68h as Up's 48h, and so on).
+constexpr std::uint8_t Upper(std::uint8_t scan_code) { return UpperKey(scan_code); }
+
 void RunExtendedCommand(std::uint8_t key) {
   document::ViewState& view = View();
   switch (key) {
-    case 0x48: LineUp(); break;
-    case 0x50: ScrollLineDown(); break;
-    case 0x4B:
+    case scan::Up: LineUp(); break;
+    case scan::Down: ScrollLineDown(); break;
+    case scan::Left:
       if (view.HOffset > 0) {
         --view.HOffset;
         document::RedrawText();
       }
       break;
-    case 0x4D:
+    case scan::Right:
       if (view.HOffset <= MaxHOffsetStep) {
         ++view.HOffset;
         document::RedrawText();
       }
       break;
-    case 0x54: ScrollRight8(); break;
-    case 0x51: PageDown(); break;
-    case 0x49: PageUp(); break;
-    case 0x47:
-    case 0x84: MoveTopLine(1); break;
-    case 0x56:
-    case 0x4F: LastPage(); break;
-    case 0x2E: NextColourSet(); break;
-    case 0x0F:
-    case 0x53: ScrollLeft8(); break;
-    case 0x3B: ShowHelp(); break;
+    case Upper(scan::CtrlRight): ScrollRight8(); break;  // also Shift-F1
+    case scan::PgDn: PageDown(); break;
+    case scan::PgUp: PageUp(); break;
+    case scan::Home:
+    case scan::CtrlPgUp: MoveTopLine(1); break;
+    case Upper(scan::CtrlPgDn):  // also Shift-F3
+    case scan::End: LastPage(); break;
+    case scan::AltC: NextColourSet(); break;
+    case scan::Tab:  // Shift-Tab
+    case Upper(scan::CtrlLeft): ScrollLeft8(); break;  // Del's own code
+    case scan::F1: ShowHelp(); break;
     default: break;
   }
 }
@@ -241,7 +249,7 @@ void ResetKeyLoopState() { State() = KeyLoopState{}; }
 void RunKeyLoop() {
   for (;;) {
     std::uint8_t key = UpperKey(toolkit::WaitKey());
-    if (toolkit::ExtendedKey() && key == 0x44) {
+    if (toolkit::ExtendedKey() && key == scan::F10) {
       toolkit::SetExtendedKey(false);
       key = 'M';
     }

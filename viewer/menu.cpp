@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/scan_codes.h"
 #include "document/binding.h"
 #include "document/display_state.h"
 #include "document/renderer.h"
@@ -170,16 +171,16 @@ void MoveSelection(std::uint8_t scan) {
   std::uint8_t s = menu.MenuSelection;
   const auto capped = [n](int value) { return static_cast<std::uint8_t>(std::min(value, static_cast<int>(n))); };
   switch (scan) {
-    case toolkit::ScanUp: s = s <= 1 ? n : static_cast<std::uint8_t>(s - 1); break;
-    case toolkit::ScanDown: s = s >= n ? 1 : static_cast<std::uint8_t>(s + 1); break;
-    case toolkit::ScanHome: s = 1; break;
-    case toolkit::ScanEnd: s = n; break;
-    case toolkit::ScanLeft:
-    case toolkit::ScanRight:
+    case platform::scan::Up: s = s <= 1 ? n : static_cast<std::uint8_t>(s - 1); break;
+    case platform::scan::Down: s = s >= n ? 1 : static_cast<std::uint8_t>(s + 1); break;
+    case platform::scan::Home: s = 1; break;
+    case platform::scan::End: s = n; break;
+    case platform::scan::Left:
+    case platform::scan::Right:
       if (menu.MenuColumns == 2) {
         s = s > e1 ? static_cast<std::uint8_t>(s - e1) : capped(s + e1);
       } else if (menu.MenuColumns == 3) {
-        if (scan == toolkit::ScanLeft) {
+        if (scan == platform::scan::Left) {
           if (s <= e1) {
             s = capped(s + e2);
           } else if (s <= e2) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/scan_codes.h"
 #include "platform/terminal/cp437.h"
 
 namespace platform::terminal {
@@ -17,30 +18,28 @@ struct ScanCodes {
   std::uint8_t normal, shift, ctrl, alt;
 };
 
+// F1 .. F10 (n from 0) in their four forms.
+constexpr ScanCodes FunctionKeyScans(int n) {
+  const auto at = [n](std::uint8_t first) { return static_cast<std::uint8_t>(first + n); };
+  return {at(scan::F1), at(scan::ShiftF1), at(scan::CtrlF1), at(scan::AltF1)};
+}
+
 // Extended codes of the enhanced keyboard BIOS, in NamedKey order.
 constexpr std::array<ScanCodes, 22> NamedScans = {{
-    {0x48, 0x48, 0x8D, 0x98},  // Up
-    {0x50, 0x50, 0x91, 0xA0},  // Down
-    {0x4B, 0x4B, 0x73, 0x9B},  // Left
-    {0x4D, 0x4D, 0x74, 0x9D},  // Right
-    {0x47, 0x47, 0x77, 0x97},  // Home
-    {0x4F, 0x4F, 0x75, 0x9F},  // End
-    {0x49, 0x49, 0x84, 0x99},  // PgUp
-    {0x51, 0x51, 0x76, 0xA1},  // PgDn
-    {0x52, 0x52, 0x92, 0xA2},  // Ins
-    {0x53, 0x53, 0x93, 0xA3},  // Del
-    {0x3B, 0x54, 0x5E, 0x68},  // F1
-    {0x3C, 0x55, 0x5F, 0x69},
-    {0x3D, 0x56, 0x60, 0x6A},
-    {0x3E, 0x57, 0x61, 0x6B},
-    {0x3F, 0x58, 0x62, 0x6C},
-    {0x40, 0x59, 0x63, 0x6D},
-    {0x41, 0x5A, 0x64, 0x6E},
-    {0x42, 0x5B, 0x65, 0x6F},
-    {0x43, 0x5C, 0x66, 0x70},
-    {0x44, 0x5D, 0x67, 0x71},  // F10
-    {0x85, 0x87, 0x89, 0x8B},  // F11
-    {0x86, 0x88, 0x8A, 0x8C},  // F12
+    {scan::Up, scan::Up, scan::CtrlUp, scan::AltUp},
+    {scan::Down, scan::Down, scan::CtrlDown, scan::AltDown},
+    {scan::Left, scan::Left, scan::CtrlLeft, scan::AltLeft},
+    {scan::Right, scan::Right, scan::CtrlRight, scan::AltRight},
+    {scan::Home, scan::Home, scan::CtrlHome, scan::AltHome},
+    {scan::End, scan::End, scan::CtrlEnd, scan::AltEnd},
+    {scan::PgUp, scan::PgUp, scan::CtrlPgUp, scan::AltPgUp},
+    {scan::PgDn, scan::PgDn, scan::CtrlPgDn, scan::AltPgDn},
+    {scan::Ins, scan::Ins, scan::CtrlIns, scan::AltIns},
+    {scan::Del, scan::Del, scan::CtrlDel, scan::AltDel},
+    FunctionKeyScans(0), FunctionKeyScans(1), FunctionKeyScans(2), FunctionKeyScans(3), FunctionKeyScans(4),
+    FunctionKeyScans(5), FunctionKeyScans(6), FunctionKeyScans(7), FunctionKeyScans(8), FunctionKeyScans(9),
+    {scan::F11, scan::ShiftF11, scan::CtrlF11, scan::AltF11},
+    {scan::F12, scan::ShiftF12, scan::CtrlF12, scan::AltF12},
 }};
 
 // Scan codes of the US keyboard for the printable characters 20h..7Eh.
@@ -197,7 +196,7 @@ std::optional<Decoded> DecodeCsi(std::string_view parameters, char final_byte) {
     key->modifiers_given = has_modifier || extra != 0;
     return key;
   }
-  if (final_byte == 'Z') return Own(Extended(0x0F));  // Shift-Tab
+  if (final_byte == 'Z') return Own(Extended(scan::Tab));  // Shift-Tab
   if (auto arrow = RxvtArrow(final_byte); arrow && p.empty()) return Named(*arrow, ModShift, true);
   if (auto key = LetterKey(final_byte)) {
     if (!p.empty() && param(0, 1) != 1) return std::nullopt;
@@ -219,7 +218,7 @@ std::optional<Decoded> DecodeSs3(std::string_view parameters, char final_byte) {
   if (auto arrow = RxvtArrow(final_byte); arrow && p.empty()) return Named(*arrow, ModCtrl, true);
   if (!p.empty()) return std::nullopt;
   // The keypad in application mode.
-  if (final_byte == 'M') return Own(PcKey{0x0D, 0x1C});
+  if (final_byte == 'M') return Own(PcKey{0x0D, scan::Enter});
   if (final_byte >= 'j' && final_byte <= 'y') {
     static constexpr char Keypad[] = "*+,-./0123456789";
     return Own(PcKeyOfByte(static_cast<std::uint8_t>(Keypad[final_byte - 'j'])));
@@ -245,16 +244,16 @@ PcKey PcKeyOf(NamedKey key, int modifiers) {
 
 PcKey PcKeyOfByte(std::uint8_t byte) {
   switch (byte) {
-    case 0x00: return Extended(0x03);  // Ctrl-@, the BIOS's Ctrl-2
-    case 0x08: case 0x7F: return PcKey{0x08, 0x0E};
-    case 0x09: return PcKey{0x09, 0x0F};
-    case 0x0A: return PcKey{0x0A, 0x1C};  // Ctrl-Enter
-    case 0x0D: return PcKey{0x0D, 0x1C};
-    case 0x1B: return PcKey{0x1B, 0x01};
-    case 0x1C: return PcKey{0x1C, 0x2B};
-    case 0x1D: return PcKey{0x1D, 0x1B};
-    case 0x1E: return PcKey{0x1E, 0x07};
-    case 0x1F: return PcKey{0x1F, 0x0C};
+    case 0x00: return Extended(scan::Ctrl2);  // Ctrl-@
+    case 0x08: case 0x7F: return PcKey{0x08, scan::Backspace};
+    case 0x09: return PcKey{0x09, scan::Tab};
+    case 0x0A: return PcKey{0x0A, scan::Enter};  // Ctrl-Enter
+    case 0x0D: return PcKey{0x0D, scan::Enter};
+    case 0x1B: return PcKey{0x1B, scan::Esc};
+    case 0x1C: return PcKey{0x1C, AsciiScans['\\' - 0x20]};  // Ctrl-\ and the others on their keys
+    case 0x1D: return PcKey{0x1D, AsciiScans[']' - 0x20]};
+    case 0x1E: return PcKey{0x1E, AsciiScans['6' - 0x20]};
+    case 0x1F: return PcKey{0x1F, AsciiScans['-' - 0x20]};
     default: break;
   }
   if (byte < 0x20) return PcKey{byte, AsciiScans['a' + byte - 1 - 0x20]};
@@ -264,19 +263,19 @@ PcKey PcKeyOfByte(std::uint8_t byte) {
 
 bool AltPcKeyOfByte(std::uint8_t byte, PcKey& key) {
   switch (byte) {
-    case 0x08: case 0x7F: key = Extended(0x0E); return true;
-    case 0x09: key = Extended(0xA5); return true;
-    case 0x0D: key = Extended(0x1C); return true;
-    case ' ': key = PcKey{0x20, 0x39}; return true;
+    case 0x08: case 0x7F: key = Extended(scan::Backspace); return true;
+    case 0x09: key = Extended(scan::AltTab); return true;
+    case 0x0D: key = Extended(scan::Enter); return true;
+    case ' ': key = PcKey{0x20, scan::Space}; return true;
     default: break;
   }
   if (byte <= 0x20 || byte >= 0x7F) return false;
-  const std::uint8_t scan = AsciiScans[byte - 0x20];
-  if (scan >= 0x02 && scan <= 0x0D) {  // the digit row: Alt-1 78h .. Alt-= 83h
-    key = Extended(static_cast<std::uint8_t>(scan + 0x76));
+  const std::uint8_t code = AsciiScans[byte - 0x20];
+  if (code >= scan::Digit1 && code <= scan::Equals) {  // the digit row
+    key = Extended(static_cast<std::uint8_t>(code - scan::Digit1 + scan::Alt1));
     return true;
   }
-  key = Extended(scan);
+  key = Extended(code);
   return true;
 }
 
@@ -347,7 +346,7 @@ std::size_t KeyDecoder::DecodeOne(std::size_t at, bool flushing, std::vector<PcK
   if (byte == Esc) return DecodeEscape(at, flushing, keys);
   if (byte >= 0x80) return DecodeUtf8(at, flushing, keys, true);
   if (byte == '\t' && ConsoleShiftHeld()) {
-    keys.push_back(Extended(0x0F));
+    keys.push_back(Extended(scan::Tab));
     return 1;
   }
   keys.push_back(PcKeyOfByte(byte));
@@ -391,7 +390,7 @@ std::size_t KeyDecoder::DecodeEscape(std::size_t at, bool flushing, std::vector<
   }
   PcKey key;
   if (next == '\t' && ConsoleShiftHeld()) {
-    keys.push_back(Extended(0x0F));
+    keys.push_back(Extended(scan::Tab));
   } else if (AltPcKeyOfByte(next, key)) {
     keys.push_back(key);
   }

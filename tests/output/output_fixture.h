@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/scan_codes.h"
 #include "platform/terminal/terminal.h"
 
 namespace output_test {
@@ -24,8 +25,8 @@ struct Doc {
 using Key = platform::terminal::PcKey;
 inline Key Ch(char c) { return Key{static_cast<std::uint8_t>(c), 0}; }
 inline Key Ext(std::uint8_t scan) { return Key{0, scan}; }
-inline const Key Enter{13, 0x1C};
-inline const Key Esc{27, 0x01};
+inline const Key Enter{13, platform::scan::Enter};
+inline const Key Esc{27, platform::scan::Esc};
 
 std::string Bytes(std::initializer_list<int> values);
 inline Doc Lines(std::vector<std::string> lines) {

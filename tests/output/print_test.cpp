@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scan_codes.h"
 #include "document/view_state.h"
 #include "output/send_file.h"
 #include "platform/bios/printer_port.h"
@@ -96,7 +97,7 @@ TEST_F(PrintTest, PrinterTypeQuestion) {
       {"Enter chooses Epson", {Enter}, Epson(66) + Header(1)},
       {"E chooses Epson", {Ch('e')}, Epson(66) + Header(1)},
       {"H chooses HP, no start sequence", {Ch('h')}, Header(1)},
-      {"Up (scan H) does nothing", {Ext(toolkit::ScanUp), Ch('x'), Enter}, Epson(66) + Header(1)},
+      {"Up (scan H) does nothing", {Ext(platform::scan::Up), Ch('x'), Enter}, Epson(66) + Header(1)},
   };
   for (const auto& c : cases) {
     LoadAndBind(Numbered(3));
@@ -160,7 +161,7 @@ TEST_F(PrintTest, PageLengthPrompt) {
 }
 
 TEST_F(PrintTest, PageLengthEndsOnUpAndDown) {
-  for (std::uint8_t scan : {toolkit::ScanUp, toolkit::ScanDown}) {
+  for (std::uint8_t scan : {platform::scan::Up, platform::scan::Down}) {
     LoadAndBind(Numbered(2));
     Keys({Ch('e'), Ch('w')});
     Type("20");

@@ -1,6 +1,7 @@
 // The range prompt and the T command, driven by scripted keys on fixture
 // documents, with the sent file read back from the host.
 #include "output/send_file.h"
+#include "platform/scan_codes.h"
 #include "output/print.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ TEST_F(RangePrompt, AnswersAndDefaults) {
       {"C on the last screen ends at TotalLines", false, false, 30, {Ch('C')}, 0, 30, 40, false, 'C'},
       {"Esc leaves the range", true, false, 1, {Esc}, 27, 0, 0, false, 27},
       {"Right (scan M) and End (scan O) are ignored", false, false, 22,
-       {Ext(toolkit::ScanRight), Ext(toolkit::ScanEnd), Ext(0x1C), Ch('x'), Ch('w')}, 0, 1, 40, false, 'W'},
+       {Ext(platform::scan::Right), Ext(platform::scan::End), Ext(0x1C), Ch('x'), Ch('w')}, 0, 1, 40, false, 'W'},
       {"extended Esc scan is ignored too", false, false, 22, {Ext(0x1B), Enter}, 0, 20, 40, false, 'S'},
   };
   for (const auto& c : cases) {
@@ -261,7 +262,7 @@ TEST_F(SendToFileTest, AppendAndOverwriteWithRememberedDefault) {
   WriteFile(path, "old\r\n");
   // First send: Enter takes the default A.
   output::SetSendFileName(path);
-  Keys({Ch('w'), Enter, Ext(toolkit::ScanEnd), Enter});
+  Keys({Ch('w'), Enter, Ext(platform::scan::End), Enter});
   output::SendToFile();
   EXPECT_EQ(ReadFile(path), "old\r\n\r\n\r\nnew\r\n");
   EXPECT_EQ(Output().AppendDefault, 'A');
@@ -308,7 +309,7 @@ TEST_F(SendToFileTest, EscAtTheQuestionsTouchesNothing) {
 
 TEST_F(SendToFileTest, NameEndsOnUpAndDownToo) {
   Load(Lines({"x"}));
-  for (std::uint8_t scan : {toolkit::ScanUp, toolkit::ScanDown}) {
+  for (std::uint8_t scan : {platform::scan::Up, platform::scan::Down}) {
     const std::string path = Path("updown" + std::to_string(scan));
     output::SetSendFileName("");
     Keys({Ch('w')});

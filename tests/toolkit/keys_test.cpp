@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scan_codes.h"
 #include "platform/runtime/console.h"
 #include "platform/bios/keyboard.h"
 #include "platform/machine/machine.h"
@@ -27,14 +28,14 @@ const PcKey Enter{13, 0x1C};
 const PcKey Esc{27, 0x01};
 const PcKey Backspace{8, 0x0E};
 const PcKey Tab{9, 0x0F};
-const PcKey Left = Ext(toolkit::ScanLeft);
-const PcKey Right = Ext(toolkit::ScanRight);
-const PcKey Home = Ext(toolkit::ScanHome);
-const PcKey End = Ext(toolkit::ScanEnd);
-const PcKey Del = Ext(toolkit::ScanDel);
-const PcKey Ins = Ext(toolkit::ScanIns);
-const PcKey Up = Ext(toolkit::ScanUp);
-const PcKey Down = Ext(toolkit::ScanDown);
+const PcKey Left = Ext(platform::scan::Left);
+const PcKey Right = Ext(platform::scan::Right);
+const PcKey Home = Ext(platform::scan::Home);
+const PcKey End = Ext(platform::scan::End);
+const PcKey Del = Ext(platform::scan::Del);
+const PcKey Ins = Ext(platform::scan::Ins);
+const PcKey Up = Ext(platform::scan::Up);
+const PcKey Down = Ext(platform::scan::Down);
 
 void Script(const std::vector<PcKey>& keys) {
   for (const PcKey& k : keys) platform::ScriptKey(k.character, k.scan);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/machine/machine.h"
+#include "platform/scan_codes.h"
 
 namespace viewer::testing {
 
@@ -56,16 +57,16 @@ void StartViewer(const ViewerDocument& document, const std::vector<std::pair<std
 using Key = std::pair<std::uint8_t, std::uint8_t>;
 inline constexpr Key Plain(char ch) { return {static_cast<std::uint8_t>(ch), 0}; }
 inline constexpr Key Extended(std::uint8_t scan) { return {0, scan}; }
-inline constexpr Key Enter{13, 0x1C};
-inline constexpr Key Esc{27, 0x01};
-inline constexpr Key Up{0, 0x48};
-inline constexpr Key Down{0, 0x50};
-inline constexpr Key Left{0, 0x4B};
-inline constexpr Key Right{0, 0x4D};
-inline constexpr Key PgUp{0, 0x49};
-inline constexpr Key PgDn{0, 0x51};
-inline constexpr Key Home{0, 0x47};
-inline constexpr Key End{0, 0x4F};
+inline constexpr Key Enter{13, platform::scan::Enter};
+inline constexpr Key Esc{27, platform::scan::Esc};
+inline constexpr Key Up = Extended(platform::scan::Up);
+inline constexpr Key Down = Extended(platform::scan::Down);
+inline constexpr Key Left = Extended(platform::scan::Left);
+inline constexpr Key Right = Extended(platform::scan::Right);
+inline constexpr Key PgUp = Extended(platform::scan::PgUp);
+inline constexpr Key PgDn = Extended(platform::scan::PgDn);
+inline constexpr Key Home = Extended(platform::scan::Home);
+inline constexpr Key End = Extended(platform::scan::End);
 void Script(const std::vector<Key>& keys);
 void ScriptString(const std::string& text);
 
