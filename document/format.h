@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace document::format {
 
@@ -83,6 +84,25 @@ constexpr std::uint8_t AttrUnderlineOn = 0x03;
 constexpr std::uint8_t AttrUnderlineOff = 0x04;
 constexpr std::uint8_t FirstWordCode = 127;
 constexpr std::uint8_t LastWordCode = 254;
+
+// A cell field that holds 00h, 09h, 0Ah, 0Dh, 1Ah or 1Bh is stored as the
+// escape 00h 00h d; the digit d tells which byte it stands for.
+constexpr std::uint8_t CellEscapeByte = 0x00;
+constexpr std::uint8_t CellEscapeValue(std::uint8_t digit) {
+  switch (digit) {
+    case '1': return 0x09;
+    case '2': return 0x0A;
+    case '3': return 0x0D;
+    case '4': return 0x1A;
+    case '5': return 0x1B;
+    default: return 0x00;
+  }
+}
+
+// A plain line with this prefix is shown on the screen only.
+inline constexpr std::string_view ScreenOnlyPrefix = "-C-";
+// A line that begins with a run marker: "[X", the options and the program, "]".
+inline constexpr std::string_view RunMarkerPrefix = "[X";
 
 // The word table shared by the three documents: 128 entries of 1..6 characters.
 constexpr std::size_t WordTableEntries = 128;

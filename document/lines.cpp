@@ -16,17 +16,6 @@ using format::CR;
 
 std::uint8_t PartByte(std::uint16_t pos) { return CurrentPartBytes()[pos]; }
 
-std::uint8_t MapEscape(std::uint8_t digit) {
-  switch (digit) {
-    case '1': return 0x09;
-    case '2': return 0x0A;
-    case '3': return 0x0D;
-    case '4': return 0x1A;
-    case '5': return 0x1B;
-    default: return 0x00;
-  }
-}
-
 // One field of a cell run; a field that would start on the CR keeps its value.
 void ReadCellField(std::uint16_t& pos, std::uint8_t& field) {
   if (PartByte(pos) == CR) return;
@@ -188,7 +177,7 @@ bool IsEscapedByte(std::uint16_t pos) {
 }
 
 std::uint8_t ReadEscapedByte(std::uint16_t& pos) {
-  const std::uint8_t value = MapEscape(PartByte(static_cast<std::uint16_t>(pos + 2)));
+  const std::uint8_t value = format::CellEscapeValue(PartByte(static_cast<std::uint16_t>(pos + 2)));
   pos = static_cast<std::uint16_t>(pos + 3);
   LineAccess().CellBytes = static_cast<std::uint8_t>(LineAccess().CellBytes + 3);
   return value;

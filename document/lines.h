@@ -4,12 +4,13 @@
 
 #include <cstdint>
 
+#include "document/format.h"
 #include "platform/runtime/pstring.h"
 
 namespace document {
 
-inline constexpr char ScreenOnlyPrefix[] = "-C-";
-inline constexpr char RunMarkerPrefix[] = "[X";
+using format::RunMarkerPrefix;
+using format::ScreenOnlyPrefix;
 inline constexpr std::size_t RunParamsCapacity = 80;
 using RunParamsString = platform::PString<RunParamsCapacity>;
 

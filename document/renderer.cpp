@@ -15,6 +15,14 @@ namespace {
 using format::CR;
 constexpr std::uint16_t Columns = 80;
 
+// The bytes of the part at pos begin with prefix (a 16-bit position stays in its segment).
+bool StartsWith(const std::uint8_t* part, std::uint16_t pos, std::string_view prefix) {
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (part[static_cast<std::uint16_t>(pos + i)] != static_cast<std::uint8_t>(prefix[i])) return false;
+  }
+  return true;
+}
+
 // The row is composed here and then written in runs of one attribute: the
 // cells end up as if each element had been written on its own, with far
 // fewer writes. Writes outside columns 1..80 are dropped.
@@ -134,10 +142,10 @@ void DrawTextLine(std::uint16_t line, std::uint8_t row, bool& cut) {
     ++scan.pos;
   } else {
     const std::uint16_t p = scan.pos;
-    if (part[p] == '-' && part[p + 1] == 'C' && part[p + 2] == '-') {
-      scan.pos = static_cast<std::uint16_t>(p + 3);
-    } else if (part[p] == '[' && part[p + 1] == 'X') {
-      scan.pos = static_cast<std::uint16_t>(p + 2);
+    if (StartsWith(part, p, format::ScreenOnlyPrefix)) {
+      scan.pos = static_cast<std::uint16_t>(p + format::ScreenOnlyPrefix.size());
+    } else if (StartsWith(part, p, format::RunMarkerPrefix)) {
+      scan.pos = static_cast<std::uint16_t>(p + format::RunMarkerPrefix.size());
       while (part[scan.pos] != ']' && part[scan.pos] != CR) ++scan.pos;
       if (part[scan.pos] == ']') ++scan.pos;
     }

@@ -82,14 +82,6 @@ bool HostIsDirectory(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (DosUpper(a[i]) != DosUpper(b[i])) return false;
-  }
-  return true;
-}
-
 // The entry of dir that matches name: as written, else the first (in byte
 // order, so the choice does not depend on the directory's order) that
 // matches without regard to case. Empty when none.
@@ -174,6 +166,14 @@ std::string DosUpperString(std::string_view text) {
   std::string result(text);
   for (char& ch : result) ch = DosUpper(ch);
   return result;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (DosUpper(a[i]) != DosUpper(b[i])) return false;
+  }
+  return true;
 }
 
 DosDevice DeviceOfName(std::string_view dos_name) {

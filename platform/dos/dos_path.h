@@ -63,5 +63,7 @@ void ResetDriveView();
 // DOS upper-casing of one character (ASCII letters only).
 char DosUpper(char ch);
 std::string DosUpperString(std::string_view text);
+// Equal as DOS compares names: ASCII letters without regard to case.
+bool SameIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace platform

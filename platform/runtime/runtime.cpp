@@ -36,14 +36,6 @@ RunTimeState& State() {
   return state;
 }
 
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (DosUpper(a[i]) != DosUpper(b[i])) return false;
-  }
-  return true;
-}
-
 // The environment handed to the program: PATH in DOS form first.
 std::vector<std::string> DosEnvironment() {
   std::vector<std::string> entries;
@@ -159,7 +151,7 @@ String GetEnv(std::string_view name) {
     const std::string_view text(entry);
     if (text.empty()) break;
     const std::size_t equals = text.find('=');
-    if (equals != std::string_view::npos && SameNameIgnoringCase(text.substr(0, equals), name)) {
+    if (equals != std::string_view::npos && SameIgnoringCase(text.substr(0, equals), name)) {
       return String(text.substr(equals + 1));
     }
     offset += static_cast<std::uint32_t>(text.size() + 1);

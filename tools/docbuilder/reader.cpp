@@ -17,17 +17,10 @@ bool IsAttrCode(std::uint8_t b) {
 
 // One field of a cell run, an escape or a plain byte.
 std::uint8_t CellField(const std::string& bytes, std::size_t& pos) {
-  if (pos + 2 < bytes.size() && bytes[pos] == 0 && bytes[pos + 1] == 0) {
-    const char d = bytes[pos + 2];
+  if (pos + 2 < bytes.size() && bytes[pos] == fmt::CellEscapeByte && bytes[pos + 1] == fmt::CellEscapeByte) {
+    const auto digit = static_cast<std::uint8_t>(bytes[pos + 2]);
     pos += 3;
-    switch (d) {
-      case '1': return 0x09;
-      case '2': return 0x0A;
-      case '3': return 0x0D;
-      case '4': return 0x1A;
-      case '5': return 0x1B;
-      default: return 0x00;
-    }
+    return fmt::CellEscapeValue(digit);
   }
   return static_cast<std::uint8_t>(bytes[pos++]);
 }

@@ -172,13 +172,13 @@ class TextReader {
     }
     stored.form = raw ? LineForm::Raw : LineForm::Plain;
     if (screen) {
-      stored.prefix = "-C-";
+      stored.prefix = fmt::ScreenOnlyPrefix;
     } else if (run) {
       if (!ReadRunMarker(line, stored.prefix)) return false;
-    } else if (line.starts_with("-C-")) {
+    } else if (line.starts_with(fmt::ScreenOnlyPrefix)) {
       Fail("text begins with -C-, which hides it from print; mark it with {screen}");
       return false;
-    } else if (line.starts_with("[X")) {
+    } else if (line.starts_with(fmt::RunMarkerPrefix)) {
       Fail("text begins with [X, a run marker; mark it with {run}");
       return false;
     }
@@ -207,7 +207,7 @@ class TextReader {
   }
 
   bool ReadRunMarker(std::string_view& line, std::string& marker) {
-    if (!line.starts_with("[X")) {
+    if (!line.starts_with(fmt::RunMarkerPrefix)) {
       Fail("{run} must be followed by a run marker [X...:PROGRAM parameters]");
       return false;
     }
@@ -325,7 +325,7 @@ class TextReader {
       out += '\0';
       out += '\0';
       out += d;
-      value = d == '1' ? 0x09 : d == '2' ? 0x0A : d == '3' ? 0x0D : d == '4' ? 0x1A : d == '5' ? 0x1B : 0x00;
+      value = fmt::CellEscapeValue(static_cast<std::uint8_t>(d));
       return true;
     }
     int number = -1;
