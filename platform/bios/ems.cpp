@@ -183,7 +183,9 @@ void EmsInterrupt(Registers& regs) {
     case 0x47: return SavePageMap(regs);
     case 0x48: return RestorePageMap(regs);
     case 0x4B: return GetHandleCount(regs);
-    default: return Answer(regs, ems_status::UnknownFunction);
+    default:
+      NoteUnhandledFunction(0x67, regs.Ah());
+      return Answer(regs, ems_status::UnknownFunction);
   }
 }
 

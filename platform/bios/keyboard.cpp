@@ -83,8 +83,8 @@ void WaitForKey() {
 void KeyboardInterrupt(Registers& regs) {
   KeyboardState& s = State();
   switch (regs.Ah()) {
-    case 0x00:
-    case 0x10: {
+    case 0x00:  // read a key
+    case 0x10: {  // read a key, enhanced keyboard
       WaitForKey();
       terminal::PcKey key = PopKey();
       // The old service hands the grey keys' E0h prefix out as an extended key.
@@ -93,8 +93,8 @@ void KeyboardInterrupt(Registers& regs) {
       regs.SetAh(key.scan);
       break;
     }
-    case 0x01:
-    case 0x11: {
+    case 0x01:  // test for a key
+    case 0x11: {  // test for a key, enhanced keyboard
       // The test only looks: long scans test for Esc after every line, and
       // a wait for a key makes the idle call, which is where the time is spent.
       if (!HasKey()) WaitOnTerminal(0);
@@ -110,15 +110,16 @@ void KeyboardInterrupt(Registers& regs) {
       }
       break;
     }
-    case 0x02:
-    case 0x12:
+    case 0x02:  // shift state
+    case 0x12:  // shift state, enhanced keyboard
       regs.SetAl(0);  // no shift key held
       if (regs.Ah() == 0x12) regs.SetAh(0);
       break;
-    case 0x05:
+    case 0x05:  // put a key into the buffer
       regs.SetAl(PushKey(regs.Cl(), regs.Ch()) ? 0 : 1);
       break;
     default:
+      NoteUnhandledFunction(0x16, regs.Ah());
       break;
   }
 }

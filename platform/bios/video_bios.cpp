@@ -108,6 +108,7 @@ void FontFunctions(Registers& regs) {
       }
       break;
     default:
+      NoteUnhandledFunction(0x10, regs.Ah());
       break;
   }
 }
@@ -116,48 +117,48 @@ void VideoInterrupt(Registers& regs) {
   const Adapter adapter = CurrentAdapter();
   VideoBiosState& s = State();
   switch (regs.Ah()) {
-    case 0x00:
+    case 0x00:  // set video mode
       SetVideoMode(regs.Al());
       break;
-    case 0x01:
+    case 0x01:  // set cursor shape
       s.cursor_shape = regs.cx;
       break;
-    case 0x02:
+    case 0x02:  // set cursor position
       s.cursor[regs.Bh() & 7] = CursorPosition{regs.Dh(), regs.Dl()};
       break;
-    case 0x03: {
+    case 0x03: {  // cursor position and shape
       const CursorPosition& c = s.cursor[regs.Bh() & 7];
       regs.SetDh(c.row);
       regs.SetDl(c.column);
       regs.cx = s.cursor_shape;
       break;
     }
-    case 0x05:
+    case 0x05:  // select display page
       if (regs.Al() < 8) s.active_page = regs.Al();
       break;
-    case 0x06:
-    case 0x07:
+    case 0x06:  // scroll up
+    case 0x07:  // scroll down
       ScrollWindow(regs, regs.Ah() == 0x06);
       break;
-    case 0x08: {
+    case 0x08: {  // character and attribute at the cursor
       const CursorPosition& c = s.cursor[regs.Bh() & 7];
       const std::uint16_t offset = static_cast<std::uint16_t>(
           PageOffset(regs.Bh() & 7) + (c.row * ColumnsOfMode(s.mode) + c.column) * 2);
       regs.ax = PeekWord(VideoSegmentOfMode(s.mode), offset);
       break;
     }
-    case 0x0F:
+    case 0x0F:  // video mode, columns, page
       regs.SetAl(s.mode);
       regs.SetAh(ColumnsOfMode(s.mode));
       regs.SetBh(s.active_page);
       break;
-    case 0x10:
+    case 0x10:  // palette: 03h, the blink switch
       if (regs.Al() == 0x03 && (HasEgaBios(adapter) || IsMcga(adapter))) s.blink_enabled = regs.Bl() != 0;
       break;
-    case 0x11:
+    case 0x11:  // character generator
       FontFunctions(regs);
       break;
-    case 0x12:
+    case 0x12:  // alternate select: 10h EGA information, 32h video enable
       if (regs.Bl() == 0x10 && HasEgaBios(adapter)) {
         regs.SetBh(IsMonochromeDisplay(adapter) ? 1 : 0);
         regs.SetBl(0x03);  // 256 KB
@@ -167,7 +168,7 @@ void VideoInterrupt(Registers& regs) {
         regs.SetAl(0x12);
       }
       break;
-    case 0x1A:
+    case 0x1A:  // display combination code
       if (regs.Al() == 0x00 && (IsVga(adapter) || IsMcga(adapter))) {
         static constexpr std::uint8_t Codes[] = {0x08, 0x07, 0x0C, 0x0B};
         regs.SetAl(0x1A);
@@ -175,14 +176,15 @@ void VideoInterrupt(Registers& regs) {
         regs.SetBh(0x00);
       }
       break;
-    case 0x1C:
+    case 0x1C:  // save and restore video state: 00h, buffer size
       if (regs.Al() == 0x00 && IsVga(adapter)) {
         regs.SetAl(0x1C);
         regs.bx = 0x000D;
       }
       break;
-    default:
-      break;  // not offered: registers unchanged
+    default:  // not offered: registers unchanged
+      NoteUnhandledFunction(0x10, regs.Ah());
+      break;
   }
 }
 

@@ -18,6 +18,7 @@ void DosInterrupt(Registers& regs) {
   if (InterruptHandler function = State().functions[regs.Ah()]) {
     function(regs);
   } else {
+    NoteUnhandledFunction(0x21, regs.Ah());
     regs.SetAl(0);  // what DOS answers for a function it does not have
   }
 }

@@ -131,7 +131,10 @@ int DosErrorOfErrno(int error) {
 }
 
 void LoadAndExecuteFunction(Registers& regs) {  // 4Bh
-  if (regs.Al() != 0) return DosFail(regs, dos_error::InvalidFunction);
+  if (regs.Al() != 0) {  // only load-and-execute is offered
+    NoteUnhandledFunction(0x21, regs.Ah());
+    return DosFail(regs, dos_error::InvalidFunction);
+  }
   const std::string path = ReadAsciiz({regs.ds, regs.dx}, 128);
   const int error = DosLoadAndExecute(path, {regs.es, regs.bx});
   if (error != 0) return DosFail(regs, error);

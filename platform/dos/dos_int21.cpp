@@ -220,28 +220,30 @@ void Attributes(Registers& regs) {  // 43h
     return Finish(regs, error);
   }
   if (regs.Al() == 1) return Finish(regs, DosSetAttributes(name, static_cast<std::uint8_t>(regs.cx)));
+  NoteUnhandledFunction(0x21, regs.Ah());
   DosFail(regs, dos_error::InvalidFunction);
 }
 
 void Ioctl(Registers& regs) {  // 44h
   switch (regs.Al()) {
-    case 0x00: {
+    case 0x00: {  // device information
       std::uint16_t info = 0;
       const int error = DosGetDeviceInfo(regs.bx, info);
       if (error == 0) regs.dx = info;
       return Finish(regs, error);
     }
-    case 0x01: {
+    case 0x01: {  // set device information (raw mode)
       if (!DosIsDevice(regs.bx)) return DosFail(regs, dos_error::InvalidFunction);
       return Finish(regs, DosSetRawMode(regs.bx, (regs.dx & 0x0020) != 0));
     }
-    case 0x07: {
+    case 0x07: {  // output status
       std::uint16_t info = 0;
       const int error = DosGetDeviceInfo(regs.bx, info);
       if (error == 0) regs.SetAl(0xFF);
       return Finish(regs, error);
     }
     default:
+      NoteUnhandledFunction(0x21, regs.Ah());
       DosFail(regs, dos_error::InvalidFunction);
   }
 }
@@ -310,6 +312,7 @@ void FileTime(Registers& regs) {  // 57h
     return Finish(regs, error);
   }
   if (regs.Al() == 1) return Finish(regs, DosSetFileTime(regs.bx, regs.cx, regs.dx));
+  NoteUnhandledFunction(0x21, regs.Ah());
   DosFail(regs, dos_error::InvalidFunction);
 }
 

@@ -130,3 +130,46 @@ TEST(SettingsTest, DrivesPrinterTerminalAndEscapeDelay) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+struct UnhandledCase {
+  const char* name;
+  std::uint8_t interrupt;
+  std::uint16_t ax;
+};
+
+void PrintTo(const UnhandledCase& c, std::ostream* out) { *out << c.name; }
+
+class UnhandledCallTest : public testing::TestWithParam<UnhandledCase> {};
+
+// A call the machine does not answer is counted, so no service is missing unseen.
+TEST_P(UnhandledCallTest, IsCountedByInterrupt) {
+  const UnhandledCase& c = GetParam();
+  ResetMachine();
+  Registers regs;
+  regs.ax = 0x0F00;
+  Intr(0x10, regs);  // offered: not counted
+  EXPECT_EQ(UnhandledFunctionCount(0x10), 0);
+  regs = Registers{};
+  regs.ax = c.ax;
+  Intr(c.interrupt, regs);
+  EXPECT_EQ(UnhandledFunctionCount(c.interrupt), 1);
+  EXPECT_EQ(LastUnhandledFunction(), (c.interrupt << 8) | (c.ax >> 8));
+  ResetMachine();
+  EXPECT_EQ(UnhandledFunctionCount(c.interrupt), 0) << "a reset forgets the counts";
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, UnhandledCallTest,
+                         testing::Values(UnhandledCase{"VideoBiosFunction", 0x10, 0x9900},
+                                         UnhandledCase{"FontFunction", 0x10, 0x1177},
+                                         UnhandledCase{"KeyboardFunction", 0x16, 0x7700},
+                                         UnhandledCase{"DosFunction", 0x21, 0xEE00},
+                                         UnhandledCase{"DosIoctlSubfunction", 0x21, 0x4455},
+                                         UnhandledCase{"EmsFunction", 0x67, 0x7F00},
+                                         UnhandledCase{"VectorWithoutHandler", 0x60, 0x0100}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace platform
