@@ -445,7 +445,7 @@ PELLUNE_ABOUT = [
     "{ff}",
     "{cellsattr} 1F,\u2554,1 1F,\u2550,52 1F,\u2557,1",
     "{cellsattr} 1F,\u2551,1 1F,#20,2 1E,#2A,1 1F,#20,1 1F,I,1 1F,n,1 1F,d,1 1F,e,1 1F,x,1 "
-    "1F,#20,1 1F,d,1 1F,e,1 1F,s,1 1F,k,1 1F,#20,45 1F,\u2551,1",
+    "1F,#20,1 1F,d,1 1F,e,1 1F,s,1 1F,k,1 1F,#20,38 1F,\u2551,1",
     "{cellsattr} 1F,\u255A,1 1F,\u2550,52 1F,\u255D,1",
     "",
     "The index desk compiled this index from the bound volumes. A report",

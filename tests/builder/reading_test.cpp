@@ -1,0 +1,154 @@
+// The documents as a reader reads them: boxes drawn with box characters are
+// closed rectangles. Each check runs on a small source that shows its fault,
+// then on the three real documents.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/format.h"
+#include "tests/builder/real_documents.h"
+#include "tools/docbuilder/source.h"
+
+namespace {
+
+namespace fmt = document::format;
+using buildertest::GetRealDocuments;
+
+// A line as the screen shows it, in code page 437: the hidden prefix left
+// out, TAB as 8 blanks, no attribute codes or page-break character.
+std::string ScreenText(const docbuilder::SourceLine& line) {
+  if (line.form == docbuilder::LineForm::kCells || line.form == docbuilder::LineForm::kCellsWithAttr) {
+    return line.plain;
+  }
+  std::string out;
+  for (const char ch : line.text) {
+    const auto b = static_cast<std::uint8_t>(ch);
+    const bool attr = b == fmt::kAttrBoldOn || b == fmt::kAttrBoldOff || b == fmt::kAttrItalicOn ||
+                      b == fmt::kAttrItalicOff || b == fmt::kAttrUnderlineOn || b == fmt::kAttrUnderlineOff;
+    if (b == fmt::kTab) {
+      out.append(8, ' ');
+    } else if (b == fmt::kFormFeed) {
+      out += ' ';
+    } else if (!attr && b != 0x7E) {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> ScreenLines(const docbuilder::DocumentSource& source) {
+  std::vector<std::string> lines;
+  for (const auto& line : source.lines) lines.push_back(ScreenText(line));
+  return lines;
+}
+
+// The lines of a text written in the documents' markup (a document of one section).
+docbuilder::DocumentSource Parse(const std::string& text) {
+  docbuilder::DocumentSource source;
+  docbuilder::Problems problems;
+  docbuilder::ParseText("t.txt", text, source, problems);
+  EXPECT_TRUE(problems.empty()) << docbuilder::FormatProblem(problems.front());
+  return source;
+}
+
+// ---------------------------------------------------------------------------
+// Boxes
+
+struct BoxStyle {
+  std::uint8_t top_left, top_right, bottom_left, bottom_right, across, down;
+};
+// Single and double lines, in code page 437.
+constexpr BoxStyle kBoxStyles[] = {{0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3}, {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA}};
+
+std::uint8_t At(const std::string& line, std::size_t column) {
+  return column < line.size() ? static_cast<std::uint8_t>(line[column]) : ' ';
+}
+
+// Every box whose top row is a corner, a run of lines and a corner: its
+// sides stand in the columns of the top corners on every row down to a
+// bottom row just as wide. Answers "line N: ..." for each fault.
+std::vector<std::string> BoxFaults(const std::vector<std::string>& lines) {
+  std::vector<std::string> faults;
+  for (std::size_t top = 0; top < lines.size(); ++top) {
+    for (std::size_t left = 0; left < lines[top].size(); ++left) {
+      for (const BoxStyle& style : kBoxStyles) {
+        if (At(lines[top], left) != style.top_left) continue;
+        std::size_t right = left + 1;
+        while (At(lines[top], right) == style.across) ++right;
+        if (right == left + 1 || At(lines[top], right) != style.top_right) continue;
+        const std::string where = " (box from line " + std::to_string(top + 1) + " column " + std::to_string(left + 1) + ")";
+        std::size_t row = top + 1;
+        for (; row < lines.size() && At(lines[row], left) == style.down; ++row) {
+          if (At(lines[row], right) != style.down) {
+            faults.push_back("line " + std::to_string(row + 1) + ": no side in column " + std::to_string(right + 1) + where);
+          }
+        }
+        if (row == lines.size() || At(lines[row], left) != style.bottom_left) {
+          faults.push_back("line " + std::to_string(row + 1) + ": no bottom corner in column " + std::to_string(left + 1) +
+                           where);
+          continue;
+        }
+        std::size_t end = left + 1;
+        while (At(lines[row], end) == style.across) ++end;
+        if (end != right || At(lines[row], right) != style.bottom_right) {
+          faults.push_back("line " + std::to_string(row + 1) + ": the bottom row ends in column " + std::to_string(end + 1) +
+                           ", not " + std::to_string(right + 1) + where);
+        }
+      }
+    }
+  }
+  return faults;
+}
+
+struct BoxCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> faults;
+};
+
+class BoxTest : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(BoxTest, FindsEveryRowOutOfLine) {
+  EXPECT_EQ(BoxFaults(ScreenLines(Parse(GetParam().text))), GetParam().faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, BoxTest,
+    ::testing::Values(
+        BoxCase{"Closed", "┌──┐\n│ab│\n└──┘\n", {}},
+        BoxCase{"TwoSideBySideAfterATab", "{tab}╔═╗ ┌┐\n{tab}║x║ ││\n{tab}╚═╝ └┘\n", {}},
+        BoxCase{"CellRows", "{cellsattr} 1F,╔,1 1F,═,3 1F,╗,1\n{cellsattr} 1E,║,1 1E,#20,3 1E,║,1\n"
+                            "{cellsattr} 1F,╚,1 1F,═,3 1F,╝,1\n",
+                {}},
+        // A middle row one cell short of its frame.
+        BoxCase{"MiddleRowShort", "{cellsattr} 1F,╔,1 1F,═,4 1F,╗,1\n{cellsattr} 1E,║,1 1E,#20,3 1E,║,1\n"
+                                  "{cellsattr} 1F,╚,1 1F,═,4 1F,╝,1\n",
+                {"line 2: no side in column 6 (box from line 1 column 1)"}},
+        BoxCase{"MiddleRowLong", "╔══╗\n║ab ║\n╚══╝\n", {"line 2: no side in column 4 (box from line 1 column 1)"}},
+        BoxCase{"BottomNarrower", "┌───┐\n│abc│\n└──┘\n",
+                {"line 3: the bottom row ends in column 4, not 5 (box from line 1 column 1)"}},
+        BoxCase{"NotClosed", "┌─┐\n│a│\nend\n", {"line 3: no bottom corner in column 1 (box from line 1 column 1)"}},
+        // Box characters that draw no box: a list of them, a rule.
+        BoxCase{"NoBox", "┌ ┐ └ ┘\n──────\n", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class RealDocumentsReadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto& real = GetRealDocuments();
+    ASSERT_TRUE(real.problems.empty()) << docbuilder::FormatProblem(real.problems.front());
+  }
+  static const docbuilder::DocumentSource& Source(const char* name) {
+    const auto& real = GetRealDocuments();
+    return real.sources[static_cast<std::size_t>(real.IndexOf(name))];
+  }
+};
+
+TEST_F(RealDocumentsReadTest, EveryBoxIsARectangle) {
+  for (const char* name : {"vardrel", "pellune", "skorrin"}) {
+    for (const std::string& fault : BoxFaults(ScreenLines(Source(name)))) ADD_FAILURE() << name << " " << fault;
+  }
+}
+
+}  // namespace
