@@ -389,8 +389,9 @@ def show_titles(show, year, count, rnd, used):
     return order
 
 
-def show_section(title, shows, months, length, rnd):
-    lines = ["{section}{pb}{b}%s{/b}" % title, "", header_line(), ""]
+def show_section(title, shows, months, length, rnd, new_page=True):
+    # A whole print starts the first section on its first page, under the heading.
+    lines = ["{section}%s{b}%s{/b}" % ("{pb}" if new_page else "", title), "", header_line(), ""]
     groups = []
     for year in range(85, 92):
         for show in shows:
@@ -460,7 +461,7 @@ PELLUNE_ABOUT = [
 def make_pellune():
     rnd = Random(1988)
     lines = list(PELLUNE_HEAD)
-    lines += show_section("SPRING FAIRS", lists.SHOWS["spring"], MONTHS["spring"], 221, rnd)
+    lines += show_section("SPRING FAIRS", lists.SHOWS["spring"], MONTHS["spring"], 221, rnd, new_page=False)
     lines += show_section("SUMMER SHOWS", lists.SHOWS["summer"], MONTHS["summer"], 232, rnd)
     lines += show_section("AUTUMN FAIRS", lists.SHOWS["autumn"], MONTHS["autumn"], 316, rnd)
     lines += show_section("WINTER SHOWS", lists.SHOWS["winter"], MONTHS["winter"], 193, rnd)

@@ -1,5 +1,5 @@
 // The documents as a reader reads them: boxes drawn with box characters are
-// closed rectangles. Each check runs on a small source that shows its fault,
+// closed rectangles, and a whole print starts with a full page. Each check runs on a small source that shows its fault,
 // then on the three real documents.
 #include <gtest/gtest.h>
 
@@ -133,6 +133,50 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"NoBox", "┌ ┐ └ ┘\n──────\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------------------
+// The first printed page
+
+// Lines up to the first section's own line that would end the first page of
+// a whole print: a form feed anywhere, the page-break character anywhere but
+// on the first line and the line just before the first section, where the
+// print leaves it out.
+std::vector<int> BreaksBeforeFirstSection(const docbuilder::DocumentSource& source) {
+  std::vector<int> lines;
+  if (source.section_starts.empty()) return lines;
+  const int first = source.section_starts.front();
+  for (int line = 1; line <= first; ++line) {
+    const auto& stored = source.lines[static_cast<std::size_t>(line - 1)];
+    if (stored.prefix == "-C-") continue;  // never printed
+    const bool form_feed = stored.text.find(static_cast<char>(fmt::kFormFeed)) != std::string::npos;
+    const bool page_break = stored.text.find(static_cast<char>(source.page_break_char)) != std::string::npos;
+    if (form_feed || (page_break && line != 1 && line != first - 1)) lines.push_back(line);
+  }
+  return lines;
+}
+
+struct FirstPageCase {
+  const char* name;
+  std::string text;
+  std::vector<int> breaks;
+};
+
+class FirstPageTest : public ::testing::TestWithParam<FirstPageCase> {};
+
+TEST_P(FirstPageTest, FindsTheBreaksThatEndIt) {
+  EXPECT_EQ(BreaksBeforeFirstSection(Parse(GetParam().text)), GetParam().breaks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, FirstPageTest,
+    ::testing::Values(FirstPageCase{"HeadingThenSection", "{b}Head{/b}\n{section}One\n{section}{pb}Two\n", {}},
+                      FirstPageCase{"FirstSectionOnANewPage", "{b}Head{/b}\n{section}{pb}One\n", {2}},
+                      FirstPageCase{"BreakJustBeforeTheSection", "Head\nmore{pb}\n{section}One\n", {}},
+                      FirstPageCase{"BreakOnTheFirstLine", "{pb}Head\n{section}One\n", {}},
+                      FirstPageCase{"BreakInTheHeading", "Head\nx{pb}y\nz\n{section}One\n", {2}},
+                      FirstPageCase{"FormFeedJustBeforeTheSection", "Head\n{ff}\n{section}One\n", {2}},
+                      FirstPageCase{"ScreenOnlyLineIsNotPrinted", "Head\n{screen}{pb}x\ny\n{section}One\n", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class RealDocumentsReadTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -148,6 +192,12 @@ class RealDocumentsReadTest : public ::testing::Test {
 TEST_F(RealDocumentsReadTest, EveryBoxIsARectangle) {
   for (const char* name : {"vardrel", "pellune", "skorrin"}) {
     for (const std::string& fault : BoxFaults(ScreenLines(Source(name)))) ADD_FAILURE() << name << " " << fault;
+  }
+}
+
+TEST_F(RealDocumentsReadTest, AWholePrintStartsTheFirstSectionOnTheFirstPage) {
+  for (const char* name : {"vardrel", "pellune", "skorrin"}) {
+    EXPECT_EQ(BreaksBeforeFirstSection(Source(name)), std::vector<int>{}) << name;
   }
 }
 
