@@ -1,5 +1,6 @@
 // The documents as a reader reads them: boxes drawn with box characters are
-// closed rectangles, and a whole print starts with a full page. Each check runs on a small source that shows its fault,
+// closed rectangles, two-column tables line up, and a whole print starts
+// with a full page. Each check runs on a small source that shows its fault,
 // then on the three real documents.
 #include <gtest/gtest.h>
 
@@ -134,6 +135,79 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
+// Two-column tables
+
+// Where a screen line's fields begin: the first non-blank, then each
+// non-blank after two or more blanks.
+std::vector<std::size_t> FieldStarts(const std::string& line) {
+  std::vector<std::size_t> starts;
+  std::size_t blanks = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == ' ') {
+      ++blanks;
+      continue;
+    }
+    if (starts.empty() || blanks >= 2) starts.push_back(i);
+    blanks = 0;
+  }
+  return starts;
+}
+
+// Rows of two fields that follow each other (with rows of the second
+// field alone, standing under it, in between) begin their second field in
+// one column. A row of another shape ends the table. Answers "line N: ...".
+std::vector<std::string> TableFaults(const std::vector<std::string>& lines) {
+  std::vector<std::string> faults;
+  std::size_t column = 0;  // 0: no table
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<std::size_t> starts = FieldStarts(lines[i]);
+    if (starts.size() == 2) {
+      if (column == 0) {
+        column = starts[1];
+        first = i;
+      } else if (starts[1] != column) {
+        faults.push_back("line " + std::to_string(i + 1) + ": second column at " + std::to_string(starts[1] + 1) +
+                         ", on line " + std::to_string(first + 1) + " at " + std::to_string(column + 1));
+      }
+    } else if (!(starts.size() == 1 && starts[0] == column)) {
+      column = 0;
+    }
+  }
+  return faults;
+}
+
+struct TableCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> faults;
+};
+
+class TableTest : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P(TableTest, FindsRowsOutOfLine) {
+  EXPECT_EQ(TableFaults(ScreenLines(Parse(GetParam().text))), GetParam().faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, TableTest,
+    ::testing::Values(
+        TableCase{"AlignedWithBlanks", "{tab}{b}Up{/b}     one line up\n{tab}{b}Down{/b}   one line down\n", {}},
+        // Written as if a TAB went to the next tab stop: it is 8 blanks.
+        TableCase{"TabsAsTabStops", "{tab}{b}Up{/b}{tab}one line up\n{tab}{b}Down{/b}{tab}one line down\n",
+                  {"line 2: second column at 21, on line 1 at 19"}},
+        TableCase{"TabsCountedAsEight", "{tab}Up{tab}{tab}x\n{tab}PgDown{tab}    y\n", {}},
+        TableCase{"ContinuationUnderTheSecondColumn",
+                  "  block    a run of lines\n           marked with B\n  page     what PgDn moves\n", {}},
+        TableCase{"RowAfterAContinuationOutOfLine",
+                  "  block    a run of lines\n           marked with B\n  page      what PgDn moves\n",
+                  {"line 3: second column at 13, on line 1 at 12"}},
+        // A blank line, prose or a row of three fields ends a table.
+        TableCase{"TablesApart", "  a   one\n\n  b    two\nprose here\n  c     three\n  d  x  y\n  e   four\n", {}},
+        TableCase{"AnEntryWithItsExplanationBelow", "Some message.  Press a key.\n{tab}What it means.\n", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
 // The first printed page
 
 // Lines up to the first section's own line that would end the first page of
@@ -192,6 +266,12 @@ class RealDocumentsReadTest : public ::testing::Test {
 TEST_F(RealDocumentsReadTest, EveryBoxIsARectangle) {
   for (const char* name : {"vardrel", "pellune", "skorrin"}) {
     for (const std::string& fault : BoxFaults(ScreenLines(Source(name)))) ADD_FAILURE() << name << " " << fault;
+  }
+}
+
+TEST_F(RealDocumentsReadTest, TwoColumnTablesLineUp) {
+  for (const char* name : {"vardrel", "pellune", "skorrin"}) {
+    for (const std::string& fault : TableFaults(ScreenLines(Source(name)))) ADD_FAILURE() << name << " " << fault;
   }
 }
 
