@@ -573,22 +573,31 @@ SERIES = [
     ("Database design", "Designing a database", 3, "11/86", "C. Varga"),
 ]
 
-# Pellune: shows and the reports written about them.
+# Pellune: shows and the reports written about them. Each show: its name,
+# the short name that report titles use, and the months it is held in (a
+# show keeps to its time of the year).
 SHOWS = {
-    "spring": ["Brenmark Computer Fair", "Northgate Spring Show", "Office Tech Spring",
-               "Harbourside PC Expo", "Micro Trade Days", "Kelbourne Software Show"],
-    "summer": ["Summer Micro Show", "Westfield PC Fair", "Lakeside Computer Days",
-               "Business Systems Summer", "Portmere Electronics Fair"],
-    "autumn": ["Autumn Computer Fair", "Gransby PC Show", "Software Autumn", "Midland Micro Expo",
-               "Olverton Office Fair", "Dunmore Trade Show", "PC Users' Show"],
-    "winter": ["Winter Systems Show", "Year-End PC Fair", "Eastmarch Computer Days",
-               "Christmas Games Fair", "Stellan Office Expo"],
-    "abroad": ["Tellenburg Office Fair", "Valdano Informatica", "Nordvik Data Show", "Pacific PC Expo",
-               "Marrenfeld Systems Fair", "Castellan Computer Week", "Ostrava Software Days",
-               "Lumière Micro Salon"],
-    "special": ["Schools Computer Day", "Programmers' Conference", "Printer and Paper Fair",
-                "Networking Forum", "Laptop Show", "Music and MIDI Day", "Graphics Forum",
-                "Shareware Weekend"],
+    "spring": [("Brenmark Computer Fair", "Brenmark", [4]), ("Northgate Spring Show", "Northgate", [3]),
+               ("Office Tech Spring", "Office Tech", [5]), ("Harbourside PC Expo", "Harbourside", [3, 4]),
+               ("Micro Trade Days", "Micro Trade Days", [5]), ("Kelbourne Software Show", "Kelbourne", [4])],
+    "summer": [("Summer Micro Show", "Summer Micro", [7]), ("Westfield PC Fair", "Westfield", [6]),
+               ("Lakeside Computer Days", "Lakeside", [8]), ("Business Systems Summer", "Business Systems", [6, 7]),
+               ("Portmere Electronics Fair", "Portmere", [8])],
+    "autumn": [("Autumn Computer Fair", "Autumn Fair", [10]), ("Gransby PC Show", "Gransby", [9]),
+               ("Software Autumn", "Software Autumn", [11]), ("Midland Micro Expo", "Midland", [10]),
+               ("Olverton Office Fair", "Olverton", [9]), ("Dunmore Trade Show", "Dunmore", [11]),
+               ("PC Users' Show", "PC Users' Show", [9, 10])],
+    "winter": [("Winter Systems Show", "Winter Systems", [1, 2]), ("Year-End PC Fair", "Year-End Fair", [12]),
+               ("Eastmarch Computer Days", "Eastmarch", [2]), ("Christmas Games Fair", "Games Fair", [12]),
+               ("Stellan Office Expo", "Stellan", [1])],
+    "abroad": [("Tellenburg Office Fair", "Tellenburg", [3]), ("Valdano Informatica", "Valdano", [10]),
+               ("Nordvik Data Show", "Nordvik", [2]), ("Pacific PC Expo", "Pacific Expo", [11]),
+               ("Marrenfeld Systems Fair", "Marrenfeld", [6]), ("Castellan Computer Week", "Castellan", [9]),
+               ("Ostrava Software Days", "Ostrava", [5]), ("Lumi\u00e8re Micro Salon", "Lumi\u00e8re", [12])],
+    "special": [("Schools Computer Day", "Schools Day", [3, 10]), ("Programmers' Conference", "Conference", [5, 11]),
+                ("Printer and Paper Fair", "Paper Fair", [4]), ("Networking Forum", "Networking Forum", [9]),
+                ("Laptop Show", "Laptop Show", [6]), ("Music and MIDI Day", "MIDI Day", [2, 8]),
+                ("Graphics Forum", "Graphics Forum", [10]), ("Shareware Weekend", "Shareware Weekend", [1, 7])],
 }
 
 # What the general shows are reported for ("@88": not before 1988).
@@ -630,13 +639,18 @@ SHOW_PATTERNS = [
     "{s}: the big names", "{s}: cheaper and faster", "{s}: no surprises", "Notes on {s}",
     "The year's {s}", "Who showed {s}?", "Around the halls: {s}",
     "Bargain {s}", "{s}: what's missing", "Trends: {s}",
+    "{s} at a glance", "{s}: the newcomers", "A quick tour of {s}", "{s} in the spotlight",
+    "{s}: talk of the show", "The best of {s}", "{s} in brief", "New at the show: {s}",
+    "{s}: names to remember", "Busy stands: {s}", "{s} for the small office", "{s}: what we saw",
 ]
 
+# The items of a show's report that every show has; {show} is its short
+# name and year ("Brenmark '87").
 SHOW_FIXED = [
-    "The show in pictures", "Day one diary", "Seminar notes", "Floor plan and guide",
-    "Visitors' survey", "Organisers interviewed", "Prize draw winners", "Next year's dates",
-    "Our stand: thank you", "Show diary", "Overheard in the bar", "The awards",
-    "Editor's notebook", "The last day", "How to get there", "Seminar timetable",
+    "{show} in pictures", "{show}: day one", "{show}: seminar notes", "{show}: the floor plan",
+    "{show}: visitors' survey", "The organisers of {show}", "{show}: prize winners",
+    "{show}: our stand", "{show} diary", "Overheard at {show}", "{show}: the awards",
+    "Editor's notes: {show}", "{show}: the last day", "Getting to {show}", "{show}: the seminars",
 ]
 
 # Hand-written report titles for any general show; "@88" as above.
@@ -653,4 +667,15 @@ SHOW_TITLES = [
     "Vapourware of the year", "Lost in the car park", "Cheap disks, dear drives",
     "The talk of the show", "Sound for the PC@89", "Ten things we liked", "Hard disks get smaller@88",
     "Colour at last@88", "A record crowd", "The stand that closed early",
+    "Five hundred stands, one idea", "Where were the printers?", "A fair for the dealers",
+    "The portable that wasn't@87", "Small is beautiful", "Slow disks, fast talk",
+    "The queue for the free bags", "Rain, mud and modems", "More clones than ever",
+    "A taste of things to come", "Nothing new under the lights", "The year of the mouse@88",
+    "Everybody wants a laser", "Software by the pound", "The last of the home computers",
+    "Demonstrations that failed", "The stand with the robot", "Price war in hall two",
+    "What the dealers want", "A day with the exhibitors", "Half the size, twice the price",
+    "Networks without tears@88", "Upgrades everywhere@87", "The show that grew up",
+    "Too hot in the main hall", "Not a games machine in sight", "Is there a 486 in the house?@89",
+    "The quiet revolution", "Cheaper by the dozen", "Where the money went",
+    "A new kind of visitor", "The empty stand", "Coffee, queues and clones",
 ]

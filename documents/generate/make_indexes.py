@@ -349,61 +349,70 @@ def make_vardrel():
     return lines
 
 
-MONTHS = {"spring": [3, 4, 5], "summer": [6, 7, 8], "autumn": [9, 10, 11], "winter": [12, 1, 2]}
 MONTH_NAMES = ["January", "February", "March", "April", "May", "June", "July", "August",
                "September", "October", "November", "December"]
 REPORTERS = ["P. Nakamura", "L. Marchetti", "D. Moreau", "S. Blackwood", "Z. Horvath", "B. Thornley",
              "N. Abernethy", "J. Lindqvist", "P. Ellery", "H. Lindgren", "G. Tembo", "E. Corrigan"]
 
 
-def show_titles(show, year, count, rnd, used):
-    """count report titles for one show in one year: a general item now and
-    then, hand-written titles and titles made from the show's subjects."""
+def show_titles(show, short, year, count, rnd, used):
+    """count report titles for one show in one year: now and then an item
+    that names the show, a hand-written title, and titles made from the
+    show's subjects. used holds every title of the index so far (in small
+    letters): no title stands twice."""
     if show in lists.SPECIAL_SUBJECTS:
         subjects = items(lists.SPECIAL_SUBJECTS[show])
         own = []
     else:
         subjects = items("|".join(lists.SHOW_REPORT_SUBJECTS))
-        own = [t for t, y in items("|".join(lists.SHOW_TITLES)) if y <= year and t not in used]
+        own = [t for t, y in items("|".join(lists.SHOW_TITLES)) if y <= year and t.lower() not in used]
     subjects = [s for s, y in subjects if y <= year]
     rnd.shuffle(subjects)
     rnd.shuffle(own)
     titles = []
+
+    def take(title):
+        if len(title) <= MAX_TITLE and title.lower() not in used:
+            used.add(title.lower())
+            titles.append(title)
+            return True
+        return False
+
     if rnd.below(3) == 0:
-        titles.append(rnd.choice(lists.SHOW_FIXED))
+        take(rnd.choice(lists.SHOW_FIXED).replace("{show}", "%s '%d" % (short, year)))
     if own and rnd.below(2) == 0:
-        titles.append(own[0])
-        used.add(own[0])
+        take(own[0])
     patterns = list(lists.SHOW_PATTERNS)
     rnd.shuffle(patterns)
+    # Each subject once in a show's report, each with a pattern of its own.
     k = 0
     while len(titles) < count:
+        assert k < len(subjects) * len(patterns), (show, year)
         subject = subjects[k % len(subjects)]
-        pattern = patterns[k % len(patterns)]
-        title = capital(pattern.replace("{s}", subject))
+        pattern = patterns[(k + k // len(subjects)) % len(patterns)]
+        take(capital(pattern.replace("{s}", subject)))
         k += 1
-        if len(title) <= MAX_TITLE and title not in titles:
-            titles.append(title)
     order = titles[:count]
     rnd.shuffle(order)
     return order
 
 
-def show_section(title, shows, months, length, rnd, new_page=True):
+def show_section(title, shows, length, rnd, used, new_page=True):
     # A whole print starts the first section on its first page, under the heading.
     lines = ["{section}%s{b}%s{/b}" % ("{pb}" if new_page else "", title), "", header_line(), ""]
     groups = []
     for year in range(85, 92):
-        for show in shows:
-            groups.append((year, show, rnd.choice(months)))
+        for show, short, months in shows:
+            groups.append((year, rnd.choice(months), show, short))
     # Drop shows until every group can hold at least two reports.
     while len(lines) + len(groups) * 4 > length:
         groups.pop(rnd.below(len(groups)))
-    groups.sort(key=lambda g: (g[0], months.index(g[2]), shows.index(g[1])))
+    # In the order of their dates; shows of one month in the order of the list.
+    order = [show for show, _, _ in shows]
+    groups.sort(key=lambda g: (g[0], g[1], order.index(g[2])))
     room = length - len(lines) - 2 * len(groups)
     counts = split_count(room, [2 + rnd.below(5) for _ in groups])
-    used = set()
-    for (year, show, month), count in zip(groups, counts):
+    for (year, month, show, short), count in zip(groups, counts):
         lines.append("{b}%s, %s 19%d{/b}" % (show, MONTH_NAMES[month - 1], year))
         issue_month = month % 12 + 1
         issue_year = year + (1 if month == 12 else 0)
@@ -414,10 +423,12 @@ def show_section(title, shows, months, length, rnd, new_page=True):
         here = "%d/%d" % (issue_month, issue_year)
         entries = []
         if two_parts:
-            first = show.split()[0]
-            name = "Report from %s" % first if title == "SHOWS ABROAD" else "The show in full"
-            entries.append((name + ", part 1", desk[0], here))
-        for t in show_titles(show, year, count - (2 if two_parts else 0), rnd, used):
+            name = ("Report from %s '%d" if title == "SHOWS ABROAD" else "%s '%d in full") % (short, year)
+            part = "%s, part %d" if len(name) + 8 <= MAX_TITLE else "%s (%d)"
+            assert len(part % (name, 1)) <= MAX_TITLE, name
+            used.update({(part % (name, 1)).lower(), (part % (name, 2)).lower()})
+            entries.append((part % (name, 1), desk[0], here))
+        for t in show_titles(show, short, year, count - (2 if two_parts else 0), rnd, used):
             author = rnd.choice(desk) if rnd.below(3) else rnd.choice(lists.STAFF + lists.CONTRIBUTORS)
             entries.append((t, author, here))
         for t, author, at in entries:
@@ -425,7 +436,7 @@ def show_section(title, shows, months, length, rnd, new_page=True):
             page += 1 + rnd.below(5)
         if two_parts:
             nm, ny = issue_month % 12 + 1, issue_year + (1 if issue_month == 12 else 0)
-            lines.append(entry_line(name + ", part 2", desk[0], "%d/%d" % (nm, ny), 10 + rnd.below(50)))
+            lines.append(entry_line(part % (name, 2), desk[0], "%d/%d" % (nm, ny), 10 + rnd.below(50)))
         lines.append("")
     assert len(lines) == length, (title, len(lines), length)
     return lines
@@ -461,12 +472,13 @@ PELLUNE_ABOUT = [
 def make_pellune():
     rnd = Random(1988)
     lines = list(PELLUNE_HEAD)
-    lines += show_section("SPRING FAIRS", lists.SHOWS["spring"], MONTHS["spring"], 221, rnd, new_page=False)
-    lines += show_section("SUMMER SHOWS", lists.SHOWS["summer"], MONTHS["summer"], 232, rnd)
-    lines += show_section("AUTUMN FAIRS", lists.SHOWS["autumn"], MONTHS["autumn"], 316, rnd)
-    lines += show_section("WINTER SHOWS", lists.SHOWS["winter"], MONTHS["winter"], 193, rnd)
-    lines += show_section("SHOWS ABROAD", lists.SHOWS["abroad"], list(range(1, 13)), 505, rnd)
-    lines += show_section("SPECIAL EVENTS", lists.SHOWS["special"], list(range(1, 13)), 258, rnd)
+    used = set()
+    lines += show_section("SPRING FAIRS", lists.SHOWS["spring"], 221, rnd, used, new_page=False)
+    lines += show_section("SUMMER SHOWS", lists.SHOWS["summer"], 232, rnd, used)
+    lines += show_section("AUTUMN FAIRS", lists.SHOWS["autumn"], 316, rnd, used)
+    lines += show_section("WINTER SHOWS", lists.SHOWS["winter"], 193, rnd, used)
+    lines += show_section("SHOWS ABROAD", lists.SHOWS["abroad"], 505, rnd, used)
+    lines += show_section("SPECIAL EVENTS", lists.SHOWS["special"], 258, rnd, used)
     lines += PELLUNE_ABOUT
     assert len(lines) == 1746, len(lines)
     return lines

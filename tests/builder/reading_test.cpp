@@ -1,9 +1,13 @@
 // The documents as a reader reads them: boxes drawn with box characters are
-// closed rectangles, two-column tables line up, and a whole print starts
-// with a full page. Each check runs on a small source that shows its fault,
+// closed rectangles, two-column tables line up, a whole print starts with a
+// full page, and the indexes read like a real magazine's: no title twice,
+// shows in the order of their dates under names that fit their month. Each check runs on a small source that shows its fault,
 // then on the three real documents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -251,6 +255,152 @@ INSTANTIATE_TEST_SUITE_P(
                       FirstPageCase{"ScreenOnlyLineIsNotPrinted", "Head\n{screen}{pb}x\ny\n{section}One\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------------------
+// Index entries
+
+// An entry line of an index: title, author, issue and page in their columns.
+struct Entry {
+  int line = 0;
+  std::string title;
+  int year = 0, month = 0;  // of the issue
+};
+
+std::vector<Entry> IndexEntries(const std::vector<std::string>& lines) {
+  static const std::regex kEntry(R"((.{36})(.{19})(\d{1,2})/(\d{2}) +\d+)");
+  std::vector<Entry> entries;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::smatch m;
+    if (!std::regex_match(lines[i], m, kEntry)) continue;
+    std::string title = m[1];
+    title.erase(title.find_last_not_of(' ') + 1);
+    entries.push_back({static_cast<int>(i + 1), title, std::stoi(m[4]), std::stoi(m[3])});
+  }
+  return entries;
+}
+
+std::string Lower(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+// Titles that stand more than once, whatever their case: "line N: title (also line M)".
+std::vector<std::string> RepeatedTitles(const std::vector<Entry>& entries) {
+  std::vector<std::string> faults;
+  std::map<std::string, int> first;
+  for (const Entry& e : entries) {
+    const auto [at, fresh] = first.emplace(Lower(e.title), e.line);
+    if (!fresh) faults.push_back("line " + std::to_string(e.line) + ": " + e.title + " (also line " + std::to_string(at->second) + ")");
+  }
+  return faults;
+}
+
+// An index line of the fixtures: title, author, issue, page in the columns of the real ones.
+std::string EntryLine(const std::string& title, const std::string& issue) {
+  std::string line = title + std::string(36 - title.size(), ' ') + "K. Brandt" + std::string(10, ' ');
+  return line + issue + std::string(6 - issue.size(), ' ') + "12\n";
+}
+
+TEST(IndexEntries, AreReadFromTheirColumns) {
+  const auto entries = IndexEntries(ScreenLines(Parse("{u}Title{/u}   {u}Author{/u}\n\n{b}Hard disks{/b}\n" +
+                                                      EntryLine("Why disks crash", "10/87") +
+                                                      "Disk speed{tab}{tab}{tab}  M. Strand{tab}  3/88  68\n")));
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].line, 4);
+  EXPECT_EQ(entries[0].title, "Why disks crash");
+  EXPECT_EQ(entries[0].year, 87);
+  EXPECT_EQ(entries[0].month, 10);
+  EXPECT_EQ(entries[1].title, "Disk speed");
+  EXPECT_EQ(entries[1].month, 3);
+}
+
+TEST(RepeatedTitles, AreFoundWhateverTheirCase) {
+  const auto entries = IndexEntries(ScreenLines(Parse(EntryLine("Electronic mail revisited", "4/87") +
+                                                      EntryLine("Modems compared", "5/85") + "\n" +
+                                                      EntryLine("Electronic Mail revisited", "5/85"))));
+  EXPECT_EQ(RepeatedTitles(entries),
+            std::vector<std::string>{"line 4: Electronic Mail revisited (also line 1)"});
+}
+
+// ---------------------------------------------------------------------------
+// Shows
+
+struct Show {
+  int line = 0;
+  std::string name;
+  int month = 0, year = 0;
+};
+
+// The headings of the trade-show index, "Name, Month 19yy", section by section.
+std::vector<std::vector<Show>> ShowsBySection(const docbuilder::DocumentSource& source) {
+  static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+  static const std::regex kHeading(R"((.+), ([A-Z][a-z]+) 19(\d\d))");
+  std::vector<std::vector<Show>> sections;
+  const auto lines = ScreenLines(source);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int line = static_cast<int>(i + 1);
+    if (std::find(source.section_starts.begin(), source.section_starts.end(), line) != source.section_starts.end()) {
+      sections.emplace_back();
+    }
+    std::smatch m;
+    if (sections.empty() || !std::regex_match(lines[i], m, kHeading)) continue;
+    const auto month = std::find(std::begin(kMonths), std::end(kMonths), m[2].str());
+    if (month == std::end(kMonths)) continue;
+    sections.back().push_back({line, m[1], static_cast<int>(month - std::begin(kMonths)) + 1, std::stoi(m[3])});
+  }
+  return sections;
+}
+
+// Shows of one section out of the order of their dates.
+std::vector<std::string> ShowsOutOfOrder(const std::vector<std::vector<Show>>& sections) {
+  std::vector<std::string> faults;
+  for (const auto& shows : sections) {
+    for (std::size_t k = 1; k < shows.size(); ++k) {
+      if (std::tie(shows[k].year, shows[k].month) < std::tie(shows[k - 1].year, shows[k - 1].month)) {
+        faults.push_back("line " + std::to_string(shows[k].line) + ": " + shows[k].name + " before line " +
+                         std::to_string(shows[k - 1].line));
+      }
+    }
+  }
+  return faults;
+}
+
+// A show named after a season or a feast is held then.
+std::vector<std::string> SeasonalNamesOutOfSeason(const std::vector<std::vector<Show>>& sections) {
+  struct Season {
+    const char* word;
+    std::vector<int> months;
+  };
+  static const Season kSeasons[] = {{"Spring", {3, 4, 5}},    {"Summer", {6, 7, 8}}, {"Autumn", {9, 10, 11}},
+                                    {"Winter", {12, 1, 2}},   {"Christmas", {12}},   {"Year-End", {11, 12}},
+                                    {"New Year", {12, 1}}};
+  std::vector<std::string> faults;
+  for (const auto& shows : sections) {
+    for (const Show& show : shows) {
+      for (const Season& season : kSeasons) {
+        if (show.name.find(season.word) == std::string::npos) continue;
+        if (std::find(season.months.begin(), season.months.end(), show.month) == season.months.end()) {
+          faults.push_back("line " + std::to_string(show.line) + ": " + show.name + " in month " + std::to_string(show.month));
+        }
+      }
+    }
+  }
+  return faults;
+}
+
+TEST(Shows, OutOfDateOrderOrSeasonAreFound) {
+  const auto sections = ShowsBySection(Parse("{section}WINTER\n{b}Stellan Office Expo, December 1989{/b}\n" +
+                                             EntryLine("Who showed modems?", "1/90") +
+                                             "{b}Winter Systems Show, January 1989{/b}\n"
+                                             "{b}Christmas Games Fair, January 1990{/b}\n"
+                                             "{section}ABROAD\n{b}Nordvik Data Show, February 1985{/b}\n"));
+  ASSERT_EQ(sections.size(), 2u);
+  EXPECT_EQ(sections[0].size(), 3u);
+  EXPECT_EQ(ShowsOutOfOrder(sections), std::vector<std::string>{"line 4: Winter Systems Show before line 2"});
+  EXPECT_EQ(SeasonalNamesOutOfSeason(sections),
+            std::vector<std::string>{"line 5: Christmas Games Fair in month 1"});
+}
+
 class RealDocumentsReadTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -279,6 +429,21 @@ TEST_F(RealDocumentsReadTest, AWholePrintStartsTheFirstSectionOnTheFirstPage) {
   for (const char* name : {"vardrel", "pellune", "skorrin"}) {
     EXPECT_EQ(BreaksBeforeFirstSection(Source(name)), std::vector<int>{}) << name;
   }
+}
+
+TEST_F(RealDocumentsReadTest, NoTitleStandsTwiceInAnIndex) {
+  for (const char* name : {"pellune"}) {
+    const auto entries = IndexEntries(ScreenLines(Source(name)));
+    EXPECT_GT(entries.size(), 1000u) << name;
+    for (const std::string& fault : RepeatedTitles(entries)) ADD_FAILURE() << name << " " << fault;
+  }
+}
+
+TEST_F(RealDocumentsReadTest, ShowsStandInDateOrderInMonthsThatFitTheirNames) {
+  const auto sections = ShowsBySection(Source("pellune"));
+  EXPECT_EQ(sections.size(), 7u);
+  for (const std::string& fault : ShowsOutOfOrder(sections)) ADD_FAILURE() << fault;
+  for (const std::string& fault : SeasonalNamesOutOfSeason(sections)) ADD_FAILURE() << fault;
 }
 
 }  // namespace
