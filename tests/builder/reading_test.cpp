@@ -1,7 +1,9 @@
 // The documents as a reader reads them: boxes drawn with box characters are
 // closed rectangles, two-column tables line up, a whole print starts with a
-// full page, and the indexes read like a real magazine's: no title twice,
-// shows in the order of their dates under names that fit their month. Each check runs on a small source that shows its fault,
+// full page, and the indexes read like a real magazine's: no title twice, a
+// follow-up after the first article on its subject and news of an arrival
+// before any, a regular column once an issue, shows in the order of their
+// dates under names that fit their month. Each check runs on a small source that shows its fault,
 // then on the three real documents.
 #include <gtest/gtest.h>
 
@@ -321,6 +323,130 @@ TEST(RepeatedTitles, AreFoundWhateverTheirCase) {
             std::vector<std::string>{"line 4: Electronic Mail revisited (also line 1)"});
 }
 
+int Issue(const Entry& e) { return e.year * 12 + e.month; }
+
+bool Names(const Entry& e, const std::string& subject) {
+  return Lower(e.title).find(Lower(subject)) != std::string::npos;
+}
+
+// The subject a title goes back to: "X revisited", "More on X" ...; "" for none.
+std::string FollowUpSubject(const std::string& title) {
+  static const std::regex kFollowUp(R"((?:More on (.+))|(?:(.+?)(?: revisited|: a second look|: a second opinion)))",
+                                    std::regex::icase);
+  std::smatch m;
+  if (!std::regex_match(title, m, kFollowUp)) return "";
+  return m[1].matched ? m[1].str() : m[2].str();
+}
+
+// Follow-ups with no other article on their subject in an earlier issue.
+std::vector<std::string> EarlyFollowUps(const std::vector<Entry>& entries) {
+  std::vector<std::string> faults;
+  for (const Entry& e : entries) {
+    const std::string subject = FollowUpSubject(e.title);
+    if (subject.empty()) continue;
+    const bool earlier = std::any_of(entries.begin(), entries.end(), [&](const Entry& o) {
+      return &o != &e && Names(o, subject) && Issue(o) < Issue(e);
+    });
+    if (!earlier) faults.push_back("line " + std::to_string(e.line) + ": " + e.title);
+  }
+  return faults;
+}
+
+// The subject of a title that announces it ("The 386 arrives"); "" for none.
+std::string ArrivalSubject(const std::string& title) {
+  static const std::regex kArrival(R"((?:News: )?(?:The )?(.+?) (?:arrives|arrive|is here))");
+  std::smatch m;
+  return std::regex_match(title, m, kArrival) ? m[1].str() : "";
+}
+
+// Arrivals after another article on their subject ("386" takes in "80386").
+std::vector<std::string> LateArrivals(const std::vector<Entry>& entries) {
+  std::vector<std::string> faults;
+  for (const Entry& e : entries) {
+    const std::string subject = ArrivalSubject(e.title);
+    if (subject.empty()) continue;
+    for (const Entry& o : entries) {
+      if (Names(o, subject) && Issue(o) < Issue(e)) {
+        faults.push_back("line " + std::to_string(e.line) + ": " + e.title + " after line " + std::to_string(o.line));
+        break;
+      }
+    }
+  }
+  return faults;
+}
+
+// A title that begins "Word: " with a word that begins ten titles or more
+// belongs to a regular column, which runs at most once in an issue.
+std::vector<std::string> ColumnsTwiceInAnIssue(const std::vector<Entry>& entries) {
+  auto column = [](const Entry& e) {
+    const std::size_t colon = e.title.find(": ");
+    return colon == std::string::npos ? std::string() : e.title.substr(0, colon);
+  };
+  std::map<std::string, int> uses;
+  for (const Entry& e : entries) ++uses[column(e)];
+  std::vector<std::string> faults;
+  std::map<std::pair<std::string, int>, int> seen;
+  for (const Entry& e : entries) {
+    const std::string name = column(e);
+    if (name.empty() || uses[name] < 10) continue;
+    const auto [at, fresh] = seen.emplace(std::make_pair(name, Issue(e)), e.line);
+    if (!fresh) faults.push_back("line " + std::to_string(e.line) + ": " + e.title + " (same issue as line " + std::to_string(at->second) + ")");
+  }
+  return faults;
+}
+
+struct DatingCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> entries;  // title, issue
+  std::vector<std::string> early_follow_ups, late_arrivals;
+};
+
+class DatingTest : public ::testing::TestWithParam<DatingCase> {};
+
+TEST_P(DatingTest, FindsTitlesThatContradictTheirDates) {
+  std::string text;
+  for (const auto& [title, issue] : GetParam().entries) text += EntryLine(title, issue);
+  const auto entries = IndexEntries(ScreenLines(Parse(text)));
+  ASSERT_EQ(entries.size(), GetParam().entries.size());
+  EXPECT_EQ(EarlyFollowUps(entries), GetParam().early_follow_ups);
+  EXPECT_EQ(LateArrivals(entries), GetParam().late_arrivals);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, DatingTest,
+    ::testing::Values(
+        DatingCase{"FollowUpsAfterTheirSubject",
+                   {{"Screen snow explained", "2/85"}, {"Screen snow revisited", "6/85"},
+                    {"More on the PATH", "3/89"}, {"The PATH in depth", "1/89"},
+                    {"Wordex 4.0: a second look", "1/89"}, {"Wordex 4.0 reviewed", "12/88"}},
+                   {}, {}},
+        DatingCase{"FollowUpBeforeItsSubject",
+                   {{"Screen snow revisited", "6/85"}, {"Screen snow explained", "2/88"}},
+                   {"line 1: Screen snow revisited"}, {}},
+        DatingCase{"FollowUpInTheSameIssue", {{"Pipes explained", "4/87"}, {"More on pipes", "4/87"}},
+                   {"line 2: More on pipes"}, {}},
+        DatingCase{"FollowUpOfNothing", {{"Parking the heads: a second opinion", "3/90"}},
+                   {"line 1: Parking the heads: a second opinion"}, {}},
+        DatingCase{"ArrivalsFirst",
+                   {{"The 386 arrives", "9/86"}, {"Inside the 80386", "10/86"}, {"ANSI C is here", "1/90"},
+                    {"News: 100 MB drives arrive", "5/89"}},
+                   {}, {}},
+        DatingCase{"ArrivalAfterItsSubject",
+                   {{"Inside the 80386", "9/86"}, {"The 386 arrives", "1/91"}, {"DOS 5 explained", "3/91"},
+                    {"DOS 5 arrives", "8/91"}},
+                   {}, {"line 2: The 386 arrives after line 1", "line 4: DOS 5 arrives after line 3"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ColumnsTwiceInAnIssue, FindsARegularColumnTwiceInOneIssue) {
+  std::string text;
+  for (int month = 1; month <= 10; ++month) text += EntryLine("Clinic: case " + std::to_string(month), std::to_string(month) + "/88");
+  text += EntryLine("Clinic: one more", "3/88");
+  // Not a column: a product's titles in one issue.
+  text += EntryLine("Wordex 4.0: the verdict", "5/88") + EntryLine("Wordex 4.0: bugs and fixes", "5/88");
+  EXPECT_EQ(ColumnsTwiceInAnIssue(IndexEntries(ScreenLines(Parse(text)))),
+            std::vector<std::string>{"line 11: Clinic: one more (same issue as line 3)"});
+}
+
 // ---------------------------------------------------------------------------
 // Shows
 
@@ -432,11 +558,19 @@ TEST_F(RealDocumentsReadTest, AWholePrintStartsTheFirstSectionOnTheFirstPage) {
 }
 
 TEST_F(RealDocumentsReadTest, NoTitleStandsTwiceInAnIndex) {
-  for (const char* name : {"pellune"}) {
+  for (const char* name : {"vardrel", "pellune"}) {
     const auto entries = IndexEntries(ScreenLines(Source(name)));
     EXPECT_GT(entries.size(), 1000u) << name;
     for (const std::string& fault : RepeatedTitles(entries)) ADD_FAILURE() << name << " " << fault;
   }
+}
+
+TEST_F(RealDocumentsReadTest, TheArticleIndexDatesReadTrue) {
+  const auto entries = IndexEntries(ScreenLines(Source("vardrel")));
+  EXPECT_GT(entries.size(), 5000u);
+  for (const std::string& fault : EarlyFollowUps(entries)) ADD_FAILURE() << "follow-up first: " << fault;
+  for (const std::string& fault : LateArrivals(entries)) ADD_FAILURE() << "arrival late: " << fault;
+  for (const std::string& fault : ColumnsTwiceInAnIssue(entries)) ADD_FAILURE() << "column twice: " << fault;
 }
 
 TEST_F(RealDocumentsReadTest, ShowsStandInDateOrderInMonthsThatFitTheirNames) {
