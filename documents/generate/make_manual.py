@@ -94,6 +94,25 @@ def attribute_chart():
     return lines
 
 
+def info_window():
+    """The info window of this manual as the screen shows it: the frame in
+    columns 9 to 71 of rows 6 to 20, the info lines of the settings centred
+    between columns 10 and 70 from row 8."""
+    info = []
+    with open(os.path.join(DOCUMENTS, "skorrin", "settings.txt"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("Info:"):
+                info.append(line[5:].strip())
+    inner = 61
+    rows = [""] + info + [""] * (12 - len(info))
+    lines = ["{raw}{tab}\u250c" + "\u2500" * inner + "\u2510"]
+    for text in rows:
+        left = (inner - len(text)) // 2
+        lines.append("{raw}{tab}\u2502" + " " * left + text + " " * (inner - left - len(text)) + "\u2502")
+    lines.append("{raw}{tab}\u2514" + "\u2500" * inner + "\u2518")
+    return lines
+
+
 def charset():
     lines = []
     for row in range(8, 16):
@@ -253,6 +272,8 @@ def expand(lines, all_chapters):
             out += colour_sets()
         elif line == "@attribute-chart":
             out += attribute_chart()
+        elif line == "@info-window":
+            out += info_window()
         elif line == "@charset":
             out += charset()
         else:
