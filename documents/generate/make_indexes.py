@@ -176,6 +176,8 @@ class Entry:
 
 
 ALL_PATTERNS = sorted({p for kind in PATTERNS.values() for p in kind if not column_of(p)})
+# Longest first, so that "{s}: a second look" wins over "{s}: a ...".
+EVERY_PATTERN = sorted({p for kind in PATTERNS.values() for p in kind}, key=lambda p: (-len(p), p))
 
 
 def matches_pattern(pattern, title):
@@ -187,6 +189,13 @@ def matches_pattern(pattern, title):
 
 class IndexState:
     """What the whole index has used so far."""
+
+    def copy(self):
+        other = IndexState([])
+        other.titles = set(self.titles)
+        other.pattern_use = dict(self.pattern_use)
+        other.column_issues = {c: set(n) for c, n in self.column_issues.items()}
+        return other
 
     def __init__(self, sections):
         self.titles = set()          # every title, in small letters
@@ -236,7 +245,7 @@ def free_column_issue(state, column, first, last, rnd):
     return n
 
 
-def topic_entries(topic, count, rnd, state):
+def topic_entries(topic, count, rnd, state, banned=()):
     """count entries for a subtopic: its series, its hand-written titles, and
     titles made from its subjects. A pattern stands at most
     MOST_PATTERN_USES times in the index (a column at most once an issue),
@@ -274,6 +283,11 @@ def topic_entries(topic, count, rnd, state):
     chosen = []
     subject_use, leading_use, local_use = {}, {}, {}
     based = {e.subject.lower() for e in fixed if e.subject}
+    # A hand-written title that begins with a subject counts among its titles that do.
+    for e in fixed:
+        subject = formula_subject(e)
+        if subject and e.title.lower().startswith(subject):
+            leading_use[subject] = leading_use.get(subject, 0) + 1
     cap = 1
     while len(chosen) < need:
         assert cap < 40, ("too few titles", topic["heading"], len(chosen), need)
@@ -284,13 +298,13 @@ def topic_entries(topic, count, rnd, state):
             if len(chosen) == need:
                 break
             column = column_of(title)
-            if (title.lower() in state.titles or subject_use.get(subject, 0) >= cap or
+            if (title.lower() in state.titles or title in banned or subject_use.get(subject, 0) >= cap or
                     local_use.get(pattern, 0) >= (1 if cap < 6 else 2)):
                 continue
             if not column and state.pattern_use.get(pattern, 0) >= lists.MOST_PATTERN_USES:
                 continue
             leading = pattern.startswith("{s}")
-            if leading and leading_use.get(subject, 0) >= 3:
+            if leading and leading_use.get(subject.lower(), 0) >= 3:
                 continue
             follow_up = pattern in lists.FOLLOW_UP_PATTERNS
             if follow_up and subject.lower() not in based:
@@ -304,7 +318,7 @@ def topic_entries(topic, count, rnd, state):
             e.product = product
             state.titles.add(title.lower())
             subject_use[subject] = subject_use.get(subject, 0) + 1
-            leading_use[subject] = leading_use.get(subject, 0) + leading
+            leading_use[subject.lower()] = leading_use.get(subject.lower(), 0) + leading
             local_use[pattern] = local_use.get(pattern, 0) + 1
             state.pattern_use[pattern] = state.pattern_use.get(pattern, 0) + 1
             if not follow_up:
@@ -370,6 +384,31 @@ def topic_weight(topic):
     return 3 * subjects + 2 * len(items(topic["titles"])) + 12
 
 
+def formula_subject(e):
+    """The subject of a title that reads like a pattern (a hand-written one
+    too), in small letters; None for any other."""
+    if e.subject:
+        return e.subject.lower()
+    for pattern in EVERY_PATTERN:
+        if matches_pattern(pattern, e.title):
+            before, after = pattern.split("{s}")
+            return e.title[len(before):len(e.title) - len(after)].lower()
+    return None
+
+
+def long_subject_run(entries):
+    """The titles of the first run of more than three titles of one
+    subject's patterns that follow each other; [] if there is none."""
+    subjects = [formula_subject(e) for e in entries]
+    start = 0
+    for k in range(1, len(entries) + 1):
+        if k == len(entries) or not subjects[k] or subjects[k] != subjects[start]:
+            if subjects[start] and k - start > 3:
+                return entries[start:k]
+            start = k
+    return []
+
+
 def index_section(name, topics, length, rnd, average, state, all_entries):
     lines = ["{section}{pb}{b}%s{/b}" % name, "", header_line(), ""]
     room = length - len(lines) - 2 * len(topics)
@@ -402,7 +441,18 @@ def index_section(name, topics, length, rnd, average, state, all_entries):
     for topic, count, block_sizes in zip(topics, counts, sizes):
         lines.append("{b}%s{/b}" % topic["heading"])
         regulars = [rnd.choice(everyone) for _ in range(2)]
-        entries = topic_entries(topic, count, rnd, state)
+        # A subject with four titles of patterns in a row reads like a list
+        # of patterns: choose again without the last of them.
+        banned = set()
+        while True:
+            saved = state.copy()
+            entries = topic_entries(topic, count, rnd, state, banned)
+            entries.sort(key=lambda e: sort_key(e.title))
+            run = [e for e in long_subject_run(entries) if e.pattern]
+            if not run:
+                break
+            banned.add(run[-1].title)
+            state.__dict__.update(saved.__dict__)
         all_entries += entries
         for e in entries:
             if e.author is None:
@@ -416,7 +466,6 @@ def index_section(name, topics, length, rnd, average, state, all_entries):
                     r = rnd.below(20)
                     e.author = (rnd.choice(regulars) if r < 6 else rnd.choice(section_staff) if r < 11
                                 else rnd.choice(everyone))
-        entries.sort(key=lambda e: sort_key(e.title))
         at = 0
         for b, size in enumerate(block_sizes):
             if b > 0:
