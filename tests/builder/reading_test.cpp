@@ -3,14 +3,19 @@
 // full page, and the indexes read like a real magazine's: no title twice, a
 // follow-up after the first article on its subject and news of an arrival
 // before any, a regular column once an issue, shows in the order of their
-// dates under names that fit their month. Each check runs on a small source that shows its fault,
-// then on the three real documents.
+// dates under names that fit their month. Each check runs on a small source
+// that shows its fault, then on the real documents.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "document/format.h"
@@ -84,23 +89,25 @@ std::vector<std::string> BoxFaults(const std::vector<std::string>& lines) {
         std::size_t right = left + 1;
         while (At(lines[top], right) == style.across) ++right;
         if (right == left + 1 || At(lines[top], right) != style.top_right) continue;
-        const std::string where = " (box from line " + std::to_string(top + 1) + " column " + std::to_string(left + 1) + ")";
+        const std::string where =
+            " (box from line " + std::to_string(top + 1) + " column " + std::to_string(left + 1) + ")";
         std::size_t row = top + 1;
         for (; row < lines.size() && At(lines[row], left) == style.down; ++row) {
           if (At(lines[row], right) != style.down) {
-            faults.push_back("line " + std::to_string(row + 1) + ": no side in column " + std::to_string(right + 1) + where);
+            faults.push_back("line " + std::to_string(row + 1) + ": no side in column " + std::to_string(right + 1) +
+                             where);
           }
         }
         if (row == lines.size() || At(lines[row], left) != style.bottom_left) {
-          faults.push_back("line " + std::to_string(row + 1) + ": no bottom corner in column " + std::to_string(left + 1) +
-                           where);
+          faults.push_back("line " + std::to_string(row + 1) + ": no bottom corner in column " +
+                           std::to_string(left + 1) + where);
           continue;
         }
         std::size_t end = left + 1;
         while (At(lines[row], end) == style.across) ++end;
         if (end != right || At(lines[row], right) != style.bottom_right) {
-          faults.push_back("line " + std::to_string(row + 1) + ": the bottom row ends in column " + std::to_string(end + 1) +
-                           ", not " + std::to_string(right + 1) + where);
+          faults.push_back("line " + std::to_string(row + 1) + ": the bottom row ends in column " +
+                           std::to_string(end + 1) + ", not " + std::to_string(right + 1) + where);
         }
       }
     }
@@ -125,15 +132,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BoxCase{"Closed", "┌──┐\n│ab│\n└──┘\n", {}},
         BoxCase{"TwoSideBySideAfterATab", "{tab}╔═╗ ┌┐\n{tab}║x║ ││\n{tab}╚═╝ └┘\n", {}},
-        BoxCase{"CellRows", "{cellsattr} 1F,╔,1 1F,═,3 1F,╗,1\n{cellsattr} 1E,║,1 1E,#20,3 1E,║,1\n"
-                            "{cellsattr} 1F,╚,1 1F,═,3 1F,╝,1\n",
+        BoxCase{"CellRows",
+                "{cellsattr} 1F,╔,1 1F,═,3 1F,╗,1\n{cellsattr} 1E,║,1 1E,#20,3 1E,║,1\n"
+                "{cellsattr} 1F,╚,1 1F,═,3 1F,╝,1\n",
                 {}},
         // A middle row one cell short of its frame.
-        BoxCase{"MiddleRowShort", "{cellsattr} 1F,╔,1 1F,═,4 1F,╗,1\n{cellsattr} 1E,║,1 1E,#20,3 1E,║,1\n"
-                                  "{cellsattr} 1F,╚,1 1F,═,4 1F,╝,1\n",
+        BoxCase{"MiddleRowShort",
+                "{cellsattr} 1F,╔,1 1F,═,4 1F,╗,1\n{cellsattr} 1E,║,1 1E,#20,3 1E,║,1\n"
+                "{cellsattr} 1F,╚,1 1F,═,4 1F,╝,1\n",
                 {"line 2: no side in column 6 (box from line 1 column 1)"}},
         BoxCase{"MiddleRowLong", "╔══╗\n║ab ║\n╚══╝\n", {"line 2: no side in column 4 (box from line 1 column 1)"}},
-        BoxCase{"BottomNarrower", "┌───┐\n│abc│\n└──┘\n",
+        BoxCase{"BottomNarrower",
+                "┌───┐\n│abc│\n└──┘\n",
                 {"line 3: the bottom row ends in column 4, not 5 (box from line 1 column 1)"}},
         BoxCase{"NotClosed", "┌─┐\n│a│\nend\n", {"line 3: no bottom corner in column 1 (box from line 1 column 1)"}},
         // Box characters that draw no box: a list of them, a rule.
@@ -200,11 +210,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TableCase{"AlignedWithBlanks", "{tab}{b}Up{/b}     one line up\n{tab}{b}Down{/b}   one line down\n", {}},
         // Written as if a TAB went to the next tab stop: it is 8 blanks.
-        TableCase{"TabsAsTabStops", "{tab}{b}Up{/b}{tab}one line up\n{tab}{b}Down{/b}{tab}one line down\n",
+        TableCase{"TabsAsTabStops",
+                  "{tab}{b}Up{/b}{tab}one line up\n{tab}{b}Down{/b}{tab}one line down\n",
                   {"line 2: second column at 21, on line 1 at 19"}},
         TableCase{"TabsCountedAsEight", "{tab}Up{tab}{tab}x\n{tab}PgDown{tab}    y\n", {}},
         TableCase{"ContinuationUnderTheSecondColumn",
-                  "  block    a run of lines\n           marked with B\n  page     what PgDn moves\n", {}},
+                  "  block    a run of lines\n           marked with B\n  page     what PgDn moves\n",
+                  {}},
         TableCase{"RowAfterAContinuationOutOfLine",
                   "  block    a run of lines\n           marked with B\n  page      what PgDn moves\n",
                   {"line 3: second column at 13, on line 1 at 12"}},
@@ -291,7 +303,9 @@ std::vector<std::string> RepeatedTitles(const std::vector<Entry>& entries) {
   std::map<std::string, int> first;
   for (const Entry& e : entries) {
     const auto [at, fresh] = first.emplace(Lower(e.title), e.line);
-    if (!fresh) faults.push_back("line " + std::to_string(e.line) + ": " + e.title + " (also line " + std::to_string(at->second) + ")");
+    if (!fresh)
+      faults.push_back("line " + std::to_string(e.line) + ": " + e.title + " (also line " + std::to_string(at->second) +
+                       ")");
   }
   return faults;
 }
@@ -303,9 +317,9 @@ std::string EntryLine(const std::string& title, const std::string& issue) {
 }
 
 TEST(IndexEntries, AreReadFromTheirColumns) {
-  const auto entries = IndexEntries(ScreenLines(Parse("{u}Title{/u}   {u}Author{/u}\n\n{b}Hard disks{/b}\n" +
-                                                      EntryLine("Why disks crash", "10/87") +
-                                                      "Disk speed{tab}{tab}{tab}  M. Strand{tab}  3/88  68\n")));
+  const auto entries = IndexEntries(
+      ScreenLines(Parse("{u}Title{/u}   {u}Author{/u}\n\n{b}Hard disks{/b}\n" + EntryLine("Why disks crash", "10/87") +
+                        "Disk speed{tab}{tab}{tab}  M. Strand{tab}  3/88  68\n")));
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].line, 4);
   EXPECT_EQ(entries[0].title, "Why disks crash");
@@ -316,11 +330,10 @@ TEST(IndexEntries, AreReadFromTheirColumns) {
 }
 
 TEST(RepeatedTitles, AreFoundWhateverTheirCase) {
-  const auto entries = IndexEntries(ScreenLines(Parse(EntryLine("Electronic mail revisited", "4/87") +
-                                                      EntryLine("Modems compared", "5/85") + "\n" +
-                                                      EntryLine("Electronic Mail revisited", "5/85"))));
-  EXPECT_EQ(RepeatedTitles(entries),
-            std::vector<std::string>{"line 4: Electronic Mail revisited (also line 1)"});
+  const auto entries = IndexEntries(
+      ScreenLines(Parse(EntryLine("Electronic mail revisited", "4/87") + EntryLine("Modems compared", "5/85") + "\n" +
+                        EntryLine("Electronic Mail revisited", "5/85"))));
+  EXPECT_EQ(RepeatedTitles(entries), std::vector<std::string>{"line 4: Electronic Mail revisited (also line 1)"});
 }
 
 int Issue(const Entry& e) { return e.year * 12 + e.month; }
@@ -390,7 +403,9 @@ std::vector<std::string> ColumnsTwiceInAnIssue(const std::vector<Entry>& entries
     const std::string name = column(e);
     if (name.empty() || uses[name] < 10) continue;
     const auto [at, fresh] = seen.emplace(std::make_pair(name, Issue(e)), e.line);
-    if (!fresh) faults.push_back("line " + std::to_string(e.line) + ": " + e.title + " (same issue as line " + std::to_string(at->second) + ")");
+    if (!fresh)
+      faults.push_back("line " + std::to_string(e.line) + ": " + e.title + " (same issue as line " +
+                       std::to_string(at->second) + ")");
   }
   return faults;
 }
@@ -414,32 +429,47 @@ TEST_P(DatingTest, FindsTitlesThatContradictTheirDates) {
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, DatingTest,
-    ::testing::Values(
-        DatingCase{"FollowUpsAfterTheirSubject",
-                   {{"Screen snow explained", "2/85"}, {"Screen snow revisited", "6/85"},
-                    {"More on the PATH", "3/89"}, {"The PATH in depth", "1/89"},
-                    {"Wordex 4.0: a second look", "1/89"}, {"Wordex 4.0 reviewed", "12/88"}},
-                   {}, {}},
-        DatingCase{"FollowUpBeforeItsSubject",
-                   {{"Screen snow revisited", "6/85"}, {"Screen snow explained", "2/88"}},
-                   {"line 1: Screen snow revisited"}, {}},
-        DatingCase{"FollowUpInTheSameIssue", {{"Pipes explained", "4/87"}, {"More on pipes", "4/87"}},
-                   {"line 2: More on pipes"}, {}},
-        DatingCase{"FollowUpOfNothing", {{"Parking the heads: a second opinion", "3/90"}},
-                   {"line 1: Parking the heads: a second opinion"}, {}},
-        DatingCase{"ArrivalsFirst",
-                   {{"The 386 arrives", "9/86"}, {"Inside the 80386", "10/86"}, {"ANSI C is here", "1/90"},
-                    {"News: 100 MB drives arrive", "5/89"}},
-                   {}, {}},
-        DatingCase{"ArrivalAfterItsSubject",
-                   {{"Inside the 80386", "9/86"}, {"The 386 arrives", "1/91"}, {"DOS 5 explained", "3/91"},
-                    {"DOS 5 arrives", "8/91"}},
-                   {}, {"line 2: The 386 arrives after line 1", "line 4: DOS 5 arrives after line 3"}}),
+    ::testing::Values(DatingCase{"FollowUpsAfterTheirSubject",
+                                 {{"Screen snow explained", "2/85"},
+                                  {"Screen snow revisited", "6/85"},
+                                  {"More on the PATH", "3/89"},
+                                  {"The PATH in depth", "1/89"},
+                                  {"Wordex 4.0: a second look", "1/89"},
+                                  {"Wordex 4.0 reviewed", "12/88"}},
+                                 {},
+                                 {}},
+                      DatingCase{"FollowUpBeforeItsSubject",
+                                 {{"Screen snow revisited", "6/85"}, {"Screen snow explained", "2/88"}},
+                                 {"line 1: Screen snow revisited"},
+                                 {}},
+                      DatingCase{"FollowUpInTheSameIssue",
+                                 {{"Pipes explained", "4/87"}, {"More on pipes", "4/87"}},
+                                 {"line 2: More on pipes"},
+                                 {}},
+                      DatingCase{"FollowUpOfNothing",
+                                 {{"Parking the heads: a second opinion", "3/90"}},
+                                 {"line 1: Parking the heads: a second opinion"},
+                                 {}},
+                      DatingCase{"ArrivalsFirst",
+                                 {{"The 386 arrives", "9/86"},
+                                  {"Inside the 80386", "10/86"},
+                                  {"ANSI C is here", "1/90"},
+                                  {"News: 100 MB drives arrive", "5/89"}},
+                                 {},
+                                 {}},
+                      DatingCase{"ArrivalAfterItsSubject",
+                                 {{"Inside the 80386", "9/86"},
+                                  {"The 386 arrives", "1/91"},
+                                  {"DOS 5 explained", "3/91"},
+                                  {"DOS 5 arrives", "8/91"}},
+                                 {},
+                                 {"line 2: The 386 arrives after line 1", "line 4: DOS 5 arrives after line 3"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ColumnsTwiceInAnIssue, FindsARegularColumnTwiceInOneIssue) {
   std::string text;
-  for (int month = 1; month <= 10; ++month) text += EntryLine("Clinic: case " + std::to_string(month), std::to_string(month) + "/88");
+  for (int month = 1; month <= 10; ++month)
+    text += EntryLine("Clinic: case " + std::to_string(month), std::to_string(month) + "/88");
   text += EntryLine("Clinic: one more", "3/88");
   // Not a column: a product's titles in one issue.
   text += EntryLine("Wordex 4.0: the verdict", "5/88") + EntryLine("Wordex 4.0: bugs and fixes", "5/88");
@@ -497,8 +527,8 @@ std::vector<std::string> SeasonalNamesOutOfSeason(const std::vector<std::vector<
     const char* word;
     std::vector<int> months;
   };
-  static const Season kSeasons[] = {{"Spring", {3, 4, 5}},    {"Summer", {6, 7, 8}}, {"Autumn", {9, 10, 11}},
-                                    {"Winter", {12, 1, 2}},   {"Christmas", {12}},   {"Year-End", {11, 12}},
+  static const Season kSeasons[] = {{"Spring", {3, 4, 5}},  {"Summer", {6, 7, 8}}, {"Autumn", {9, 10, 11}},
+                                    {"Winter", {12, 1, 2}}, {"Christmas", {12}},   {"Year-End", {11, 12}},
                                     {"New Year", {12, 1}}};
   std::vector<std::string> faults;
   for (const auto& shows : sections) {
@@ -506,7 +536,8 @@ std::vector<std::string> SeasonalNamesOutOfSeason(const std::vector<std::vector<
       for (const Season& season : kSeasons) {
         if (show.name.find(season.word) == std::string::npos) continue;
         if (std::find(season.months.begin(), season.months.end(), show.month) == season.months.end()) {
-          faults.push_back("line " + std::to_string(show.line) + ": " + show.name + " in month " + std::to_string(show.month));
+          faults.push_back("line " + std::to_string(show.line) + ": " + show.name + " in month " +
+                           std::to_string(show.month));
         }
       }
     }
@@ -523,8 +554,7 @@ TEST(Shows, OutOfDateOrderOrSeasonAreFound) {
   ASSERT_EQ(sections.size(), 2u);
   EXPECT_EQ(sections[0].size(), 3u);
   EXPECT_EQ(ShowsOutOfOrder(sections), std::vector<std::string>{"line 4: Winter Systems Show before line 2"});
-  EXPECT_EQ(SeasonalNamesOutOfSeason(sections),
-            std::vector<std::string>{"line 5: Christmas Games Fair in month 1"});
+  EXPECT_EQ(SeasonalNamesOutOfSeason(sections), std::vector<std::string>{"line 5: Christmas Games Fair in month 1"});
 }
 
 class RealDocumentsReadTest : public ::testing::Test {
