@@ -83,7 +83,7 @@ def items(field):
         year = FIRST_YEAR
         if "@" in item:
             item, year = item.rsplit("@", 1)
-            year = int(year)
+            year = int(year.split("/")[-1])
         result.append((item, year))
     return result
 
@@ -98,22 +98,117 @@ def sort_key(title):
     return (low, title)
 
 
-# A product is reviewed in the year it comes out or the next; the rest
-# follows within three years.
-EARLY_PRODUCT_PATTERNS = {"{s} reviewed", "First look: {s}", "{s} on test", "Review: {s}",
-                          "{s}: first impressions", "Hands on: {s}"}
-
 PATTERNS = {"buy": lists.BUY_PATTERNS, "idea": lists.IDEA_PATTERNS, "task": lists.TASK_PATTERNS,
             "product": lists.PRODUCT_PATTERNS}
 
+# Issues as numbers: 0 is 1/85, 83 is 12/91.
+LAST_ISSUE = (LAST_YEAR - FIRST_YEAR + 1) * 12 - 1
+
+
+def issue_number(text):
+    """'9/86' -> 20; '86' -> 12 (its January)."""
+    if "/" in text:
+        month, year = (int(x) for x in text.split("/"))
+    else:
+        month, year = 1, int(text)
+    return (year - FIRST_YEAR) * 12 + month - 1
+
+
+def issue_text(number):
+    return "%d/%d" % (number % 12 + 1, FIRST_YEAR + number // 12)
+
+
+def dated_items(field):
+    """'DOS 5@6/91|EGA cards' -> [('DOS 5', 77), ('EGA cards', 0)]: the first
+    issue an item can appear in (for a hand-written title the issue it
+    stands in, when the month is given)."""
+    result = []
+    for item in field.split("|"):
+        item = item.strip()
+        if not item:
+            continue
+        first, fixed = 0, False
+        if "@" in item:
+            item, when = item.rsplit("@", 1)
+            first, fixed = issue_number(when), "/" in when
+        result.append((item, first, fixed))
+    return result
+
+
+def column_of(title):
+    """The regular column a title belongs to ("Clinic: ..."), or None."""
+    head = title.split(": ", 1)[0]
+    return head if ": " in title and head in lists.COLUMNS else None
+
+
+def follow_up_subject(title):
+    """The subject a follow-up title ("... revisited") goes back to, or None."""
+    for pattern in lists.FOLLOW_UP_PATTERNS:
+        before, after = pattern.split("{s}")
+        if title.lower().startswith(before.lower()) and title.lower().endswith(after.lower()):
+            return title[len(before):len(title) - len(after)]
+    return None
+
+
+ARRIVAL_ENDS = (" arrives", " arrive", " is here")
+
+
+def arrival_subject(title):
+    """The subject of a title that announces it ("The 386 arrives"), or None."""
+    text = title[len("News: "):] if title.startswith("News: ") else title
+    for end in ARRIVAL_ENDS:
+        if text.endswith(end):
+            text = text[:-len(end)]
+            return text[4:] if text.startswith("The ") else text
+    return None
+
 
 class Entry:
-    def __init__(self, title, year=FIRST_YEAR, issue=None, author=None, product=False):
+    def __init__(self, title, first=0, issue=None, author=None, last=LAST_ISSUE, subject=None, pattern=None):
         self.title = title
-        self.year = year
-        self.issue = issue
+        self.first = first        # the first issue it may stand in
+        self.last = last          # and the last
+        self.issue = issue        # the issue, once known (a number)
         self.author = author
-        self.product = product
+        self.subject = subject    # of a title made from a pattern
+        self.pattern = pattern
+        self.product = False
+
+
+ALL_PATTERNS = sorted({p for kind in PATTERNS.values() for p in kind if not column_of(p)})
+# Longest first, so that "{s}: a second look" wins over "{s}: a ...".
+EVERY_PATTERN = sorted({p for kind in PATTERNS.values() for p in kind}, key=lambda p: (-len(p), p))
+
+
+def matches_pattern(pattern, title):
+    before, after = pattern.split("{s}")
+    low = title.lower()
+    return (len(title) > len(before) + len(after) and low.startswith(before.lower()) and
+            low.endswith(after.lower()))
+
+
+class IndexState:
+    """What the whole index has used so far."""
+
+    def copy(self):
+        other = IndexState([])
+        other.titles = set(self.titles)
+        other.pattern_use = dict(self.pattern_use)
+        other.column_issues = {c: set(n) for c, n in self.column_issues.items()}
+        return other
+
+    def __init__(self, sections):
+        self.titles = set()          # every title, in small letters
+        self.pattern_use = {}        # pattern -> titles made with it
+        self.column_issues = {}      # column -> issues it stands in
+        # Hand-written column titles of a given issue hold it from the start.
+        for _, topics in sections:
+            for topic in topics:
+                for title, first, exact in dated_items(topic["titles"]):
+                    column = column_of(title)
+                    if column and exact:
+                        assert first not in self.column_issues.get(column, set()), title
+                        self.column_issues.setdefault(column, set()).add(first)
 
 
 def series_entries(heading):
@@ -121,66 +216,137 @@ def series_entries(heading):
     for topic, title, parts, first, author in lists.SERIES:
         if topic != heading:
             continue
-        month, year = (int(x) for x in first.split("/"))
+        at = issue_number(first)
         for n in range(1, parts + 1):
             text = "%s, part %d" % (title, n)
             if len(text) > MAX_TITLE:
                 text = "%s (%d)" % (title, n)
-            entries.append(Entry(text, year, "%d/%d" % (month, year), author))
-            month += 1
-            if month > 12:
-                month, year = 1, year + 1
+            entries.append(Entry(text, at + n - 1, at + n - 1, author))
     return entries
 
 
-def topic_entries(topic, count, rnd, pattern_use):
+def product_range(pattern, first):
+    """Issues in which a product's title of this pattern can stand."""
+    if pattern in lists.EARLY_PRODUCT_PATTERNS:
+        return first, min(LAST_ISSUE, first - first % 12 + 23)
+    if pattern in lists.LATER_PRODUCT_PATTERNS:
+        return min(LAST_ISSUE, first + 6), min(LAST_ISSUE, first - first % 12 + 47)
+    return first, min(LAST_ISSUE, first - first % 12 + 47)
+
+
+def free_column_issue(state, column, first, last, rnd):
+    """A free issue of a column between first and last, taken; None if none is free."""
+    used = state.column_issues.setdefault(column, set())
+    free = [n for n in range(first, last + 1) if n not in used]
+    if not free:
+        return None
+    n = rnd.choice(free)
+    used.add(n)
+    return n
+
+
+def topic_entries(topic, count, rnd, state, banned=()):
     """count entries for a subtopic: its series, its hand-written titles, and
-    titles made from its subjects, each subject and each pattern used about
-    equally often."""
+    titles made from its subjects. A pattern stands at most
+    MOST_PATTERN_USES times in the index (a column at most once an issue),
+    a subject gets at most three titles that begin with it, a follow-up only
+    after another title on its subject, and no title stands twice."""
     fixed = series_entries(topic["heading"])
-    fixed += [Entry(t, y) for t, y in items(topic["titles"])]
+    for title, first, exact in dated_items(topic["titles"]):
+        fixed.append(Entry(title, first, first if exact else None))
     for e in fixed:
         assert len(e.title) <= MAX_TITLE, e.title
-    seen = {e.title.lower() for e in fixed}
+        assert e.title.lower() not in state.titles, "twice: " + e.title
+        state.titles.add(e.title.lower())
+        # A hand-written title that reads like a pattern counts as one of its
+        # uses, and a review stands near the product's first year.
+        for pattern in ALL_PATTERNS:
+            if matches_pattern(pattern, e.title):
+                state.pattern_use[pattern] = state.pattern_use.get(pattern, 0) + 1
+        if e.issue is None and any(matches_pattern(p, e.title) for p in lists.EARLY_PRODUCT_PATTERNS):
+            e.first, e.last = product_range(lists.EARLY_PRODUCT_PATTERNS[0], e.first)
+        column = column_of(e.title)
+        if column and e.issue is None:
+            e.issue = free_column_issue(state, column, e.first, e.last, rnd)
+            assert e.issue is not None, e.title
+
     candidates = []
     for kind in ("product", "buy", "idea", "task"):
-        for subject, year in items(topic[kind]):
+        for subject, first, _ in dated_items(topic[kind]):
             for pattern in PATTERNS[kind]:
                 title = capital(pattern.replace("{s}", subject))
-                if len(title) <= MAX_TITLE and title.lower() not in seen:
-                    seen.add(title.lower())
-                    candidates.append((title, year, subject, pattern, kind == "product"))
+                if len(title) <= MAX_TITLE:
+                    candidates.append((title, first, subject, pattern, kind == "product"))
     rnd.shuffle(candidates)
-    # Patterns used least in the whole index so far come first.
-    candidates.sort(key=lambda c: pattern_use.get(c[3], 0) // 4)
     fixed = fixed[:count]
     need = count - len(fixed)
-    chosen, taken = [], set()
-    subject_use, local_use = {}, {}
+    chosen = []
+    subject_use, leading_use, local_use = {}, {}, {}
+    based = {e.subject.lower() for e in fixed if e.subject}
+    # A hand-written title that begins with a subject counts among its titles that do.
+    for e in fixed:
+        subject = formula_subject(e)
+        if subject and e.title.lower().startswith(subject):
+            leading_use[subject] = leading_use.get(subject, 0) + 1
     cap = 1
     while len(chosen) < need:
-        assert cap < 40, (topic["heading"], len(candidates), need)
-        for i, (title, year, subject, pattern, product) in enumerate(candidates):
+        assert cap < 40, ("too few titles", topic["heading"], len(chosen), need)
+        # Patterns used least in the whole index so far come first.
+        order = sorted(range(len(candidates)), key=lambda i: state.pattern_use.get(candidates[i][3], 0))
+        for i in order:
+            title, first, subject, pattern, product = candidates[i]
             if len(chosen) == need:
                 break
-            # A pattern that begins with its own words gathers its titles in
-            # one run of the alphabet: use it at most twice in a subtopic.
-            pattern_cap = cap if pattern.startswith("{s}") or cap > 8 else min(cap, 2)
-            if i in taken or subject_use.get(subject, 0) >= cap or local_use.get(pattern, 0) >= pattern_cap:
+            column = column_of(title)
+            if (title.lower() in state.titles or title in banned or subject_use.get(subject, 0) >= cap or
+                    local_use.get(pattern, 0) >= (1 if cap < 6 else 2)):
                 continue
-            taken.add(i)
+            if not column and state.pattern_use.get(pattern, 0) >= lists.MOST_PATTERN_USES:
+                continue
+            leading = pattern.startswith("{s}")
+            if leading and leading_use.get(subject.lower(), 0) >= 3:
+                continue
+            follow_up = pattern in lists.FOLLOW_UP_PATTERNS
+            if follow_up and subject.lower() not in based:
+                continue
+            first_issue, last_issue = product_range(pattern, first) if product else (first, LAST_ISSUE)
+            e = Entry(title, first_issue, None, last=last_issue, subject=subject, pattern=pattern)
+            if column:
+                e.issue = free_column_issue(state, column, first_issue, last_issue, rnd)
+                if e.issue is None:
+                    continue
+            e.product = product
+            state.titles.add(title.lower())
             subject_use[subject] = subject_use.get(subject, 0) + 1
+            leading_use[subject.lower()] = leading_use.get(subject.lower(), 0) + leading
             local_use[pattern] = local_use.get(pattern, 0) + 1
-            pattern_use[pattern] = pattern_use.get(pattern, 0) + 1
-            if product:
-                product = "early" if pattern in EARLY_PRODUCT_PATTERNS else "late"
-            chosen.append(Entry(title, year, product=product))
+            state.pattern_use[pattern] = state.pattern_use.get(pattern, 0) + 1
+            if not follow_up:
+                based.add(subject.lower())
+            chosen.append(e)
         cap += 1
-    return fixed + chosen
+    entries = fixed + chosen
+    date_entries(entries, rnd)
+    return entries
 
 
-def issue(rnd, first_year=FIRST_YEAR, last_year=LAST_YEAR):
-    return "%d/%d" % (1 + rnd.below(12), first_year + rnd.below(last_year - first_year + 1))
+def date_entries(entries, rnd):
+    """Issues for the entries of a subtopic that have none yet; a follow-up
+    comes after the first other title on its subject."""
+    for e in entries:
+        if e.issue is None and not follow_up_subject(e.title):
+            e.issue = e.first + rnd.below(e.last - e.first + 1)
+    for e in entries:
+        if e.issue is not None:
+            continue
+        subject = follow_up_subject(e.title).lower()
+        bases = [b for b in entries if b is not e and b.issue is not None and subject in b.title.lower()]
+        assert bases, ("a follow-up with nothing before it", e.title)
+        base = min(bases, key=lambda b: b.issue)
+        if base.issue >= e.last and base.pattern and not column_of(base.title) and base.first < e.last:
+            base.issue = base.first + rnd.below(e.last - base.first)
+        assert base.issue < e.last, ("no room for a follow-up", e.title)
+        e.issue = base.issue + 1 + rnd.below(e.last - base.issue)
 
 
 def page_for(title, rnd):
@@ -218,7 +384,32 @@ def topic_weight(topic):
     return 3 * subjects + 2 * len(items(topic["titles"])) + 12
 
 
-def index_section(name, topics, length, rnd, average, pattern_use):
+def formula_subject(e):
+    """The subject of a title that reads like a pattern (a hand-written one
+    too), in small letters; None for any other."""
+    if e.subject:
+        return e.subject.lower()
+    for pattern in EVERY_PATTERN:
+        if matches_pattern(pattern, e.title):
+            before, after = pattern.split("{s}")
+            return e.title[len(before):len(e.title) - len(after)].lower()
+    return None
+
+
+def long_subject_run(entries):
+    """The titles of the first run of more than three titles of one
+    subject's patterns that follow each other; [] if there is none."""
+    subjects = [formula_subject(e) for e in entries]
+    start = 0
+    for k in range(1, len(entries) + 1):
+        if k == len(entries) or not subjects[k] or subjects[k] != subjects[start]:
+            if subjects[start] and k - start > 3:
+                return entries[start:k]
+            start = k
+    return []
+
+
+def index_section(name, topics, length, rnd, average, state, all_entries):
     lines = ["{section}{pb}{b}%s{/b}" % name, "", header_line(), ""]
     room = length - len(lines) - 2 * len(topics)
     weights = [topic_weight(t) for t in topics]
@@ -250,11 +441,20 @@ def index_section(name, topics, length, rnd, average, pattern_use):
     for topic, count, block_sizes in zip(topics, counts, sizes):
         lines.append("{b}%s{/b}" % topic["heading"])
         regulars = [rnd.choice(everyone) for _ in range(2)]
-        entries = topic_entries(topic, count, rnd, pattern_use)
+        # A subject with four titles of patterns in a row reads like a list
+        # of patterns: choose again without the last of them.
+        banned = set()
+        while True:
+            saved = state.copy()
+            entries = topic_entries(topic, count, rnd, state, banned)
+            entries.sort(key=lambda e: sort_key(e.title))
+            run = [e for e in long_subject_run(entries) if e.pattern]
+            if not run:
+                break
+            banned.add(run[-1].title)
+            state.__dict__.update(saved.__dict__)
+        all_entries += entries
         for e in entries:
-            if e.issue is None:
-                last = {"early": e.year + 1, "late": e.year + 3}.get(e.product, LAST_YEAR)
-                e.issue = issue(rnd, e.year, min(LAST_YEAR, last))
             if e.author is None:
                 if e.title.startswith("Letters:"):
                     e.author = lists.LETTERS_AUTHOR
@@ -266,13 +466,12 @@ def index_section(name, topics, length, rnd, average, pattern_use):
                     r = rnd.below(20)
                     e.author = (rnd.choice(regulars) if r < 6 else rnd.choice(section_staff) if r < 11
                                 else rnd.choice(everyone))
-        entries.sort(key=lambda e: sort_key(e.title))
         at = 0
         for b, size in enumerate(block_sizes):
             if b > 0:
                 lines.append("")
             for e in entries[at:at + size]:
-                lines.append(entry_line(e.title, e.author, e.issue, page_for(e.title, rnd)))
+                lines.append(entry_line(e.title, e.author, issue_text(e.issue), page_for(e.title, rnd)))
             at += size
         lines.append("")
     assert len(lines) == length, (name, len(lines), length)
@@ -332,6 +531,41 @@ VARDREL_OTHER = [
 ]
 
 
+def check_index(entries):
+    """What a reader of the whole index would notice: a title twice, a
+    follow-up before anything else on its subject, news of an arrival after
+    articles on it, a column twice in one issue, a pattern used too often."""
+    seen = set()
+    for e in entries:
+        assert e.title.lower() not in seen, "twice: " + e.title
+        seen.add(e.title.lower())
+    for e in entries:
+        subject = follow_up_subject(e.title)
+        if subject:
+            earlier = [o for o in entries if o is not e and subject.lower() in o.title.lower() and o.issue < e.issue]
+            assert earlier, "follow-up first: " + e.title
+        subject = arrival_subject(e.title)
+        if subject:
+            earlier = [o.title for o in entries if subject.lower() in o.title.lower() and o.issue < e.issue]
+            assert not earlier, ("arrival late", e.title, issue_text(e.issue), earlier)
+    columns = {}
+    for e in entries:
+        column = column_of(e.title)
+        if column:
+            assert (column, e.issue) not in columns, ("column twice in an issue", e.title, columns.get((column, e.issue)))
+            columns[(column, e.issue)] = e.title
+    for pattern, uses in pattern_uses(entries).items():
+        assert uses <= lists.MOST_PATTERN_USES or column_of(pattern), (pattern, uses)
+
+
+def pattern_uses(entries):
+    uses = {}
+    for e in entries:
+        if e.pattern:
+            uses[e.pattern] = uses.get(e.pattern, 0) + 1
+    return uses
+
+
 def make_vardrel():
     rnd = Random(1985)
     lengths = [1021, 1532, 1335, 1270, 1259, 1311]
@@ -339,70 +573,82 @@ def make_vardrel():
     # Entries a block between blank lines, on average, section by section: the
     # more a section's lines cost, the shorter its blocks, so that each text
     # part stays within its 64,512 bytes.
-    averages = [2.75, 2.75, 2.6, 2.6, 3.0, 3.0]
-    pattern_use = {}
+    averages = [2.3, 2.3, 2.4, 2.4, 2.9, 2.9]
+    state = IndexState(lists.VARDREL_SECTIONS)
+    entries = []
     for (name, topics), length, average in zip(lists.VARDREL_SECTIONS, lengths, averages):
-        lines += index_section(name, topics, length, rnd, average, pattern_use)
+        lines += index_section(name, topics, length, rnd, average, state, entries)
+    check_index(entries)
     assert sum(line.lower().count("forecasting") for line in lines) == 1
     lines += VARDREL_OTHER
     assert len(lines) == 7773, len(lines)
     return lines
 
 
-MONTHS = {"spring": [3, 4, 5], "summer": [6, 7, 8], "autumn": [9, 10, 11], "winter": [12, 1, 2]}
 MONTH_NAMES = ["January", "February", "March", "April", "May", "June", "July", "August",
                "September", "October", "November", "December"]
 REPORTERS = ["P. Nakamura", "L. Marchetti", "D. Moreau", "S. Blackwood", "Z. Horvath", "B. Thornley",
              "N. Abernethy", "J. Lindqvist", "P. Ellery", "H. Lindgren", "G. Tembo", "E. Corrigan"]
 
 
-def show_titles(show, year, count, rnd, used):
-    """count report titles for one show in one year: a general item now and
-    then, hand-written titles and titles made from the show's subjects."""
+def show_titles(show, short, year, count, rnd, used):
+    """count report titles for one show in one year: now and then an item
+    that names the show, a hand-written title, and titles made from the
+    show's subjects. used holds every title of the index so far (in small
+    letters): no title stands twice."""
     if show in lists.SPECIAL_SUBJECTS:
         subjects = items(lists.SPECIAL_SUBJECTS[show])
         own = []
     else:
         subjects = items("|".join(lists.SHOW_REPORT_SUBJECTS))
-        own = [t for t, y in items("|".join(lists.SHOW_TITLES)) if y <= year and t not in used]
+        own = [t for t, y in items("|".join(lists.SHOW_TITLES)) if y <= year and t.lower() not in used]
     subjects = [s for s, y in subjects if y <= year]
     rnd.shuffle(subjects)
     rnd.shuffle(own)
     titles = []
+
+    def take(title):
+        if len(title) <= MAX_TITLE and title.lower() not in used:
+            used.add(title.lower())
+            titles.append(title)
+            return True
+        return False
+
     if rnd.below(3) == 0:
-        titles.append(rnd.choice(lists.SHOW_FIXED))
+        take(rnd.choice(lists.SHOW_FIXED).replace("{show}", "%s '%d" % (short, year)))
     if own and rnd.below(2) == 0:
-        titles.append(own[0])
-        used.add(own[0])
+        take(own[0])
     patterns = list(lists.SHOW_PATTERNS)
     rnd.shuffle(patterns)
+    # Each subject once in a show's report, each with a pattern of its own.
     k = 0
     while len(titles) < count:
+        assert k < len(subjects) * len(patterns), (show, year)
         subject = subjects[k % len(subjects)]
-        pattern = patterns[k % len(patterns)]
-        title = capital(pattern.replace("{s}", subject))
+        pattern = patterns[(k + k // len(subjects)) % len(patterns)]
+        take(capital(pattern.replace("{s}", subject)))
         k += 1
-        if len(title) <= MAX_TITLE and title not in titles:
-            titles.append(title)
     order = titles[:count]
     rnd.shuffle(order)
     return order
 
 
-def show_section(title, shows, months, length, rnd):
-    lines = ["{section}{pb}{b}%s{/b}" % title, "", header_line(), ""]
+def show_section(title, shows, length, rnd, used, new_page=True):
+    # A whole print starts the first section on its first page, under the heading.
+    lines = ["{section}%s{b}%s{/b}" % ("{pb}" if new_page else "", title), "", header_line(), ""]
     groups = []
     for year in range(85, 92):
-        for show in shows:
-            groups.append((year, show, rnd.choice(months)))
+        for show, short, months in shows:
+            groups.append((year, rnd.choice(months), show, short))
     # Drop shows until every group can hold at least two reports.
     while len(lines) + len(groups) * 4 > length:
         groups.pop(rnd.below(len(groups)))
-    groups.sort(key=lambda g: (g[0], months.index(g[2]), shows.index(g[1])))
+    # In the order of their dates; shows of one month in the order of the list.
+    order = [show for show, _, _ in shows]
+    groups.sort(key=lambda g: (g[0], g[1], order.index(g[2])))
     room = length - len(lines) - 2 * len(groups)
     counts = split_count(room, [2 + rnd.below(5) for _ in groups])
-    used = set()
-    for (year, show, month), count in zip(groups, counts):
+    for (year, month, show, short), count in zip(groups, counts):
         lines.append("{b}%s, %s 19%d{/b}" % (show, MONTH_NAMES[month - 1], year))
         issue_month = month % 12 + 1
         issue_year = year + (1 if month == 12 else 0)
@@ -413,10 +659,12 @@ def show_section(title, shows, months, length, rnd):
         here = "%d/%d" % (issue_month, issue_year)
         entries = []
         if two_parts:
-            first = show.split()[0]
-            name = "Report from %s" % first if title == "SHOWS ABROAD" else "The show in full"
-            entries.append((name + ", part 1", desk[0], here))
-        for t in show_titles(show, year, count - (2 if two_parts else 0), rnd, used):
+            name = ("Report from %s '%d" if title == "SHOWS ABROAD" else "%s '%d in full") % (short, year)
+            part = "%s, part %d" if len(name) + 8 <= MAX_TITLE else "%s (%d)"
+            assert len(part % (name, 1)) <= MAX_TITLE, name
+            used.update({(part % (name, 1)).lower(), (part % (name, 2)).lower()})
+            entries.append((part % (name, 1), desk[0], here))
+        for t in show_titles(show, short, year, count - (2 if two_parts else 0), rnd, used):
             author = rnd.choice(desk) if rnd.below(3) else rnd.choice(lists.STAFF + lists.CONTRIBUTORS)
             entries.append((t, author, here))
         for t, author, at in entries:
@@ -424,7 +672,7 @@ def show_section(title, shows, months, length, rnd):
             page += 1 + rnd.below(5)
         if two_parts:
             nm, ny = issue_month % 12 + 1, issue_year + (1 if issue_month == 12 else 0)
-            lines.append(entry_line(name + ", part 2", desk[0], "%d/%d" % (nm, ny), 10 + rnd.below(50)))
+            lines.append(entry_line(part % (name, 2), desk[0], "%d/%d" % (nm, ny), 10 + rnd.below(50)))
         lines.append("")
     assert len(lines) == length, (title, len(lines), length)
     return lines
@@ -445,7 +693,7 @@ PELLUNE_ABOUT = [
     "{ff}",
     "{cellsattr} 1F,\u2554,1 1F,\u2550,52 1F,\u2557,1",
     "{cellsattr} 1F,\u2551,1 1F,#20,2 1E,#2A,1 1F,#20,1 1F,I,1 1F,n,1 1F,d,1 1F,e,1 1F,x,1 "
-    "1F,#20,1 1F,d,1 1F,e,1 1F,s,1 1F,k,1 1F,#20,45 1F,\u2551,1",
+    "1F,#20,1 1F,d,1 1F,e,1 1F,s,1 1F,k,1 1F,#20,38 1F,\u2551,1",
     "{cellsattr} 1F,\u255A,1 1F,\u2550,52 1F,\u255D,1",
     "",
     "The index desk compiled this index from the bound volumes. A report",
@@ -460,12 +708,13 @@ PELLUNE_ABOUT = [
 def make_pellune():
     rnd = Random(1988)
     lines = list(PELLUNE_HEAD)
-    lines += show_section("SPRING FAIRS", lists.SHOWS["spring"], MONTHS["spring"], 221, rnd)
-    lines += show_section("SUMMER SHOWS", lists.SHOWS["summer"], MONTHS["summer"], 232, rnd)
-    lines += show_section("AUTUMN FAIRS", lists.SHOWS["autumn"], MONTHS["autumn"], 316, rnd)
-    lines += show_section("WINTER SHOWS", lists.SHOWS["winter"], MONTHS["winter"], 193, rnd)
-    lines += show_section("SHOWS ABROAD", lists.SHOWS["abroad"], list(range(1, 13)), 505, rnd)
-    lines += show_section("SPECIAL EVENTS", lists.SHOWS["special"], list(range(1, 13)), 258, rnd)
+    used = set()
+    lines += show_section("SPRING FAIRS", lists.SHOWS["spring"], 221, rnd, used, new_page=False)
+    lines += show_section("SUMMER SHOWS", lists.SHOWS["summer"], 232, rnd, used)
+    lines += show_section("AUTUMN FAIRS", lists.SHOWS["autumn"], 316, rnd, used)
+    lines += show_section("WINTER SHOWS", lists.SHOWS["winter"], 193, rnd, used)
+    lines += show_section("SHOWS ABROAD", lists.SHOWS["abroad"], 505, rnd, used)
+    lines += show_section("SPECIAL EVENTS", lists.SHOWS["special"], 258, rnd, used)
     lines += PELLUNE_ABOUT
     assert len(lines) == 1746, len(lines)
     return lines

@@ -203,7 +203,13 @@ TEST(HelpFile, IsOnePageOfDosText) {
     for (const char c : lines[i]) {
       EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "line " << i + 1 << " holds a control or non-ASCII byte";
     }
-    has_key_part = has_key_part || lines[i].find(':') != std::string::npos;
+    // The help page shows a line up to its first colon in the key colour:
+    // keys and short labels stand there, never half a sentence.
+    const std::size_t colon = lines[i].find(':');
+    if (colon != std::string::npos) {
+      EXPECT_LE(colon, 24u) << "line " << i + 1 << ": " << lines[i];
+    }
+    has_key_part = has_key_part || colon != std::string::npos;
   }
   EXPECT_TRUE(has_key_part);
 }
