@@ -30,17 +30,17 @@ using buildertest::GetRealDocuments;
 // A line as the screen shows it, in code page 437: the hidden prefix left
 // out, TAB as 8 blanks, no attribute codes or page-break character.
 std::string ScreenText(const docbuilder::SourceLine& line) {
-  if (line.form == docbuilder::LineForm::kCells || line.form == docbuilder::LineForm::kCellsWithAttr) {
+  if (line.form == docbuilder::LineForm::Cells || line.form == docbuilder::LineForm::CellsWithAttr) {
     return line.plain;
   }
   std::string out;
   for (const char ch : line.text) {
     const auto b = static_cast<std::uint8_t>(ch);
-    const bool attr = b == fmt::kAttrBoldOn || b == fmt::kAttrBoldOff || b == fmt::kAttrItalicOn ||
-                      b == fmt::kAttrItalicOff || b == fmt::kAttrUnderlineOn || b == fmt::kAttrUnderlineOff;
-    if (b == fmt::kTab) {
+    const bool attr = b == fmt::AttrBoldOn || b == fmt::AttrBoldOff || b == fmt::AttrItalicOn ||
+                      b == fmt::AttrItalicOff || b == fmt::AttrUnderlineOn || b == fmt::AttrUnderlineOff;
+    if (b == fmt::Tab) {
       out.append(8, ' ');
-    } else if (b == fmt::kFormFeed) {
+    } else if (b == fmt::FormFeed) {
       out += ' ';
     } else if (!attr && b != 0x7E) {
       out += ch;
@@ -71,7 +71,7 @@ struct BoxStyle {
   std::uint8_t top_left, top_right, bottom_left, bottom_right, across, down;
 };
 // Single and double lines, in code page 437.
-constexpr BoxStyle kBoxStyles[] = {{0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3}, {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA}};
+constexpr BoxStyle BoxStyles[] = {{0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3}, {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA}};
 
 std::uint8_t At(const std::string& line, std::size_t column) {
   return column < line.size() ? static_cast<std::uint8_t>(line[column]) : ' ';
@@ -84,7 +84,7 @@ std::vector<std::string> BoxFaults(const std::vector<std::string>& lines) {
   std::vector<std::string> faults;
   for (std::size_t top = 0; top < lines.size(); ++top) {
     for (std::size_t left = 0; left < lines[top].size(); ++left) {
-      for (const BoxStyle& style : kBoxStyles) {
+      for (const BoxStyle& style : BoxStyles) {
         if (At(lines[top], left) != style.top_left) continue;
         std::size_t right = left + 1;
         while (At(lines[top], right) == style.across) ++right;
@@ -239,7 +239,7 @@ std::vector<int> BreaksBeforeFirstSection(const docbuilder::DocumentSource& sour
   for (int line = 1; line <= first; ++line) {
     const auto& stored = source.lines[static_cast<std::size_t>(line - 1)];
     if (stored.prefix == "-C-") continue;  // never printed
-    const bool form_feed = stored.text.find(static_cast<char>(fmt::kFormFeed)) != std::string::npos;
+    const bool form_feed = stored.text.find(static_cast<char>(fmt::FormFeed)) != std::string::npos;
     const bool page_break = stored.text.find(static_cast<char>(source.page_break_char)) != std::string::npos;
     if (form_feed || (page_break && line != 1 && line != first - 1)) lines.push_back(line);
   }
@@ -280,11 +280,11 @@ struct Entry {
 };
 
 std::vector<Entry> IndexEntries(const std::vector<std::string>& lines) {
-  static const std::regex kEntry(R"((.{36})(.{19})(\d{1,2})/(\d{2}) +\d+)");
+  static const std::regex EntryPattern(R"((.{36})(.{19})(\d{1,2})/(\d{2}) +\d+)");
   std::vector<Entry> entries;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::smatch m;
-    if (!std::regex_match(lines[i], m, kEntry)) continue;
+    if (!std::regex_match(lines[i], m, EntryPattern)) continue;
     std::string title = m[1];
     title.erase(title.find_last_not_of(' ') + 1);
     entries.push_back({static_cast<int>(i + 1), title, std::stoi(m[4]), std::stoi(m[3])});
@@ -344,10 +344,10 @@ bool Names(const Entry& e, const std::string& subject) {
 
 // The subject a title goes back to: "X revisited", "More on X" ...; "" for none.
 std::string FollowUpSubject(const std::string& title) {
-  static const std::regex kFollowUp(R"((?:More on (.+))|(?:(.+?)(?: revisited|: a second look|: a second opinion)))",
+  static const std::regex FollowUp(R"((?:More on (.+))|(?:(.+?)(?: revisited|: a second look|: a second opinion)))",
                                     std::regex::icase);
   std::smatch m;
-  if (!std::regex_match(title, m, kFollowUp)) return "";
+  if (!std::regex_match(title, m, FollowUp)) return "";
   return m[1].matched ? m[1].str() : m[2].str();
 }
 
@@ -367,9 +367,9 @@ std::vector<std::string> EarlyFollowUps(const std::vector<Entry>& entries) {
 
 // The subject of a title that announces it ("The 386 arrives"); "" for none.
 std::string ArrivalSubject(const std::string& title) {
-  static const std::regex kArrival(R"((?:News: )?(?:The )?(.+?) (?:arrives|arrive|is here))");
+  static const std::regex Arrival(R"((?:News: )?(?:The )?(.+?) (?:arrives|arrive|is here))");
   std::smatch m;
-  return std::regex_match(title, m, kArrival) ? m[1].str() : "";
+  return std::regex_match(title, m, Arrival) ? m[1].str() : "";
 }
 
 // Arrivals after another article on their subject ("386" takes in "80386").
@@ -488,9 +488,9 @@ struct Show {
 
 // The headings of the trade-show index, "Name, Month 19yy", section by section.
 std::vector<std::vector<Show>> ShowsBySection(const docbuilder::DocumentSource& source) {
-  static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+  static const char* const Months[] = {"January", "February", "March",     "April",   "May",      "June",
                                         "July",    "August",   "September", "October", "November", "December"};
-  static const std::regex kHeading(R"((.+), ([A-Z][a-z]+) 19(\d\d))");
+  static const std::regex Heading(R"((.+), ([A-Z][a-z]+) 19(\d\d))");
   std::vector<std::vector<Show>> sections;
   const auto lines = ScreenLines(source);
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -499,10 +499,10 @@ std::vector<std::vector<Show>> ShowsBySection(const docbuilder::DocumentSource& 
       sections.emplace_back();
     }
     std::smatch m;
-    if (sections.empty() || !std::regex_match(lines[i], m, kHeading)) continue;
-    const auto month = std::find(std::begin(kMonths), std::end(kMonths), m[2].str());
-    if (month == std::end(kMonths)) continue;
-    sections.back().push_back({line, m[1], static_cast<int>(month - std::begin(kMonths)) + 1, std::stoi(m[3])});
+    if (sections.empty() || !std::regex_match(lines[i], m, Heading)) continue;
+    const auto month = std::find(std::begin(Months), std::end(Months), m[2].str());
+    if (month == std::end(Months)) continue;
+    sections.back().push_back({line, m[1], static_cast<int>(month - std::begin(Months)) + 1, std::stoi(m[3])});
   }
   return sections;
 }
@@ -527,13 +527,13 @@ std::vector<std::string> SeasonalNamesOutOfSeason(const std::vector<std::vector<
     const char* word;
     std::vector<int> months;
   };
-  static const Season kSeasons[] = {{"Spring", {3, 4, 5}},  {"Summer", {6, 7, 8}}, {"Autumn", {9, 10, 11}},
+  static const Season Seasons[] = {{"Spring", {3, 4, 5}},  {"Summer", {6, 7, 8}}, {"Autumn", {9, 10, 11}},
                                     {"Winter", {12, 1, 2}}, {"Christmas", {12}},   {"Year-End", {11, 12}},
                                     {"New Year", {12, 1}}};
   std::vector<std::string> faults;
   for (const auto& shows : sections) {
     for (const Show& show : shows) {
-      for (const Season& season : kSeasons) {
+      for (const Season& season : Seasons) {
         if (show.name.find(season.word) == std::string::npos) continue;
         if (std::find(season.months.begin(), season.months.end(), show.month) == season.months.end()) {
           faults.push_back("line " + std::to_string(show.line) + ": " + show.name + " in month " +
