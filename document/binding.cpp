@@ -67,14 +67,9 @@ bool BindDocument(platform::FarPointer block, std::span<const platform::FarPoint
   return true;
 }
 
-bool IsDocumentBound() { return State().block != nullptr; }
 
 platform::FarPointer DocBlock() { return State().DocBlock; }
 int CurrentTextPart() { return State().CurrentTextPart; }
-platform::FarPointer CurrentTextPartPointer() {
-  const BindingState& state = State();
-  return state.CurrentTextPart == 0 ? platform::FarPointer{} : state.TextPartTable[state.CurrentTextPart - 1];
-}
 
 std::uint8_t PartCount() { return BlockByte(format::PartCount); }
 std::uint8_t LeftMargin() { return BlockByte(format::LeftMargin); }

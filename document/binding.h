@@ -45,12 +45,10 @@ void ResetBinding();
 // nothing bound, when the part list is empty or too long or a pointer is null.
 bool BindDocument(platform::FarPointer block, std::span<const platform::FarPointer> parts,
                   platform::FarPointer word_table);
-bool IsDocumentBound();
 
 platform::FarPointer DocBlock();
 inline int PartsLinked() { return Binding().PartsLinked; }
 int CurrentTextPart();
-platform::FarPointer CurrentTextPartPointer();
 // Bytes of the current part; a 16-bit scan position cannot leave its segment.
 inline const std::uint8_t* CurrentPartBytes() { return Binding().parts[Binding().CurrentTextPart - 1]; }
 

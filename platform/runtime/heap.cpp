@@ -98,7 +98,6 @@ bool HeapRelease(FarPointer block, std::uint16_t size) {
   return true;
 }
 
-FarPointer HeapOrigin() { return PointerAt(0); }
 
 FarPointer HeapPointer() {
   const HeapState& s = State();
@@ -109,7 +108,6 @@ FarPointer HeapPointer() {
   return PointerAt(s.bytes);
 }
 
-FarPointer HeapEndPointer() { return PointerAt(State().bytes); }
 
 std::uint32_t HeapAvailable() {
   std::uint32_t total = 0;

@@ -16,9 +16,7 @@ bool HeapAllocate(std::uint16_t size, FarPointer& block);
 // False when the block is not one that HeapAllocate gave out with that size.
 bool HeapRelease(FarPointer block, std::uint16_t size);
 
-FarPointer HeapOrigin();
 FarPointer HeapPointer();  // end of the highest block in use (the heap top)
-FarPointer HeapEndPointer();
 std::uint32_t HeapAvailable();       // all free bytes
 std::uint32_t HeapLargestBlock();    // the largest free block
 

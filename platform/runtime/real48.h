@@ -30,7 +30,6 @@ class Real48 {
   // value = significand * 2^(exponent - 39); significand has bit 39 set unless zero.
   std::uint64_t Significand() const { return significand_; }
   int Exponent() const { return exponent_; }
-  bool Negative() const { return negative_; }
 
  private:
   static Real48 Normalised(bool negative, unsigned __int128 value, int exponent_of_bit0);

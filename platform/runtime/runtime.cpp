@@ -111,7 +111,6 @@ void RunError(int error_code) {
   EndProcess();
 }
 
-int RunErrorCode() { return State().error_code; }
 
 FarPointer GetMem(std::uint16_t size) {
   FarPointer block;

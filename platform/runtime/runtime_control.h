@@ -4,8 +4,6 @@
 namespace platform {
 
 void ResetRunTime();
-// The run-time error being reported (0 at a normal end).
-int RunErrorCode();
 // Runs the exit chain as an orderly end does, without ending the process.
 void RunExitChain();
 

@@ -20,7 +20,4 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t code_point, bool glyphs);
 // Reads one UTF-8 character at text[pos]; advances pos. Empty on a bad sequence.
 std::optional<char32_t> ReadUtf8(std::string_view text, std::size_t& pos);
 
-// Appends the UTF-8 form of a code point.
-void AppendUtf8(std::string& out, char32_t code_point);
-
 }  // namespace docbuilder
