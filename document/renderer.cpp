@@ -222,7 +222,7 @@ void RedrawText() {
   const ViewState& view = View();
   const unsigned last = view.TopLine + Display().ScreenRows - 3u;
   for (unsigned line = view.TopLine; line <= last; ++line) {
-    DrawTextLine(static_cast<std::uint16_t>(line), static_cast<std::uint8_t>(line - view.TopOffset + 1),
+    DrawTextLine(static_cast<std::uint16_t>(line), static_cast<std::uint8_t>(line - view.TopOffset() + 1),
                  renderer.LineCutFlag);
   }
 }

@@ -16,7 +16,6 @@ void ResetViewState() { View() = ViewState{}; }
 
 void SetTopLine(std::uint16_t line) {
   View().TopLine = line;
-  View().TopOffset = static_cast<std::uint16_t>(line - 1);
 }
 
 std::uint16_t GetLastVisibleLine() {

@@ -8,7 +8,6 @@ namespace document {
 
 struct ViewState {
   std::uint16_t TopLine = 1;    // line on screen row 2
-  std::uint16_t TopOffset = 0;  // always TopLine - 1
   std::uint8_t HOffset = 0;     // text columns scrolled off at the left, 0..193
   bool BlockMarkOn = false;
   bool BlockTracking = false;  // the moving end follows the last visible line
@@ -19,12 +18,14 @@ struct ViewState {
   std::uint16_t BookmarkTopOffset = 0;
   std::uint16_t BookmarkHOffset = 0;
   std::uint16_t CurSection = 0;  // 0 while TopLine lies before the first section
+
+  std::uint16_t TopOffset() const { return static_cast<std::uint16_t>(TopLine - 1); }
 };
 
 ViewState& View();
 void ResetViewState();
 
-// Moves the view; TopOffset follows.
+// Moves the view.
 void SetTopLine(std::uint16_t line);
 
 std::uint16_t GetLastVisibleLine();

@@ -73,7 +73,7 @@ void ShowStatus() {
   const document::DisplayState& display = document::Display();
   const document::ViewState& view = document::View();
   const std::uint16_t last =
-      std::min<std::uint16_t>(static_cast<std::uint16_t>(view.TopOffset + display.ScreenRows - 2), display.TotalLines);
+      std::min<std::uint16_t>(static_cast<std::uint16_t>(view.TopOffset() + display.ScreenRows - 2), display.TotalLines);
   platform::String numbers = FormatNumber(last, 5);
   numbers += FormatNumber(GetPercentage(last, display.TotalLines), 4);
   numbers += "%";

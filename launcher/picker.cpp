@@ -27,7 +27,7 @@ PickerState& State() {
 }
 
 std::uint16_t TopLine() { return document::View().TopLine; }
-std::uint16_t TopOffset() { return document::View().TopOffset; }
+std::uint16_t TopOffset() { return document::View().TopOffset(); }
 std::uint8_t ScreenRows() { return document::Display().ScreenRows; }
 // The line on the last row of the text window.
 std::uint16_t LastLineOnScreen() { return static_cast<std::uint16_t>(TopOffset() + ScreenRows() - 2); }

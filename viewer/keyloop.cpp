@@ -48,7 +48,7 @@ void MoveTopLine(std::uint16_t line) {
 
 void LineUp() {
   document::ViewState& view = View();
-  if (view.TopOffset == 0) return;
+  if (view.TopOffset() == 0) return;
   ScrollTextWindow(true);
   document::SetTopLine(static_cast<std::uint16_t>(view.TopLine - 1));
   document::UpdateMarkedBlock();
@@ -66,7 +66,7 @@ void PageDown() {
 
 void PageUp() {
   const document::ViewState& view = View();
-  if (view.TopOffset == 0) return;
+  if (view.TopOffset() == 0) return;
   if (view.TopLine < ScreenRows() - 2) {
     MoveTopLine(1);
   } else {
@@ -132,7 +132,7 @@ void PreviousSection() {
 void SetBookmark() {
   document::ViewState& view = View();
   view.BookmarkTopLine = view.TopLine;
-  view.BookmarkTopOffset = view.TopOffset;
+  view.BookmarkTopOffset = view.TopOffset();
   view.BookmarkHOffset = view.HOffset;
 }
 
@@ -140,7 +140,6 @@ void GoToBookmark() {
   document::ViewState& view = View();
   if (view.BookmarkTopLine == 0) return;
   view.TopLine = view.BookmarkTopLine;
-  view.TopOffset = view.BookmarkTopOffset;
   view.HOffset = static_cast<std::uint8_t>(view.BookmarkHOffset);
   document::RedrawText();
 }
@@ -282,11 +281,11 @@ void ScrollTextWindow(bool down) {
 
 void ScrollLineDown() {
   document::ViewState& view = View();
-  if (view.TopOffset + ScreenRows() - 2 >= Display().TotalLines) return;
+  if (view.TopOffset() + ScreenRows() - 2 >= Display().TotalLines) return;
   document::SetTopLine(static_cast<std::uint16_t>(view.TopLine + 1));
   document::UpdateMarkedBlock();
   ScrollTextWindow(false);
-  document::DrawTextLine(static_cast<std::uint16_t>(view.TopOffset + ScreenRows() - 2),
+  document::DrawTextLine(static_cast<std::uint16_t>(view.TopOffset() + ScreenRows() - 2),
                          static_cast<std::uint8_t>(ScreenRows() - 1), document::Renderer().LineCutFlag);
 }
 

@@ -62,7 +62,6 @@ TEST_P(ViewMoveTest, MovesTheView) {
   RunKeys(c.keys);
   const document::ViewState& view = document::View();
   EXPECT_EQ(view.TopLine, c.top_line);
-  EXPECT_EQ(view.TopOffset, c.top_line - 1);
   EXPECT_EQ(view.HOffset, c.h_offset);
   if (c.h_offset == 0) {
     EXPECT_EQ(TextRow(2), "Line " + std::to_string(c.top_line));

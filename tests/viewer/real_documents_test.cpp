@@ -176,7 +176,6 @@ TEST(RealDocument, EachMenuItemOpensItsSection) {
     const std::uint16_t start = starts[static_cast<std::size_t>(k - 1)];
     const std::string title = Trimmed(document::SectionTitle(static_cast<std::size_t>(k)).Str());
     EXPECT_EQ(View().TopLine, start);
-    EXPECT_EQ(View().TopOffset, start - 1);
     EXPECT_NE(RowText(1).find(title), std::string::npos) << RowText(1);
     const int last = std::min<int>(start + 22, document::Display().TotalLines);
     EXPECT_EQ(StatusLine(), Status(last));
@@ -242,7 +241,6 @@ TEST(RealDocument, PlusAndMinusWalkTheSections) {
   }
   RunKeys({Plain('-')});
   EXPECT_EQ(View().TopLine, document::SectionStart(1)) << "- at the first line of section 1";
-  EXPECT_EQ(View().TopOffset, View().TopLine - 1);
 }
 
 TEST(RealDocument, MinusInsideASectionGoesToItsFirstLine) {
