@@ -98,6 +98,88 @@ std::uint8_t AttrForCode(std::uint8_t code, const ColourSet& colours) {
   }
 }
 
+// Past the raw mark and, on a plain line, past the prefix the screen hides:
+// "-C-", or a run marker up to its "]". Classifies the line.
+void BeginScan(LineScan& scan) {
+  LineAccessState& cells = LineAccess();
+  // The raw mark is taken before the form is classified, so a raw line can
+  // still be drawn as cells.
+  cells.IsRawLine = TextPacked() != 0 && scan.part[scan.pos] == format::RawMark;
+  if (cells.IsRawLine) ++scan.pos;
+  ClassifyLine(scan.pos);
+  scan.cell_line = cells.IsCellLine;
+  scan.packed = TextPacked() != 0 && !cells.IsRawLine;
+  if (scan.cell_line) {
+    ++scan.pos;
+    return;
+  }
+  const std::uint8_t* part = scan.part;
+  const std::uint16_t p = scan.pos;
+  if (StartsWith(part, p, format::ScreenOnlyPrefix)) {
+    scan.pos = static_cast<std::uint16_t>(p + format::ScreenOnlyPrefix.size());
+  } else if (StartsWith(part, p, format::RunMarkerPrefix)) {
+    scan.pos = static_cast<std::uint16_t>(p + format::RunMarkerPrefix.size());
+    while (part[scan.pos] != ']' && part[scan.pos] != CR) ++scan.pos;
+    if (part[scan.pos] == ']') ++scan.pos;
+  }
+  scan.text_col = LeftMargin();
+}
+
+// The screen column of the first element in view after the sideways scroll,
+// with the visible tail of the element the left edge cut drawn before it;
+// 0 when the line ends before the view begins.
+std::uint16_t ScrollSideways(LineScan& scan, std::uint8_t h_offset, bool in_block, RowCells& out) {
+  if (h_offset == 0) return scan.cell_line ? 1 : static_cast<std::uint16_t>(LeftMargin() + 1);
+  SkipHiddenColumns(scan, h_offset);
+  if (scan.part[scan.pos] == CR && scan.text_col <= h_offset) return 0;
+  const std::uint16_t col = static_cast<std::uint16_t>(scan.text_col - h_offset + 1);
+  const LineAccessState& cells = LineAccess();
+  const std::uint16_t tail = std::min<std::uint16_t>(static_cast<std::uint16_t>(col - 1), Columns);
+  out.Fill(1, tail, cells.CellChar, in_block ? Display().BlockAttr : cells.CellAttr);
+  return col;
+}
+
+// The cell runs from the scan position on; answers the column after them.
+std::uint16_t DrawCellRuns(LineScan& scan, std::uint16_t col, bool in_block, RowCells& out) {
+  const LineAccessState& cells = LineAccess();
+  while (scan.part[scan.pos] != CR) {
+    ReadCell(scan.pos);
+    if (col > Columns) continue;
+    const std::uint16_t count = std::min<std::uint16_t>(cells.CellCount, Columns + 1 - col);
+    out.Fill(col, count, cells.CellChar, in_block ? Display().BlockAttr : cells.CellAttr);
+    col = static_cast<std::uint16_t>(col + count);
+  }
+  return col;
+}
+
+// The elements of a plain line from the scan position on: characters, TABs
+// as 8 blanks, word codes, attribute codes changing attr (not in the marked
+// block). Answers the column after them; `cut` when a character would stand
+// beyond column 80.
+std::uint16_t DrawPlainText(LineScan& scan, std::uint16_t col, bool in_block, std::uint8_t& attr, RowCells& out,
+                            bool& cut) {
+  const ColourSet& colours = Display().CurrentColours;
+  for (std::uint8_t b; (b = scan.part[scan.pos]) != CR; ++scan.pos) {
+    if (IsAttrCode(b)) {
+      if (!in_block) attr = AttrForCode(b, colours);
+    } else if (b == format::Tab) {
+      if (col <= Columns) out.Fill(col, std::min<std::uint16_t>(8, Columns + 1 - col), ' ', attr);
+      col = static_cast<std::uint16_t>(col + 8);
+    } else if (scan.packed && IsWordCode(b)) {
+      const std::string_view word = WordEntry(b - format::FirstWordCode);
+      if (col <= Columns) out.Text(col, word.substr(0, Columns + 1 - col), attr);
+      col = static_cast<std::uint16_t>(col + word.size());
+    } else if (col > Columns) {
+      cut = true;
+      break;
+    } else if (b != scan.page_break) {
+      out.Put(col, b == format::FormFeed ? ' ' : b, attr);
+      ++col;
+    }
+  }
+  return col;
+}
+
 }  // namespace
 
 RendererState& Renderer() {
@@ -112,12 +194,11 @@ void DrawTextLine(std::uint16_t line, std::uint8_t row, bool& cut) {
   const DisplayState& display = Display();
   const ViewState& view = View();
   LineAccessState& cells = LineAccess();
-  const ColourSet& colours = display.CurrentColours;
   RowCells out;
 
   const bool in_block = view.BlockMarkOn && view.BlockStart <= line && line <= view.BlockEnd;
   std::uint8_t& attr = renderer.DrawAttr;
-  attr = in_block ? display.BlockAttr : colours.DefaultAttr;
+  attr = in_block ? display.BlockAttr : display.CurrentColours.DefaultAttr;
   cells.CellAttr = attr;
   cells.CellChar = ' ';
 
@@ -129,90 +210,25 @@ void DrawTextLine(std::uint16_t line, std::uint8_t row, bool& cut) {
 
   SelectTextPart(line);
   LineScan scan{CurrentPartBytes(), LineOffset(line), 0, false, false, PageBreakChar()};
-  const std::uint8_t* part = scan.part;
-  // The raw mark is taken before the form is classified, so a raw line can
-  // still be drawn as cells.
-  cells.IsRawLine = TextPacked() != 0 && part[scan.pos] == format::RawMark;
-  if (cells.IsRawLine) ++scan.pos;
-  ClassifyLine(scan.pos);
-  scan.cell_line = cells.IsCellLine;
-  scan.packed = TextPacked() != 0 && !cells.IsRawLine;
-
-  if (scan.cell_line) {
-    ++scan.pos;
+  BeginScan(scan);
+  std::uint16_t col = ScrollSideways(scan, view.HOffset, in_block, out);
+  bool goes_on = false;
+  if (col == 0) {
+    col = 1;  // nothing of the line in view
+  } else if (scan.cell_line) {
+    col = DrawCellRuns(scan, col, in_block, out);
   } else {
-    const std::uint16_t p = scan.pos;
-    if (StartsWith(part, p, format::ScreenOnlyPrefix)) {
-      scan.pos = static_cast<std::uint16_t>(p + format::ScreenOnlyPrefix.size());
-    } else if (StartsWith(part, p, format::RunMarkerPrefix)) {
-      scan.pos = static_cast<std::uint16_t>(p + format::RunMarkerPrefix.size());
-      while (part[scan.pos] != ']' && part[scan.pos] != CR) ++scan.pos;
-      if (part[scan.pos] == ']') ++scan.pos;
-    }
-    scan.text_col = LeftMargin();
+    out.Text(1, display.MarginText.View(), attr);
+    col = DrawPlainText(scan, col, in_block, attr, out, goes_on);
   }
 
-  const std::uint8_t h_offset = view.HOffset;
-  std::uint16_t col = 1;
-  bool stopped = false;
-  bool blank_row = false;
-  if (h_offset == 0) {
-    col = scan.cell_line ? 1 : static_cast<std::uint16_t>(LeftMargin() + 1);
-  } else {
-    SkipHiddenColumns(scan, h_offset);
-    if (part[scan.pos] == CR && scan.text_col <= h_offset) {
-      col = 1;
-      blank_row = true;
-    } else {
-      col = static_cast<std::uint16_t>(scan.text_col - h_offset + 1);
-      // The visible tail of the element the left edge cut.
-      const std::uint16_t tail = std::min<std::uint16_t>(static_cast<std::uint16_t>(col - 1), Columns);
-      out.Fill(1, tail, cells.CellChar, in_block ? display.BlockAttr : cells.CellAttr);
-    }
-  }
-
-  if (!blank_row) {
-    if (!scan.cell_line) out.Text(1, display.MarginText.View(), attr);
-    for (std::uint8_t b; (b = part[scan.pos]) != CR;) {
-      if (scan.cell_line) {
-        ReadCell(scan.pos);
-        if (col <= Columns) {
-          const std::uint16_t count = std::min<std::uint16_t>(cells.CellCount, Columns + 1 - col);
-          out.Fill(col, count, cells.CellChar, in_block ? display.BlockAttr : cells.CellAttr);
-          col = static_cast<std::uint16_t>(col + count);
-        }
-        continue;
-      }
-      if (IsAttrCode(b)) {
-        if (!in_block) attr = AttrForCode(b, colours);
-      } else if (b == format::Tab) {
-        if (col <= Columns) out.Fill(col, std::min<std::uint16_t>(8, Columns + 1 - col), ' ', attr);
-        col = static_cast<std::uint16_t>(col + 8);
-      } else if (scan.packed && IsWordCode(b)) {
-        const std::string_view word = WordEntry(b - format::FirstWordCode);
-        if (col <= Columns) out.Text(col, word.substr(0, Columns + 1 - col), attr);
-        col = static_cast<std::uint16_t>(col + word.size());
-      } else {
-        if (col > Columns) {
-          stopped = true;
-          break;
-        }
-        if (b != scan.page_break) {
-          out.Put(col, b == format::FormFeed ? ' ' : b, attr);
-          ++col;
-        }
-      }
-      ++scan.pos;
-    }
-  }
-
-  if (stopped) {
+  if (goes_on) {
     cut = true;
     out.Put(Columns, RightCutMark, attr);
   }
   col = std::min<std::uint16_t>(col, Columns + 1);
   out.Fill(col, static_cast<std::uint16_t>(Columns + 1 - col), ' ', attr);
-  if (h_offset > 0) out.Put(1, LeftCutMark, attr);
+  if (view.HOffset > 0) out.Put(1, LeftCutMark, attr);
   out.WriteOut(row);
 }
 
