@@ -234,8 +234,10 @@ std::int32_t GetPointerDistance(FarPointer a, FarPointer b) {
   return linear(a) - linear(b);
 }
 
+// Created only where no file of that name is: the name may belong to the
+// live swap file of another reader, or to a file that is no swap file at all.
 bool CreateSwapFile() {
-  Registers regs = Dos(0x3C00);
+  Registers regs = Dos(0x5B00);
   regs.cx = 0x06;  // hidden, system
   regs.ds = Seg;
   regs.dx = SwapFileName + 1;

@@ -72,6 +72,8 @@ std::uint16_t RunSwapped(const platform::String& program_path, const platform::S
 void ShutdownSwap();
 
 std::int32_t GetPointerDistance(platform::FarPointer a, platform::FarPointer b);
+// DOS create-new (5Bh), hidden and system; false (the error in
+// SwapFileHandle) when anything of that name exists already.
 bool CreateSwapFile();
 void DeleteSwapFile();
 bool IsEmsDriverPresent();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "file_fixture.h"
 #include "platform/cpu.h"
 #include "platform/dos/dos_files.h"
@@ -336,6 +338,38 @@ TEST_F(Int21Test, CreateWriteSeekReadClose) {
   EXPECT_TRUE(closed_again.Carry());
   EXPECT_EQ(closed_again.ax, 6);
   EXPECT_EQ(ReadHost("work/REGS.TXT"), "through registers");
+}
+
+// 5Bh creates a file only where nothing of that name stands: a file, a link
+// (to a file or to nothing) and a directory are left as they are, with 80.
+TEST_F(Int21Test, CreateNewNeverReplacesWhatIsThere) {
+  MakeFile("work/victim.txt", "keep me");
+  MakeFile("work/taken.$$$", "not ours");
+  ASSERT_EQ(symlink("victim.txt", Host("work/link.$$$").c_str()), 0);
+  ASSERT_EQ(symlink("made.txt", Host("work/dangling.$$$").c_str()), 0);
+  MakeDir("work/folder.$$$");
+  struct Case {
+    const char* name;
+    int error;
+  };
+  const Case cases[] = {
+      {"fresh.$$$", 0},     {"taken.$$$", 80},    {"TAKEN.$$$", 80},
+      {"link.$$$", 80},     {"dangling.$$$", 80}, {"folder.$$$", 80},
+  };
+  for (const auto& c : cases) {
+    PutString(0x100, c.name);
+    const Registers regs = Call(0x5B00, 0, AttrHidden | AttrSystem, 0x100);
+    EXPECT_EQ(regs.Carry(), c.error != 0) << c.name;
+    if (c.error != 0) {
+      EXPECT_EQ(regs.ax, c.error) << c.name;
+    } else {
+      EXPECT_FALSE(Call(0x3E00, regs.ax).Carry()) << c.name;
+    }
+  }
+  EXPECT_TRUE(HostExists("work/fresh.$$$"));
+  EXPECT_EQ(ReadHost("work/victim.txt"), "keep me");
+  EXPECT_EQ(ReadHost("work/taken.$$$"), "not ours");
+  EXPECT_FALSE(HostExists("work/made.txt"));
 }
 
 TEST_F(Int21Test, ErrorsComeBackWithCarry) {

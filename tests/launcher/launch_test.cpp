@@ -264,6 +264,23 @@ INSTANTIATE_TEST_SUITE_P(
         Naming{"DigitNeverGoesBack", '3', {{'1', Age::Stale}}, "C:\\qzswap3.$$$", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every name taken: the ninth is another reader's live swap file (or a file
+// that is no swap file at all). It stays as it is and the program runs
+// plainly, in the memory above the viewer.
+TEST_F(LaunchTest, NinthNameTakenRunsPlainlyAndLeavesThatFileAlone) {
+  StartProgram(30000, PathList);
+  MakeFile("BIN1/EDIT.COM");
+  for (char digit = '1'; digit <= '8'; ++digit) MakeFile(std::string("qzswap") + digit + ".$$$");
+  MakeFile("qzswap9.$$$", "another reader's memory");
+  launcher::SetUseEms(false);
+  Launch("EDIT");
+  EXPECT_EQ(SwapName(), "C:\\qzswap9.$$$");
+  EXPECT_EQ(LaunchResult(), launcher::LaunchOk);
+  ASSERT_EQ(child.runs, 1);
+  EXPECT_FALSE(child.image_overwritten) << "run plainly";
+  EXPECT_EQ(ReadHost("qzswap9.$$$"), "another reader's memory");
+}
+
 TEST_F(LaunchTest, LaterLaunchesStartFromTheRaisedDigit) {
   StartProgram(4000, PathList);
   MakeFile("BIN1/EDIT.COM");

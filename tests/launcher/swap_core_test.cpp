@@ -231,12 +231,35 @@ TEST_F(SwapCoreTest, RefusesAnEmptyAreaAndAnEmptyNameWithoutEms) {
   EXPECT_FALSE(SwapCore().StoreReady);
 }
 
-TEST_F(SwapCoreTest, FailedCreateKeepsTheDosError) {
+// A create that fails prepares no store and keeps the DOS error; a file
+// that stood there already (another reader's live swap file, or not a swap
+// file at all) is neither replaced nor deleted at shutdown.
+struct Refusal {
+  const char* name;
+  const char* swap_name;
+  bool taken;
+  std::uint16_t error;
+};
+
+class SwapFileRefused : public SwapCoreTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(SwapFileRefused, NoStoreAndWhatStoodThereStays) {
+  const Refusal& c = GetParam();
+  if (c.taken) MakeFile("qzswap1.$$$", "another reader's memory");
   SwapCore().UseEms = false;
-  EXPECT_FALSE(launcher::InitSwap(AreaEnd(40000), "C:\\NODIR\\qzswap1.$$$"));
+  EXPECT_FALSE(launcher::InitSwap(AreaEnd(40000), c.swap_name));
   EXPECT_FALSE(SwapCore().SwapFileInUse);
-  EXPECT_EQ(SwapCore().SwapFileHandle, 3);
+  EXPECT_EQ(SwapCore().SwapFileHandle, c.error);
+  launcher::ShutdownSwap();
+  if (c.taken) {
+    EXPECT_EQ(ReadHost("qzswap1.$$$"), "another reader's memory");
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Creates, SwapFileRefused,
+                         ::testing::Values(Refusal{"MissingDirectory", "C:\\NODIR\\qzswap1.$$$", false, 3},
+                                           Refusal{"NameTaken", SwapName, true, 80}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A drive as function 36h describes it.
 struct Geometry {
