@@ -135,11 +135,12 @@ int OpenDevice(DosDevice device, std::uint8_t mode, std::uint16_t& handle) {
   return dos_error::None;
 }
 
-int OpenHostFile(const std::string& host, int flags, std::uint8_t mode, std::uint16_t& handle) {
+int OpenHostFile(const std::string& host, int flags, std::uint8_t mode, std::uint16_t& handle,
+                 mode_t created_mode = 0666) {
   std::uint16_t slot = 0;
   if (int error = FreeHandle(slot)) return error;
   // Not blocking in the open: a named pipe without a writer would hang it.
-  const int fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  const int fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, created_mode);
   if (fd < 0) return ErrorOfErrno(errno);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   Started().handles[slot] = {HandleKind::File, fd, mode, false, host};
@@ -204,7 +205,9 @@ void PackDosTime(long long host_time, std::uint16_t& time, std::uint16_t& date) 
 namespace {
 
 // 3Ch replaces what stands under the name; 5Bh (exclusive) never does, not
-// even through a link.
+// even through a link. A new file made hidden or system is not for other
+// users (the swap file holds the whole memory image): only its owner may
+// read or write it. A replaced file keeps its permissions.
 int CreateFile(std::string_view name, std::uint8_t attributes, bool exclusive, std::uint16_t& handle) {
   ResolvedName resolved = ResolveDosName(name);
   if (resolved.error != 0) return resolved.error == dos_error::FileNotFound ? dos_error::PathNotFound : resolved.error;
@@ -217,13 +220,14 @@ int CreateFile(std::string_view name, std::uint8_t attributes, bool exclusive, s
     // DOS keeps read-only files and directories from being replaced.
     if (S_ISDIR(info.st_mode) || (info.st_mode & S_IWUSR) == 0) return dos_error::AccessDenied;
   }
+  const std::uint8_t extra = attributes & (AttrHidden | AttrSystem);
+  const mode_t created_mode = extra != 0 ? 0600 : 0666;
   const int flags = O_RDWR | O_CREAT | (exclusive ? O_EXCL : O_TRUNC);
-  if (int error = OpenHostFile(resolved.host, flags, OpenReadWrite, handle)) return error;
+  if (int error = OpenHostFile(resolved.host, flags, OpenReadWrite, handle, created_mode)) return error;
   auto& kept = State().kept_attributes;
   kept.erase(resolved.host);
-  const std::uint8_t extra = attributes & (AttrHidden | AttrSystem);
   if (extra != 0) kept[resolved.host] = static_cast<std::uint8_t>(extra | AttrArchive);
-  if ((attributes & AttrReadOnly) != 0) chmod(resolved.host.c_str(), 0444);
+  if ((attributes & AttrReadOnly) != 0) fchmod(State().handles[handle].fd, created_mode & ~mode_t{0222});
   return dos_error::None;
 }
 

@@ -35,7 +35,8 @@ constexpr std::uint8_t SeekFromEnd = 2;
 // Handles 0..4 are the standard devices (input, output, error, aux, printer).
 constexpr int MaxHandles = 20;
 
-// 3Ch: an existing file of that name is replaced.
+// 3Ch: an existing file of that name is replaced. A new file made hidden or
+// system is readable and writable by its owner only.
 int DosCreate(std::string_view name, std::uint8_t attributes, std::uint16_t& handle);
 // 5Bh: as 3Ch, but whatever stands under the name (a file, a directory, a
 // link, a device) is left alone: 80.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "file_fixture.h"
@@ -288,6 +289,12 @@ TEST(DosNameMatchTest, WildcardsAsDosMatchesThem) {
   for (const auto& c : cases) EXPECT_EQ(DosNameMatches(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
 
+// No umask for one test: a created file shows the mode it was asked for.
+struct ClearedUmask {
+  mode_t saved = umask(0);
+  ~ClearedUmask() { umask(saved); }
+};
+
 // The same services through int 21h and the register record.
 class Int21Test : public DosFilesTest {
  protected:
@@ -370,6 +377,36 @@ TEST_F(Int21Test, CreateNewNeverReplacesWhatIsThere) {
   EXPECT_EQ(ReadHost("work/victim.txt"), "keep me");
   EXPECT_EQ(ReadHost("work/taken.$$$"), "not ours");
   EXPECT_FALSE(HostExists("work/made.txt"));
+}
+
+// A file made hidden or system is its owner's alone; the others get what the
+// umask leaves.
+TEST_F(Int21Test, CreatedFilesModeFollowsItsAttributes) {
+  const ClearedUmask cleared;
+  struct Case {
+    std::uint16_t function;
+    const char* name;
+    std::uint8_t attributes;
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {0x3C00, "plain.txt", 0, 0666},
+      {0x3C00, "hidden.txt", AttrHidden, 0600},
+      {0x3C00, "system.txt", AttrSystem, 0600},
+      {0x3C00, "readonly.txt", AttrReadOnly, 0444},
+      {0x3C00, "hiddenro.txt", AttrHidden | AttrReadOnly, 0400},
+      {0x5B00, "plain.$$$", 0, 0666},
+      {0x5B00, "swap.$$$", AttrHidden | AttrSystem, 0600},
+  };
+  for (const auto& c : cases) {
+    PutString(0x100, c.name);
+    const Registers regs = Call(c.function, 0, c.attributes, 0x100);
+    ASSERT_FALSE(regs.Carry()) << c.name;
+    Call(0x3E00, regs.ax);
+    struct stat info {};
+    ASSERT_EQ(stat(Host(std::string("work/") + c.name).c_str(), &info), 0) << c.name;
+    EXPECT_EQ(info.st_mode & 07777, c.mode) << c.name;
+  }
 }
 
 TEST_F(Int21Test, ErrorsComeBackWithCarry) {

@@ -4,6 +4,8 @@
 // the process with its exit code.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "launcher/swap_core.h"
@@ -27,6 +29,12 @@ using platform::FarPointer;
 constexpr char SwapName[] = "C:\\qzswap1.$$$";
 
 enum class Store { Ems, File };
+
+// No umask for one test: the swap file shows the mode it was created with.
+struct ClearedUmask {
+  mode_t saved = umask(0);
+  ~ClearedUmask() { umask(saved); }
+};
 
 FarPointer AreaEnd(std::uint32_t bytes) {
   const FarPointer start = launcher::SwapAreaStart();
@@ -260,6 +268,14 @@ INSTANTIATE_TEST_SUITE_P(Creates, SwapFileRefused,
                          ::testing::Values(Refusal{"MissingDirectory", "C:\\NODIR\\qzswap1.$$$", false, 3},
                                            Refusal{"NameTaken", SwapName, true, 80}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SwapCoreTest, SwapFileIsReadableAndWritableByTheUserOnly) {
+  const ClearedUmask cleared;
+  Prepare(Store::File, 40000);
+  struct stat info {};
+  ASSERT_EQ(stat(swap_file_host.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u) << "it holds the whole memory image";
+}
 
 // A drive as function 36h describes it.
 struct Geometry {
