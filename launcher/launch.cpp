@@ -31,9 +31,10 @@ bool ExistsAsNamed(const String& name) {
   return platform::DosError() == 0;
 }
 
+// The whole PATH: on Linux it is often longer than a string holds.
 FoundPath SearchPath(const String& name) {
-  const String path_list = platform::GetEnv("PATH");
-  return FoundPath(platform::FSearch(name.View(), path_list.View()).View());
+  const std::string path_list = platform::GetEnvLong("PATH");
+  return FoundPath(platform::FSearch(name.View(), path_list).View());
 }
 
 void ExecWithoutSwap(const String& program, const String& parameters) {

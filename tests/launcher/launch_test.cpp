@@ -85,6 +85,23 @@ INSTANTIATE_TEST_SUITE_P(
         Search{"EmptyName", {"BIN1/X"}, true, "", 2, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A PATH of several hundred characters, as Linux has them, is searched to its end.
+TEST_F(LaunchTest, PathLongerThanAStringIsSearchedWhole) {
+  std::string list;
+  for (int k = 0; k < 30; ++k) {
+    const std::string dir = "LIBEXEC" + std::to_string(k);
+    MakeDir(dir);
+    list += "C:\\" + dir + ";";
+  }
+  list += "C:\\BIN3";
+  ASSERT_GT(list.size(), 255u);
+  StartProgram(4000, list);
+  MakeFile("BIN3/EDIT.COM");
+  Launch("EDIT");
+  EXPECT_EQ(LaunchResult(), launcher::LaunchOk);
+  EXPECT_EQ(child.run.dos_path, "C:\\BIN3\\EDIT.COM");
+}
+
 // Hook doubles that record what the front end asks of the swap core.
 struct HookLog {
   int inits = 0, runs = 0, shutdowns = 0;
