@@ -2,6 +2,7 @@
 // file's name and drive, and stale swap files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
@@ -102,6 +103,53 @@ TEST_F(LaunchTest, PathLongerThanAStringIsSearchedWhole) {
   EXPECT_EQ(child.run.dos_path, "C:\\BIN3\\EDIT.COM");
 }
 
+// A program deep in a build tree: its full DOS path can be longer than the
+// swap core's field (63 characters), the run time's (79) and a string (255).
+// It is found on PATH and run under that whole path, swapped and plainly.
+struct DeepProgram {
+  const char* name;
+  std::size_t length;  // of the program's full DOS path
+  bool swapped;
+};
+
+class DeepProgramPath : public LaunchTest, public ::testing::WithParamInterface<DeepProgram> {};
+
+TEST_P(DeepProgramPath, IsFoundAndRunUnderItsWholePath) {
+  const DeepProgram& c = GetParam();
+  const std::string program = "PELLUNE";
+  std::string dir;  // "C:\" + dir + "\" + program is c.length characters
+  std::size_t room = c.length - 3 - 1 - program.size();
+  while (room > 0) {
+    if (!dir.empty()) {
+      dir += '\\';
+      --room;
+    }
+    const std::size_t part = std::min<std::size_t>(room, 40);
+    dir += std::string(part, static_cast<char>('A' + dir.size() % 26));
+    room -= part;
+  }
+  std::string host_dir = dir;
+  std::replace(host_dir.begin(), host_dir.end(), '\\', '/');
+  MakeDir(host_dir);
+  MakeFile(host_dir + "/" + program);
+  const std::string full = "C:\\" + dir + "\\" + program;
+  ASSERT_EQ(full.size(), c.length);
+  StartProgram(30000, "C:\\BIN1;C:\\" + dir);
+  Launch(program.c_str(), "", !c.swapped);
+  EXPECT_EQ(LaunchResult(), launcher::LaunchOk);
+  ASSERT_EQ(child.runs, 1);
+  EXPECT_EQ(child.run.dos_path, full);
+  EXPECT_EQ(child.run.host_path, Host(host_dir + "/" + program));
+  EXPECT_EQ(child.image_overwritten, c.swapped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, DeepProgramPath,
+                         ::testing::Values(DeepProgram{"Swapped63", 63, true}, DeepProgram{"Swapped64", 64, true},
+                                           DeepProgram{"Swapped80", 80, true}, DeepProgram{"Swapped300", 300, true},
+                                           DeepProgram{"Plain79", 79, false}, DeepProgram{"Plain80", 80, false},
+                                           DeepProgram{"Plain300", 300, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Hook doubles that record what the front end asks of the swap core.
 struct HookLog {
   int inits = 0, runs = 0, shutdowns = 0;
@@ -120,9 +168,9 @@ bool LoggedInitSwap(platform::FarPointer end, const String& name) {
   hook_log.swap_name = name.Str();
   return hook_log.init_answer;
 }
-std::uint16_t LoggedRunSwapped(const String& program, const String& params) {
+std::uint16_t LoggedRunSwapped(std::string_view program, const String& params) {
   ++hook_log.runs;
-  hook_log.program = program.Str();
+  hook_log.program = program;
   hook_log.params = params.Str();
   hook_log.system_vectors_in_run = !platform::RunTimeVectorsInPlace();
   hook_log.shutdowns_before_run = hook_log.shutdowns;
