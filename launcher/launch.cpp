@@ -15,8 +15,7 @@ namespace launcher {
 namespace {
 
 using platform::String;
-using FoundPath = platform::PString<FoundPathCapacity>;
-using DirectoryText = platform::PString<FoundPathCapacity>;
+using DirectoryText = platform::PString<DirectoryCapacity>;
 
 constexpr std::uint8_t FixedDiskMedia = 0xF8;
 
@@ -25,20 +24,22 @@ LaunchState& State() {
   return state;
 }
 
-bool ExistsAsNamed(const String& name) {
+bool ExistsAsNamed(std::string_view name) {
   platform::SearchRec rec;
-  platform::FindFirst(name.View(), platform::AttrAnyFile, rec);
+  platform::FindFirst(name, platform::AttrAnyFile, rec);
   return platform::DosError() == 0;
 }
 
-FoundPath SearchPath(const String& name) {
-  const String path_list = platform::GetEnv("PATH");
-  return FoundPath(platform::FSearch(name.View(), path_list.View()).View());
+// The whole PATH and the whole path found: on Linux either is often longer
+// than a string holds, and a program deep in a tree must run all the same.
+std::string SearchPath(std::string_view name) {
+  const std::string path_list = platform::GetEnvLong("PATH");
+  return platform::FSearchLong(name, path_list);
 }
 
-void ExecWithoutSwap(const String& program, const String& parameters) {
+void ExecWithoutSwap(std::string_view program, const String& parameters) {
   platform::SwapVectors();
-  const int error = platform::ExecProgram(program.View(), parameters.View());
+  const int error = platform::ExecProgram(program, parameters.View());
   platform::SwapVectors();
   State().LaunchResult = static_cast<std::uint16_t>(error);
 }
@@ -129,21 +130,21 @@ bool IsStaleSwapFile(std::uint32_t file_time) {
 
 void LaunchProgram(const String& program_name, const String& parameters, bool no_swap) {
   LaunchState& s = State();
-  String program = program_name;
+  std::string program = program_name.Str();
   const String params = parameters;
-  const bool has_no_dot = program.View().find('.') == std::string_view::npos;
+  const bool has_no_dot = program.find('.') == std::string::npos;
 
-  if (program.Empty() || !ExistsAsNamed(program)) {
-    FoundPath found = program.Empty() ? FoundPath() : SearchPath(program);
-    if (found.Empty() && has_no_dot && !program.Empty()) {
-      found = SearchPath(String(program.Str() + ".com"));
-      if (found.Empty()) found = SearchPath(String(program.Str() + ".exe"));
+  if (program.empty() || !ExistsAsNamed(program)) {
+    std::string found = program.empty() ? std::string() : SearchPath(program);
+    if (found.empty() && has_no_dot && !program.empty()) {
+      found = SearchPath(program + ".com");
+      if (found.empty()) found = SearchPath(program + ".exe");
     }
-    if (found.Empty()) {
+    if (found.empty()) {
       s.LaunchResult = LaunchNotFound;
       return;
     }
-    program = platform::FExpand(found.View());
+    program = platform::FExpandLong(found);
   }
 
   NameSwapFile(ChooseSwapRoot());

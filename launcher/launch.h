@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/memory.h"
 #include "platform/runtime/pstring.h"
@@ -12,8 +13,8 @@
 namespace launcher {
 
 using InitSwapProc = bool (*)(platform::FarPointer area_end, const platform::String& swap_file_name);
-using RunSwappedProc = std::uint16_t (*)(const platform::String& program_path,
-                                         const platform::String& parameters);
+// The program path is the whole full path, however long.
+using RunSwappedProc = std::uint16_t (*)(std::string_view program_path, const platform::String& parameters);
 using ShutdownSwapProc = void (*)();
 
 struct LaunchHooks {
@@ -30,7 +31,7 @@ constexpr std::uint16_t LaunchNoMemory = 8;
 
 constexpr std::size_t SwapTemplateCapacity = 11;
 constexpr std::size_t SwapNameCapacity = 16;
-constexpr std::size_t FoundPathCapacity = 80;
+constexpr std::size_t DirectoryCapacity = 80;
 constexpr std::size_t SwapDigitPosition = 7;
 
 struct LaunchState {

@@ -234,8 +234,10 @@ std::int32_t GetPointerDistance(FarPointer a, FarPointer b) {
   return linear(a) - linear(b);
 }
 
+// Created only where no file of that name is: the name may belong to the
+// live swap file of another reader, or to a file that is no swap file at all.
 bool CreateSwapFile() {
-  Registers regs = Dos(0x3C00);
+  Registers regs = Dos(0x5B00);
   regs.cx = 0x06;  // hidden, system
   regs.ds = Seg;
   regs.dx = SwapFileName + 1;
@@ -345,7 +347,7 @@ bool InitSwap(FarPointer area_end, const platform::String& swap_file_name) {
   return s.SwapFileInUse;
 }
 
-std::uint16_t RunSwapped(const platform::String& program_path, const platform::String& parameters) {
+std::uint16_t RunSwapped(std::string_view program_path, const platform::String& parameters) {
   SwapCoreState& s = State();
   ResidentSwapBlock& r = Resident();
   r.RunResult = 1;
@@ -369,7 +371,7 @@ std::uint16_t RunSwapped(const platform::String& program_path, const platform::S
 
   r.BlockParas = platform::PeekWord(static_cast<std::uint16_t>(r.PspCopy - 1), 3);
   std::memset(platform::MemoryAt(Seg, ProgramPath), 0, ProgramPathLimit + 1);
-  PutBytes(ProgramPath, program_path.View().substr(0, ProgramPathLimit));
+  PutBytes(ProgramPath, program_path.substr(0, ProgramPathLimit));
   const std::string_view tail = parameters.View().substr(0, TailLimit);
   std::memset(platform::MemoryAt(Seg, CommandTail), 0, 128);
   platform::PokeByte(Seg, CommandTail, static_cast<std::uint8_t>(tail.size()));
@@ -383,6 +385,7 @@ std::uint16_t RunSwapped(const platform::String& program_path, const platform::S
   if (!ResizeProgramBlock(stub)) return r.RunResult;
 
   FillExecBlock();
+  platform::NoteLongProgramPath(program_path);  // ProgramPath holds 63 characters of it
   Registers regs = Dos(0x4B00);
   regs.ds = Seg;
   regs.dx = ProgramPath;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/memory.h"
 #include "platform/runtime/pstring.h"
@@ -68,10 +69,14 @@ void InstallSwapExit();
 void ExitSwapUnit();
 
 bool InitSwap(platform::FarPointer area_end, const platform::String& swap_file_name);
-std::uint16_t RunSwapped(const platform::String& program_path, const platform::String& parameters);
+// The program path may be longer than the resident block's 63 characters:
+// the whole of it is noted for load-and-execute.
+std::uint16_t RunSwapped(std::string_view program_path, const platform::String& parameters);
 void ShutdownSwap();
 
 std::int32_t GetPointerDistance(platform::FarPointer a, platform::FarPointer b);
+// DOS create-new (5Bh), hidden and system; false (the error in
+// SwapFileHandle) when anything of that name exists already.
 bool CreateSwapFile();
 void DeleteSwapFile();
 bool IsEmsDriverPresent();

@@ -30,6 +30,7 @@ constexpr std::size_t TailLimit = 126;
 struct ExecState {
   ChildRunner runner = nullptr;
   std::uint16_t return_code = 0;
+  std::string long_path;  // noted for the next 4B00h
 };
 
 ExecState& State() {
@@ -209,8 +210,14 @@ int RunHostProgram(const ChildRun& run, int& exit_code) {
   return 0;
 }
 
-int DosLoadAndExecute(std::string_view path, FarPointer exec_block) {
+void NoteLongProgramPath(std::string_view dos_path) { State().long_path = dos_path; }
+
+int DosLoadAndExecute(std::string_view named_path, FarPointer exec_block) {
   ExecState& s = State();
+  const std::string noted = std::move(s.long_path);
+  s.long_path.clear();
+  const bool cut_from_noted = !named_path.empty() && std::string_view(noted).starts_with(named_path);
+  const std::string_view path = cut_from_noted ? std::string_view(noted) : named_path;
   std::string host;
   std::uint32_t load_bytes = 0;
   if (const int error = CheckProgramFile(path, host, load_bytes); error != 0) return error;

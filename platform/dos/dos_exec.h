@@ -35,7 +35,7 @@ constexpr std::uint16_t ExecFcb2 = 10;        // far pointer
 constexpr std::uint16_t ExecBlockBytes = 14;
 
 struct ChildRun {
-  std::string dos_path;                // as the caller named it
+  std::string dos_path;                // as the caller named it, whole
   std::string host_path;
   std::vector<std::string> arguments;  // the command tail split on blanks
   std::uint16_t prefix = 0;            // the child's program segment prefix
@@ -54,6 +54,12 @@ std::vector<std::string> SplitCommandTail(std::string_view tail);
 
 // 4B00h: path a DOS name, exec_block the parameter block. DOS error.
 int DosLoadAndExecute(std::string_view path, FarPointer exec_block);
+// The program paths that DOS's fields hold (63 characters in the swap
+// core's block, 79 in the run time's) are short for a Linux tree. A caller
+// names the whole DOS path here, then puts as much of it as fits into the
+// ASCIIZ of 4B00h: load-and-execute runs the whole path when the ASCIIZ is
+// its start. The next 4B00h takes the note, whatever it runs.
+void NoteLongProgramPath(std::string_view dos_path);
 // 4Dh: AL the child's exit code, AH 0 normal end, 1 ended by a signal.
 std::uint16_t DosChildReturnCode();
 // 4Ch: ends the process at once; no exit procedure runs.

@@ -80,6 +80,7 @@ int ErrorOfErrno(int error) {
   switch (error) {
     case ENOENT: return dos_error::FileNotFound;
     case ENOTDIR: return dos_error::PathNotFound;
+    case EEXIST: return dos_error::FileExists;
     case EMFILE:
     case ENFILE: return dos_error::TooManyOpenFiles;
     case EBADF: return dos_error::InvalidHandle;
@@ -134,11 +135,12 @@ int OpenDevice(DosDevice device, std::uint8_t mode, std::uint16_t& handle) {
   return dos_error::None;
 }
 
-int OpenHostFile(const std::string& host, int flags, std::uint8_t mode, std::uint16_t& handle) {
+int OpenHostFile(const std::string& host, int flags, std::uint8_t mode, std::uint16_t& handle,
+                 mode_t created_mode = 0666) {
   std::uint16_t slot = 0;
   if (int error = FreeHandle(slot)) return error;
   // Not blocking in the open: a named pipe without a writer would hang it.
-  const int fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  const int fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, created_mode);
   if (fd < 0) return ErrorOfErrno(errno);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   Started().handles[slot] = {HandleKind::File, fd, mode, false, host};
@@ -200,23 +202,43 @@ void PackDosTime(long long host_time, std::uint16_t& time, std::uint16_t& date) 
   time = static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
 }
 
-int DosCreate(std::string_view name, std::uint8_t attributes, std::uint16_t& handle) {
+namespace {
+
+// 3Ch replaces what stands under the name; 5Bh (exclusive) never does, not
+// even through a link. A new file made hidden or system is not for other
+// users (the swap file holds the whole memory image): only its owner may
+// read or write it. A replaced file keeps its permissions.
+int CreateFile(std::string_view name, std::uint8_t attributes, bool exclusive, std::uint16_t& handle) {
   ResolvedName resolved = ResolveDosName(name);
   if (resolved.error != 0) return resolved.error == dos_error::FileNotFound ? dos_error::PathNotFound : resolved.error;
-  if (resolved.device != DosDevice::None) return OpenDevice(resolved.device, OpenReadWrite, handle);
+  if (resolved.device != DosDevice::None) {
+    return exclusive ? dos_error::FileExists : OpenDevice(resolved.device, OpenReadWrite, handle);
+  }
   if ((attributes & (AttrVolumeLabel | AttrDirectory)) != 0) return dos_error::AccessDenied;
   struct stat info;
-  if (HostStat(resolved.host, info)) {
+  if (!exclusive && HostStat(resolved.host, info)) {
     // DOS keeps read-only files and directories from being replaced.
     if (S_ISDIR(info.st_mode) || (info.st_mode & S_IWUSR) == 0) return dos_error::AccessDenied;
   }
-  if (int error = OpenHostFile(resolved.host, O_RDWR | O_CREAT | O_TRUNC, OpenReadWrite, handle)) return error;
+  const std::uint8_t extra = attributes & (AttrHidden | AttrSystem);
+  const mode_t created_mode = extra != 0 ? 0600 : 0666;
+  const int flags = O_RDWR | O_CREAT | (exclusive ? O_EXCL : O_TRUNC);
+  if (int error = OpenHostFile(resolved.host, flags, OpenReadWrite, handle, created_mode)) return error;
   auto& kept = State().kept_attributes;
   kept.erase(resolved.host);
-  const std::uint8_t extra = attributes & (AttrHidden | AttrSystem);
   if (extra != 0) kept[resolved.host] = static_cast<std::uint8_t>(extra | AttrArchive);
-  if ((attributes & AttrReadOnly) != 0) chmod(resolved.host.c_str(), 0444);
+  if ((attributes & AttrReadOnly) != 0) fchmod(State().handles[handle].fd, created_mode & ~mode_t{0222});
   return dos_error::None;
+}
+
+}  // namespace
+
+int DosCreate(std::string_view name, std::uint8_t attributes, std::uint16_t& handle) {
+  return CreateFile(name, attributes, false, handle);
+}
+
+int DosCreateNew(std::string_view name, std::uint8_t attributes, std::uint16_t& handle) {
+  return CreateFile(name, attributes, true, handle);
 }
 
 int DosOpen(std::string_view name, std::uint8_t mode, std::uint16_t& handle) {

@@ -35,7 +35,12 @@ constexpr std::uint8_t SeekFromEnd = 2;
 // Handles 0..4 are the standard devices (input, output, error, aux, printer).
 constexpr int MaxHandles = 20;
 
-int DosCreate(std::string_view name, std::uint8_t attributes, std::uint16_t& handle);  // 3Ch
+// 3Ch: an existing file of that name is replaced. A new file made hidden or
+// system is readable and writable by its owner only.
+int DosCreate(std::string_view name, std::uint8_t attributes, std::uint16_t& handle);
+// 5Bh: as 3Ch, but whatever stands under the name (a file, a directory, a
+// link, a device) is left alone: 80.
+int DosCreateNew(std::string_view name, std::uint8_t attributes, std::uint16_t& handle);
 int DosOpen(std::string_view name, std::uint8_t mode, std::uint16_t& handle);          // 3Dh
 int DosClose(std::uint16_t handle);                                                     // 3Eh
 // 3Fh: done < count at the end of the file.

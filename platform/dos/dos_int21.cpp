@@ -149,6 +149,13 @@ void Create(Registers& regs) {  // 3Ch
   Finish(regs, error);
 }
 
+void CreateNew(Registers& regs) {  // 5Bh
+  std::uint16_t handle = 0;
+  const int error = DosCreateNew(ReadAsciiz(regs.ds, regs.dx), static_cast<std::uint8_t>(regs.cx), handle);
+  if (error == 0) regs.ax = handle;
+  Finish(regs, error);
+}
+
 void Open(Registers& regs) {  // 3Dh
   std::uint16_t handle = 0;
   const int error = DosOpen(ReadAsciiz(regs.ds, regs.dx), regs.Al(), handle);
@@ -409,6 +416,7 @@ void InstallDosFileFunctions() {
   SetDosFunction(0x4F, FindNextFunction);
   SetDosFunction(0x56, Rename);
   SetDosFunction(0x57, FileTime);
+  SetDosFunction(0x5B, CreateNew);
 }
 
 void ResetDosFileFunctions() { State() = Int21State(); }

@@ -11,6 +11,7 @@
 namespace platform {
 namespace {
 
+constexpr std::size_t ProgramPathLimit = 79;
 constexpr std::size_t TailLimit = 126;
 
 }  // namespace
@@ -19,7 +20,7 @@ int ExecProgram(std::string_view path, std::string_view parameters) {
   constexpr std::uint16_t Seg = RunTimeExecSegment;
   constexpr std::uint16_t Path = 0x000, Tail = 0x080, Fcb1 = 0x100, Fcb2 = 0x110, Block = 0x120;
   std::memset(MemoryAt(Seg, 0), 0, 0x200);
-  const std::string_view program = path.substr(0, 79);
+  const std::string_view program = path.substr(0, ProgramPathLimit);
   std::memcpy(MemoryAt(Seg, Path), program.data(), program.size());
   const std::string_view text = parameters.substr(0, TailLimit);
   PokeByte(Seg, Tail, static_cast<std::uint8_t>(text.size()));
@@ -46,6 +47,7 @@ int ExecProgram(std::string_view path, std::string_view parameters) {
   PokeWord(Seg, Block + ExecFcb2, Fcb2);
   PokeWord(Seg, Block + ExecFcb2 + 2, Seg);
 
+  NoteLongProgramPath(path);  // the buffer holds 79 characters of it
   regs = Registers{};
   regs.ax = 0x4B00;
   regs.ds = Seg;

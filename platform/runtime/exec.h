@@ -6,7 +6,8 @@
 
 namespace platform {
 
-// Path cut to 79 characters, parameters to 126, the two file control blocks
+// The path in DOS's 79 characters (the whole of a longer one noted for
+// load-and-execute), parameters cut to 126, the two file control blocks
 // parsed from them, the program's own environment. Answers the DOS error
 // (0 when the program ran), also left in DosError().
 int ExecProgram(std::string_view path, std::string_view parameters);

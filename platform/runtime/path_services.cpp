@@ -34,9 +34,13 @@ void FillRec(SearchRec& rec) {
 
 }  // namespace
 
-String FSearch(std::string_view name, std::string_view list) {
-  if (name.empty()) return String();
-  if (IsCandidate(name)) return String(name);
+String FSearch(std::string_view name, std::string_view list) { return String(FSearchLong(name, list)); }
+
+String FExpand(std::string_view name) { return String(FExpandLong(name)); }
+
+std::string FSearchLong(std::string_view name, std::string_view list) {
+  if (name.empty()) return {};
+  if (IsCandidate(name)) return std::string(name);
   std::size_t start = 0;
   while (start < list.size()) {
     std::size_t end = list.find(';', start);
@@ -46,12 +50,12 @@ String FSearch(std::string_view name, std::string_view list) {
     if (candidate.empty()) continue;
     if (candidate.back() != '\\' && candidate.back() != ':') candidate += '\\';
     candidate += name;
-    if (IsCandidate(candidate)) return String(candidate);
+    if (IsCandidate(candidate)) return candidate;
   }
-  return String();
+  return {};
 }
 
-String FExpand(std::string_view name) {
+std::string FExpandLong(std::string_view name) {
   int drive = CurrentDrive();
   std::string_view rest = name;
   if (rest.size() >= 2 && rest[1] == ':') {
@@ -93,7 +97,7 @@ String FExpand(std::string_view name) {
   }
   const bool trailing = !rest.empty() && (rest.back() == '\\' || rest.back() == '/');
   if (trailing && !parts.empty()) result += '\\';
-  return String(DosUpperString(result));
+  return DosUpperString(result);
 }
 
 void FindFirst(std::string_view path, std::uint8_t attr, SearchRec& rec) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/dos/dos_files.h"
@@ -20,6 +21,11 @@ String FSearch(std::string_view name, std::string_view list);
 // name as a full DOS path: drive letter, directories from the root, "." and
 // ".." worked out, letters upper-cased. The file need not exist.
 String FExpand(std::string_view name);
+
+// The same two, their results whole: FSearch and FExpand cut them to a
+// string's 255 characters, and a Linux path can be longer.
+std::string FSearchLong(std::string_view name, std::string_view list);
+std::string FExpandLong(std::string_view name);
 
 struct SearchRec {
   std::uint8_t attr = 0;

@@ -140,9 +140,11 @@ String ParamStr(int index) {
   return String(parameters[index]);
 }
 
-String GetEnv(std::string_view name) {
+String GetEnv(std::string_view name) { return String(GetEnvLong(name)); }
+
+std::string GetEnvLong(std::string_view name) {
   const std::uint16_t segment = GetProgramMemory().environment;
-  if (segment == 0) return String();
+  if (segment == 0) return {};
   // The block: NAME=value strings, each ending in NUL, and an empty string at the end.
   std::uint32_t offset = 0;
   while (offset < 0x8000) {
@@ -151,11 +153,11 @@ String GetEnv(std::string_view name) {
     if (text.empty()) break;
     const std::size_t equals = text.find('=');
     if (equals != std::string_view::npos && SameIgnoringCase(text.substr(0, equals), name)) {
-      return String(text.substr(equals + 1));
+      return std::string(text.substr(equals + 1));
     }
     offset += static_cast<std::uint32_t>(text.size() + 1);
   }
-  return String();
+  return {};
 }
 
 void InstallTerminationHandler() { SetAfterWaitHook(EndOnPendingSignal); }

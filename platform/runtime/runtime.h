@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/memory.h"
 #include "platform/runtime/pstring.h"
@@ -40,6 +42,9 @@ int ParamCount();
 String ParamStr(int index);
 
 // Environment (DOS form: PATH entries separated by ';' and drive paths).
+// GetEnv cuts the value to a string's 255 characters; GetEnvLong gives it
+// whole (a Linux PATH is often longer).
 String GetEnv(std::string_view name);
+std::string GetEnvLong(std::string_view name);
 
 }  // namespace platform

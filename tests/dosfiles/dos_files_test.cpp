@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "file_fixture.h"
 #include "platform/cpu.h"
 #include "platform/dos/dos_files.h"
@@ -286,6 +289,12 @@ TEST(DosNameMatchTest, WildcardsAsDosMatchesThem) {
   for (const auto& c : cases) EXPECT_EQ(DosNameMatches(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
 
+// No umask for one test: a created file shows the mode it was asked for.
+struct ClearedUmask {
+  mode_t saved = umask(0);
+  ~ClearedUmask() { umask(saved); }
+};
+
 // The same services through int 21h and the register record.
 class Int21Test : public DosFilesTest {
  protected:
@@ -336,6 +345,68 @@ TEST_F(Int21Test, CreateWriteSeekReadClose) {
   EXPECT_TRUE(closed_again.Carry());
   EXPECT_EQ(closed_again.ax, 6);
   EXPECT_EQ(ReadHost("work/REGS.TXT"), "through registers");
+}
+
+// 5Bh creates a file only where nothing of that name stands: a file, a link
+// (to a file or to nothing) and a directory are left as they are, with 80.
+TEST_F(Int21Test, CreateNewNeverReplacesWhatIsThere) {
+  MakeFile("work/victim.txt", "keep me");
+  MakeFile("work/taken.$$$", "not ours");
+  ASSERT_EQ(symlink("victim.txt", Host("work/link.$$$").c_str()), 0);
+  ASSERT_EQ(symlink("made.txt", Host("work/dangling.$$$").c_str()), 0);
+  MakeDir("work/folder.$$$");
+  struct Case {
+    const char* name;
+    int error;
+  };
+  const Case cases[] = {
+      {"fresh.$$$", 0},     {"taken.$$$", 80},    {"TAKEN.$$$", 80},
+      {"link.$$$", 80},     {"dangling.$$$", 80}, {"folder.$$$", 80},
+  };
+  for (const auto& c : cases) {
+    PutString(0x100, c.name);
+    const Registers regs = Call(0x5B00, 0, AttrHidden | AttrSystem, 0x100);
+    EXPECT_EQ(regs.Carry(), c.error != 0) << c.name;
+    if (c.error != 0) {
+      EXPECT_EQ(regs.ax, c.error) << c.name;
+    } else {
+      EXPECT_FALSE(Call(0x3E00, regs.ax).Carry()) << c.name;
+    }
+  }
+  EXPECT_TRUE(HostExists("work/fresh.$$$"));
+  EXPECT_EQ(ReadHost("work/victim.txt"), "keep me");
+  EXPECT_EQ(ReadHost("work/taken.$$$"), "not ours");
+  EXPECT_FALSE(HostExists("work/made.txt"));
+}
+
+// A file made hidden or system is its owner's alone; the others get what the
+// umask leaves.
+TEST_F(Int21Test, CreatedFilesModeFollowsItsAttributes) {
+  const ClearedUmask cleared;
+  struct Case {
+    std::uint16_t function;
+    const char* name;
+    std::uint8_t attributes;
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {0x3C00, "plain.txt", 0, 0666},
+      {0x3C00, "hidden.txt", AttrHidden, 0600},
+      {0x3C00, "system.txt", AttrSystem, 0600},
+      {0x3C00, "readonly.txt", AttrReadOnly, 0444},
+      {0x3C00, "hiddenro.txt", AttrHidden | AttrReadOnly, 0400},
+      {0x5B00, "plain.$$$", 0, 0666},
+      {0x5B00, "swap.$$$", AttrHidden | AttrSystem, 0600},
+  };
+  for (const auto& c : cases) {
+    PutString(0x100, c.name);
+    const Registers regs = Call(c.function, 0, c.attributes, 0x100);
+    ASSERT_FALSE(regs.Carry()) << c.name;
+    Call(0x3E00, regs.ax);
+    struct stat info {};
+    ASSERT_EQ(stat(Host(std::string("work/") + c.name).c_str(), &info), 0) << c.name;
+    EXPECT_EQ(info.st_mode & 07777, c.mode) << c.name;
+  }
 }
 
 TEST_F(Int21Test, ErrorsComeBackWithCarry) {

@@ -2,6 +2,7 @@
 // file's name and drive, and stale swap files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
@@ -85,6 +86,70 @@ INSTANTIATE_TEST_SUITE_P(
         Search{"EmptyName", {"BIN1/X"}, true, "", 2, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A PATH of several hundred characters, as Linux has them, is searched to its end.
+TEST_F(LaunchTest, PathLongerThanAStringIsSearchedWhole) {
+  std::string list;
+  for (int k = 0; k < 30; ++k) {
+    const std::string dir = "LIBEXEC" + std::to_string(k);
+    MakeDir(dir);
+    list += "C:\\" + dir + ";";
+  }
+  list += "C:\\BIN3";
+  ASSERT_GT(list.size(), 255u);
+  StartProgram(4000, list);
+  MakeFile("BIN3/EDIT.COM");
+  Launch("EDIT");
+  EXPECT_EQ(LaunchResult(), launcher::LaunchOk);
+  EXPECT_EQ(child.run.dos_path, "C:\\BIN3\\EDIT.COM");
+}
+
+// A program deep in a build tree: its full DOS path can be longer than the
+// swap core's field (63 characters), the run time's (79) and a string (255).
+// It is found on PATH and run under that whole path, swapped and plainly.
+struct DeepProgram {
+  const char* name;
+  std::size_t length;  // of the program's full DOS path
+  bool swapped;
+};
+
+class DeepProgramPath : public LaunchTest, public ::testing::WithParamInterface<DeepProgram> {};
+
+TEST_P(DeepProgramPath, IsFoundAndRunUnderItsWholePath) {
+  const DeepProgram& c = GetParam();
+  const std::string program = "PELLUNE";
+  std::string dir;  // "C:\" + dir + "\" + program is c.length characters
+  std::size_t room = c.length - 3 - 1 - program.size();
+  while (room > 0) {
+    if (!dir.empty()) {
+      dir += '\\';
+      --room;
+    }
+    const std::size_t part = std::min<std::size_t>(room, 40);
+    dir += std::string(part, static_cast<char>('A' + dir.size() % 26));
+    room -= part;
+  }
+  std::string host_dir = dir;
+  std::replace(host_dir.begin(), host_dir.end(), '\\', '/');
+  MakeDir(host_dir);
+  MakeFile(host_dir + "/" + program);
+  const std::string full = "C:\\" + dir + "\\" + program;
+  ASSERT_EQ(full.size(), c.length);
+  StartProgram(30000, "C:\\BIN1;C:\\" + dir);
+  Launch(program.c_str(), "", !c.swapped);
+  EXPECT_EQ(LaunchResult(), launcher::LaunchOk);
+  ASSERT_EQ(child.runs, 1);
+  EXPECT_EQ(child.run.dos_path, full);
+  EXPECT_EQ(child.run.host_path, Host(host_dir + "/" + program));
+  EXPECT_EQ(child.image_overwritten, c.swapped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, DeepProgramPath,
+                         ::testing::Values(DeepProgram{"Swapped63", 63, true}, DeepProgram{"Swapped64", 64, true},
+                                           DeepProgram{"Swapped80", 80, true}, DeepProgram{"Swapped300", 300, true},
+                                           DeepProgram{"Plain79", 79, false}, DeepProgram{"Plain80", 80, false},
+                                           DeepProgram{"Plain300", 300, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Hook doubles that record what the front end asks of the swap core.
 struct HookLog {
   int inits = 0, runs = 0, shutdowns = 0;
@@ -103,9 +168,9 @@ bool LoggedInitSwap(platform::FarPointer end, const String& name) {
   hook_log.swap_name = name.Str();
   return hook_log.init_answer;
 }
-std::uint16_t LoggedRunSwapped(const String& program, const String& params) {
+std::uint16_t LoggedRunSwapped(std::string_view program, const String& params) {
   ++hook_log.runs;
-  hook_log.program = program.Str();
+  hook_log.program = program;
   hook_log.params = params.Str();
   hook_log.system_vectors_in_run = !platform::RunTimeVectorsInPlace();
   hook_log.shutdowns_before_run = hook_log.shutdowns;
@@ -263,6 +328,23 @@ INSTANTIATE_TEST_SUITE_P(
         Naming{"NinthTakenWhateverItFinds", '9', {{'9', Age::Today}}, "C:\\qzswap9.$$$", {}},
         Naming{"DigitNeverGoesBack", '3', {{'1', Age::Stale}}, "C:\\qzswap3.$$$", {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every name taken: the ninth is another reader's live swap file (or a file
+// that is no swap file at all). It stays as it is and the program runs
+// plainly, in the memory above the viewer.
+TEST_F(LaunchTest, NinthNameTakenRunsPlainlyAndLeavesThatFileAlone) {
+  StartProgram(30000, PathList);
+  MakeFile("BIN1/EDIT.COM");
+  for (char digit = '1'; digit <= '8'; ++digit) MakeFile(std::string("qzswap") + digit + ".$$$");
+  MakeFile("qzswap9.$$$", "another reader's memory");
+  launcher::SetUseEms(false);
+  Launch("EDIT");
+  EXPECT_EQ(SwapName(), "C:\\qzswap9.$$$");
+  EXPECT_EQ(LaunchResult(), launcher::LaunchOk);
+  ASSERT_EQ(child.runs, 1);
+  EXPECT_FALSE(child.image_overwritten) << "run plainly";
+  EXPECT_EQ(ReadHost("qzswap9.$$$"), "another reader's memory");
+}
 
 TEST_F(LaunchTest, LaterLaunchesStartFromTheRaisedDigit) {
   StartProgram(4000, PathList);

@@ -175,4 +175,9 @@ void LauncherTest::SetFileDate(const std::string& relative, int year, int month,
 
 bool LauncherTest::HostExists(const std::string& relative) const { return std::filesystem::exists(Host(relative)); }
 
+std::string LauncherTest::ReadHost(const std::string& relative) const {
+  std::ifstream in(Host(relative), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 }  // namespace launcher_test

@@ -51,6 +51,7 @@ class LauncherTest : public ::testing::Test {
   // Sets the file's time to local noon of that date.
   void SetFileDate(const std::string& relative, int year, int month, int day) const;
   bool HostExists(const std::string& relative) const;
+  std::string ReadHost(const std::string& relative) const;
 
   static ChildAct child_act;
   static int child_error;          // for RefuseToStart

@@ -135,6 +135,38 @@ TEST(CommandTail, SplitsOnBlanksOnly) {
   EXPECT_TRUE(platform::SplitCommandTail("   ").empty());
 }
 
+// A long program path noted for load-and-execute serves the next load only,
+// and only when the name it is given is the start of that path: a note left
+// over never runs another program in place of the one named.
+TEST_F(LauncherTest, NotedLongPathServesOnlyTheNextLoadOfItsOwnStart) {
+  StartProgram(4000);
+  const std::string deep = std::string(50, 'D') + "/" + std::string(50, 'E');
+  MakeDir(deep);
+  MakeFile(deep + "/CHILD");
+  MakeFile("OTHER.EXE");
+  const std::string whole = "C:\\" + std::string(50, 'D') + "\\" + std::string(50, 'E') + "\\CHILD";
+  // An exec block with an empty tail and blank file control blocks.
+  constexpr std::uint16_t Seg = platform::RunTimeExecSegment;
+  std::memset(platform::MemoryAt(Seg, 0), 0, 0x200);
+  platform::PokeByte(Seg, 0x80, 0);
+  platform::PokeByte(Seg, 0x81, 0x0D);
+  for (const std::uint16_t field : {platform::ExecTail, platform::ExecFcb1, platform::ExecFcb2}) {
+    platform::PokeWord(Seg, static_cast<std::uint16_t>(0x120 + field), field == platform::ExecTail ? 0x80 : 0x100);
+    platform::PokeWord(Seg, static_cast<std::uint16_t>(0x120 + field + 2), Seg);
+  }
+  const platform::FarPointer block{Seg, 0x120};
+
+  platform::NoteLongProgramPath(whole);
+  EXPECT_EQ(platform::DosLoadAndExecute(whole.substr(0, 63), block), 0);
+  EXPECT_EQ(child.run.dos_path, whole);
+
+  platform::NoteLongProgramPath(whole);
+  EXPECT_EQ(platform::DosLoadAndExecute("C:\\OTHER.EXE", block), 0);
+  EXPECT_EQ(child.run.dos_path, "C:\\OTHER.EXE") << "not the start of the noted path";
+  EXPECT_NE(platform::DosLoadAndExecute(whole.substr(0, 63), block), 0) << "the note went with the last load";
+  EXPECT_EQ(child.runs, 2);
+}
+
 // Real host programs run through load-and-execute.
 class HostExec : public LauncherTest {
  protected:

@@ -4,6 +4,8 @@
 // the process with its exit code.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "launcher/swap_core.h"
@@ -27,6 +29,12 @@ using platform::FarPointer;
 constexpr char SwapName[] = "C:\\qzswap1.$$$";
 
 enum class Store { Ems, File };
+
+// No umask for one test: the swap file shows the mode it was created with.
+struct ClearedUmask {
+  mode_t saved = umask(0);
+  ~ClearedUmask() { umask(saved); }
+};
 
 FarPointer AreaEnd(std::uint32_t bytes) {
   const FarPointer start = launcher::SwapAreaStart();
@@ -231,11 +239,42 @@ TEST_F(SwapCoreTest, RefusesAnEmptyAreaAndAnEmptyNameWithoutEms) {
   EXPECT_FALSE(SwapCore().StoreReady);
 }
 
-TEST_F(SwapCoreTest, FailedCreateKeepsTheDosError) {
+// A create that fails prepares no store and keeps the DOS error; a file
+// that stood there already (another reader's live swap file, or not a swap
+// file at all) is neither replaced nor deleted at shutdown.
+struct Refusal {
+  const char* name;
+  const char* swap_name;
+  bool taken;
+  std::uint16_t error;
+};
+
+class SwapFileRefused : public SwapCoreTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(SwapFileRefused, NoStoreAndWhatStoodThereStays) {
+  const Refusal& c = GetParam();
+  if (c.taken) MakeFile("qzswap1.$$$", "another reader's memory");
   SwapCore().UseEms = false;
-  EXPECT_FALSE(launcher::InitSwap(AreaEnd(40000), "C:\\NODIR\\qzswap1.$$$"));
+  EXPECT_FALSE(launcher::InitSwap(AreaEnd(40000), c.swap_name));
   EXPECT_FALSE(SwapCore().SwapFileInUse);
-  EXPECT_EQ(SwapCore().SwapFileHandle, 3);
+  EXPECT_EQ(SwapCore().SwapFileHandle, c.error);
+  launcher::ShutdownSwap();
+  if (c.taken) {
+    EXPECT_EQ(ReadHost("qzswap1.$$$"), "another reader's memory");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Creates, SwapFileRefused,
+                         ::testing::Values(Refusal{"MissingDirectory", "C:\\NODIR\\qzswap1.$$$", false, 3},
+                                           Refusal{"NameTaken", SwapName, true, 80}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SwapCoreTest, SwapFileIsReadableAndWritableByTheUserOnly) {
+  const ClearedUmask cleared;
+  Prepare(Store::File, 40000);
+  struct stat info {};
+  ASSERT_EQ(stat(swap_file_host.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u) << "it holds the whole memory image";
 }
 
 // A drive as function 36h describes it.

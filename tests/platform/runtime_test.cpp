@@ -52,6 +52,17 @@ TEST_F(RunTimeTest, PathIsHandedOverInDosForm) {
   EXPECT_EQ(GetEnv("NO_SUCH_VARIABLE_HERE"), "");
 }
 
+TEST_F(RunTimeTest, LongValuesAreReadWhole) {
+  std::string path = "/usr/bin";
+  for (int k = 0; k < 40; ++k) path += ":/opt/tool" + std::to_string(k) + "/bin";
+  Start({"vardrel"}, {"PATH=" + path});
+  const std::string dos = DosPathList(path);
+  ASSERT_GT(dos.size(), 255u);
+  EXPECT_EQ(GetEnvLong("PATH"), dos);
+  EXPECT_EQ(GetEnvLong("path"), dos);
+  EXPECT_EQ(GetEnv("PATH").Str(), dos.substr(0, 255)) << "a string holds 255 characters";
+}
+
 TEST_F(RunTimeTest, IOResultIsTakenOnce) {
   SetIOResult(2);
   EXPECT_EQ(PendingIOResult(), 2);
