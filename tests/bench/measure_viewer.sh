@@ -2,9 +2,10 @@
 # Figures for a started program (not run by ctest): idle CPU over 10 s, the
 # bytes one PgDn sends at 80x25 beside less paging the same text, and the
 # time to the first screen beside less.
-# Usage: tests/bench/measure_viewer.sh BIN_DIR
+# Usage: tests/bench/measure_viewer.sh BUILD_DIR
 set -euo pipefail
-BIN=$(cd "$1" && pwd)
+BUILD=$(cd "$1" && pwd)
+BIN=$BUILD/bin
 SOCK=viewer-measure-$$
 WORK=$(mktemp -d)
 trap 'tmux -L $SOCK kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
@@ -36,7 +37,7 @@ echo "vardrel: one PgDn sends $((after - before)) bytes"
 tmux -L $SOCK send-keys q
 
 # less over the plain text of every line, as GetLine gives it.
-"$BIN/dump_plain_lines" > "$WORK/plain.txt"
+"$BUILD/tests/bin/dump_plain_lines" > "$WORK/plain.txt"
 t0=$(now); start "less $WORK/plain.txt"; wait_for "About this index\|VARDREL\|:"; t1=$(now)
 echo "less: start to first screen $(echo "$t1 - $t0" | bc) s"
 sleep 0.3; before=$(stat -c %s "$WORK/out")

@@ -3,7 +3,7 @@
 # once with the idle call's short waits, once with one long wait.
 # Usage: measure_wait_cpu.sh BUILD_DIR
 set -euo pipefail
-demo="${1:?build directory}/bin/terminal_demo"
+demo="${1:?build directory}/tests/bin/terminal_demo"
 socket="wait-cpu-$$"
 out="$(mktemp -d)"
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$out"' EXIT
