@@ -170,6 +170,7 @@ void RefuseResize(platform::Registers& regs) { platform::DosFail(regs, 8); }
 TEST_F(SwapCoreTest, ShortWriteWhileSavingRunsNothingAndTheFileGoesAtShutdown) {
   Prepare(Store::File, 40000);
   const std::vector<std::uint8_t> before = AreaBytes(40000);
+  short_writes = 0;
   platform::SetDosFunction(0x40, ShortWrite);
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(short_writes, 1) << "the save stops at the first short piece";
