@@ -9,6 +9,7 @@
 #include "document/display_state.h"
 #include "platform/dos/dos_path.h"
 #include "platform/bios/keyboard.h"
+#include "tests/support/unprivileged.h"
 #include "tests/viewer/fixture.h"
 #include "toolkit/regions.h"
 #include "frame/dialogs.h"
@@ -46,9 +47,9 @@ void CaptureOnKeyWait() {
 class HelpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("viewer_help_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
+    std::string pattern = (fs::temp_directory_path() / "viewer_help_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
   }
   void TearDown() override {
     platform::SetKeyStarvedHandler(nullptr);
@@ -169,7 +170,6 @@ struct HelpTextCase {
   std::vector<std::string> rows;  // from row 3, then a blank row
 };
 
-// Short names: the help file's DOS path holds the test's name, and DOS paths are short.
 class HelpTextTest : public HelpTest, public ::testing::WithParamInterface<HelpTextCase> {};
 
 TEST_P(HelpTextTest, LineEnds) {
@@ -204,17 +204,25 @@ TEST_P(HelpMissingTest, ReportsCannotFindOnTheStatusRow) {
   Start();
   const int how = GetParam().how;
   if (how == 0) frame::Screen().HelpFound = false;
+  if (how == 3) fs::create_directory(dir_ / "HELP.DOC");
+  const auto reports_it = [this] {
+    const std::string second_row = RowText(2);
+    Show();
+    EXPECT_EQ(g_screen[24].substr(0, 41), "  Cannot find HELP.DOC.  Press any key.  ");
+    EXPECT_EQ(RowText(2), second_row) << "the text window is left as it was";
+    EXPECT_EQ(RowText(25).substr(0, 3), " L:");
+  };
   if (how == 2) {
     WriteHelp("secret\r\n");
     fs::permissions(dir_ / "HELP.DOC", fs::perms::none);
-    if (std::ifstream(dir_ / "HELP.DOC").good()) GTEST_SKIP() << "running with rights to read anything";
+    fs::permissions(dir_, fs::perms::others_exec, fs::perm_options::add);  // reachable, not readable
+    EXPECT_UNPRIVILEGED({
+      EXPECT_FALSE(std::ifstream(dir_ / "HELP.DOC").good()) << "the file is readable";
+      reports_it();
+    });
+  } else {
+    reports_it();
   }
-  if (how == 3) fs::create_directory(dir_ / "HELP.DOC");
-  const std::string second_row = RowText(2);
-  Show();
-  EXPECT_EQ(g_screen[24].substr(0, 41), "  Cannot find HELP.DOC.  Press any key.  ");
-  EXPECT_EQ(RowText(2), second_row) << "the text window is left as it was";
-  EXPECT_EQ(RowText(25).substr(0, 3), " L:");
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, HelpMissingTest,
