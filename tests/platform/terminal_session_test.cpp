@@ -50,7 +50,8 @@ class TerminalSessionTest : public testing::Test {
 };
 
 TEST_F(TerminalSessionTest, FullScreenKeysHandBackAndOrderlyEnd) {
-  const std::string command = std::string("echo SHELL-MARK; env -u NO_COLOR DOCREADER_ADAPTER=vga ") +
+  // None of the user's settings reach the probe.
+  const std::string command = std::string("echo SHELL-MARK; env -i TERM=\"$TERM\" DOCREADER_ADAPTER=vga ") +
                               PLATFORM_CONSOLE_PROBE + "; echo EXIT=$?; sleep 60";
   Tmux("-f /dev/null new-session -d -s probe -x 80 -y 25 '" + command + "'");
 
