@@ -35,9 +35,13 @@ def remove_temp_dirs():
     del TEMP_DIRS[:]
 
 
-def terminal_env(path, drop=("NO_COLOR", "DOCREADER_ROWS"), extra=None):
-    """The environment of a pane's shell: this one with PATH and TERM set, drop removed, extra added."""
-    env = dict(os.environ, PATH=path, TERM="xterm-256color")
+def terminal_env(path, drop=(), extra=None):
+    """The environment of a pane's shell, made from nothing: PATH as given, a known terminal type and
+    locale, HOME; none of the user's settings of the program (DOCREADER_*, NO_COLOR, ESCDELAY) unless
+    extra sets them. drop: names to leave out of that; extra: names to add."""
+    env = {"PATH": path, "TERM": "xterm-256color", "LANG": "C.UTF-8", "HOME": os.environ.get("HOME", "/")}
+    if "TMUX_TMPDIR" in os.environ:  # where every tmux call of this process finds the server
+        env["TMUX_TMPDIR"] = os.environ["TMUX_TMPDIR"]
     for key in drop:
         env.pop(key, None)
     env.update(extra or {})
@@ -76,6 +80,10 @@ class Pane:
     def dump(self):
         return "\n".join(self.screen())
 
+    def text(self):
+        """The screen with wrapped lines joined, so a long message is found whole."""
+        return self.tmux("capture-pane", "-p", "-J")
+
     def status_row(self):
         rows = self.screen()
         return rows[self.height - 1] if len(rows) >= self.height else ""
@@ -88,6 +96,15 @@ class Pane:
         end = time.time() + (self.timeout if timeout is None else timeout)
         while time.time() < end:
             if any(text in row for row in self.screen()):
+                return True
+            time.sleep(0.05)
+        return False
+
+    def wait_until(self, test, colours=False, timeout=None):
+        """Waits until test(rows) holds for the screen; answers whether it did."""
+        end = time.time() + (self.timeout if timeout is None else timeout)
+        while time.time() < end:
+            if test(self.screen(colours)):
                 return True
             time.sleep(0.05)
         return False
@@ -113,8 +130,8 @@ class Pane:
         self.wait_for("MARKER-BEFORE")
 
     def start(self, command):
-        """Types command; its exit code follows as EXIT=n."""
-        self.type("%s; echo EXIT=$?" % command)
+        """Types command; its exit code follows as EXIT=n (the typed line never shows EXIT=)."""
+        self.type('%s; echo EXIT""=$?' % command)
         self.keys("Enter")
 
     def exit_code(self, timeout=None):
