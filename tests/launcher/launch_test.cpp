@@ -63,6 +63,8 @@ struct Search {
   const char* run_as;  // the DOS path the child was loaded from; "" when nothing ran
 };
 
+void PrintTo(const Search& c, std::ostream* out) { *out << c.name; }
+
 class ProgramSearch : public LaunchTest, public ::testing::WithParamInterface<Search> {};
 
 TEST_P(ProgramSearch, FindsAsNamedThenOnPathThenWithComOrExe) {
@@ -231,6 +233,8 @@ struct Naming {
   std::vector<char> gone;  // digits whose files were erased
 };
 
+void PrintTo(const Naming& c, std::ostream* out) { *out << c.name; }
+
 class SwapFileNaming : public LaunchTest, public ::testing::WithParamInterface<Naming> {};
 
 TEST_P(SwapFileNaming, TakesTheFirstFreeDigitAndErasesStaleFiles) {
@@ -291,6 +295,8 @@ struct Staleness {
   std::uint16_t year, month, day;
   bool stale;
 };
+
+void PrintTo(const Staleness& c, std::ostream* out) { *out << c.name; }
 
 class StaleSwapFile : public ::testing::TestWithParam<Staleness> {};
 

@@ -62,6 +62,8 @@ struct RoundTrip {
   int ems_pages;
 };
 
+void PrintTo(const RoundTrip& c, std::ostream* out) { *out << c.name; }
+
 class SwapRoundTrip : public SwapCoreTest, public ::testing::WithParamInterface<RoundTrip> {};
 
 TEST_P(SwapRoundTrip, ImageComesBackByteForByte) {
@@ -260,6 +262,8 @@ struct FreeSpace {
   bool file_taken;  // for a 40,000-byte area
 };
 
+void PrintTo(const FreeSpace& c, std::ostream* out) { *out << c.name; }
+
 class SwapFileSpace : public SwapCoreTest, public ::testing::WithParamInterface<FreeSpace> {};
 
 TEST_P(SwapFileSpace, FileOnlyWhenFreeBytesExceedTheArea) {
@@ -314,6 +318,8 @@ struct Unrestorable {
   int maps_before_failure;
   int exit_code;
 };
+
+void PrintTo(const Unrestorable& c, std::ostream* out) { *out << c.name; }
 
 class SwapRestoreFailure : public SwapCoreTest, public ::testing::WithParamInterface<Unrestorable> {};
 

@@ -98,6 +98,8 @@ struct EditCase {
   int cursor_column;  // console column after the edit; 0: not checked
 };
 
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
+
 class EditLineTest : public KeysTest, public ::testing::WithParamInterface<EditCase> {};
 
 TEST_P(EditLineTest, EditsAsTheKeysSay) {

@@ -68,5 +68,7 @@ inline constexpr Key Home{0, 0x47};
 inline constexpr Key End{0, 0x4F};
 void Script(const std::vector<Key>& keys);
 void ScriptString(const std::string& text);
+// Keys in words, for case names and failure messages: "Esc Up ext59 q y".
+std::string DescribeKeys(const std::vector<Key>& keys);
 
 }  // namespace viewer::testing

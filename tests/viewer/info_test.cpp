@@ -16,6 +16,8 @@
 #include "viewer/info.h"
 #include "frame/screen.h"
 #include "viewer/start.h"
+#include "tests/support/case_names.h"
+#include "tests/support/print_adapter.h"
 
 namespace viewer {
 namespace {
@@ -111,6 +113,8 @@ struct ColonCase {
   int yellow_columns;  // from column 2
 };
 
+void PrintTo(const ColonCase& c, std::ostream* out) { *out << '"' << c.line << "\" yellow for " << c.yellow_columns; }
+
 class HelpColonTest : public HelpTest, public ::testing::WithParamInterface<ColonCase> {};
 
 TEST_P(HelpColonTest, KeyPartEndsAtTheFirstColon) {
@@ -124,7 +128,10 @@ TEST_P(HelpColonTest, KeyPartEndsAtTheFirstColon) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, HelpColonTest,
                          ::testing::Values(ColonCase{"ab:cd", 3}, ColonCase{":x", 1}, ColonCase{"a:b:c", 2},
-                                           ColonCase{"no colon", 0}));
+                                           ColonCase{"no colon", 0}),
+                         [](const ::testing::TestParamInfo<ColonCase>& info) {
+                           return test_support::CaseNameFrom(test_support::SpelledOut(info.param.line));
+                         });
 
 TEST_F(HelpTest, LongLinesStayInsideTheFrame) {
   WriteHelp(std::string(300, 'w') + "\r\nnext\r\n");
@@ -170,6 +177,8 @@ struct HelpTextCase {
   std::vector<std::string> rows;  // from row 3, then a blank row
 };
 
+void PrintTo(const HelpTextCase& c, std::ostream* out) { *out << c.name; }
+
 class HelpTextTest : public HelpTest, public ::testing::WithParamInterface<HelpTextCase> {};
 
 TEST_P(HelpTextTest, LineEnds) {
@@ -197,6 +206,8 @@ struct MissingCase {
   const char* name;
   int how;  // 0 not found at start, 1 removed since, 2 unreadable, 3 a directory
 };
+
+void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
 
 class HelpMissingTest : public HelpTest, public ::testing::WithParamInterface<MissingCase> {};
 
@@ -301,6 +312,12 @@ struct InfoCase {
   std::uint8_t attr = 0x1F;
 };
 
+void PrintTo(const InfoCase& c, std::ostream* out) {
+  *out << c.lines.size() << " lines";
+  if (!c.lines.empty()) *out << " of " << c.lines[0].size() << " characters first";
+  *out << " on " << platform::AdapterName(c.adapter);
+}
+
 class InfoWindowTest : public ::testing::TestWithParam<InfoCase> {};
 
 TEST_P(InfoWindowTest, FramedWindowRestoresTheScreen) {
@@ -326,7 +343,8 @@ TEST_P(InfoWindowTest, FramedWindowRestoresTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Lines, InfoWindowTest,
                          ::testing::Values(InfoCase{{}, 0}, InfoCase{{std::string(58, 'i')}, 11},
                                            InfoCase{{"0123456789", "second"}, 35},
-                                           InfoCase{{"0123456789"}, 35, platform::Adapter::Mono, 0x07}));
+                                           InfoCase{{"0123456789"}, 35, platform::Adapter::Mono, 0x07}),
+                         test_support::CaseName());
 
 }  // namespace
 }  // namespace viewer

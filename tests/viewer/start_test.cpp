@@ -23,6 +23,7 @@
 #include "viewer/menu.h"
 #include "frame/screen.h"
 #include "viewer/start.h"
+#include "tests/support/case_names.h"
 
 namespace viewer {
 namespace {
@@ -43,6 +44,13 @@ struct OptionCase {
   std::uint8_t default_attr;
 };
 
+void PrintTo(const OptionCase& c, std::ostream* out) {
+  *out << "parameters";
+  for (const std::string& parameter : c.parameters) *out << " " << parameter;
+  if (c.parameters.empty()) *out << " none";
+  *out << " give attribute " << std::hex << static_cast<int>(c.default_attr) << std::dec;
+}
+
 class ColourOptionTest : public ::testing::TestWithParam<OptionCase> {};
 
 TEST_P(ColourOptionTest, SelectsTheStartSet) {
@@ -56,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Options, ColourOptionTest,
                          ::testing::Values(OptionCase{{"5"}, 0x0F}, OptionCase{{"05"}, 0x0F}, OptionCase{{"0"}, 0x07},
                                            OptionCase{{"18"}, 0xF0}, OptionCase{{"0000012"}, 0x17},
                                            OptionCase{{"5", "6"}, 0x8F}, OptionCase{{}, 0x8F},
-                                           OptionCase{{"5", "x", "y"}, 0x8F}));
+                                           OptionCase{{"5", "x", "y"}, 0x8F}),
+                         test_support::CaseName());
 
 // The message the console wrote once the screen was handed back, on stderr at the end.
 void ReportConsoleOutput() { std::fputs(platform::ConsoleLineOutput().c_str(), stderr); }
@@ -76,7 +85,10 @@ TEST_P(BadColourOptionDeathTest, HandsTheScreenBackAndEndsWithCodeZero) {
 
 INSTANTIATE_TEST_SUITE_P(Options, BadColourOptionDeathTest,
                          ::testing::Values("19", "-1", "256", "abc", "", "\xC3\xA4", "99999999999999999999", "1.5",
-                                           "-00001", std::string(300, '7')));
+                                           "-00001", std::string(300, '7')),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return test_support::CaseNameFrom(test_support::SpelledOut(info.param));
+                         });
 
 TEST(ColourOption, MessageComesAfterTheScreenIsHandedBack) {
   EXPECT_EXIT(
@@ -194,6 +206,8 @@ struct ScreenCase {
   std::uint8_t restored_attr;  // the console's attribute once the screen is handed back
 };
 
+void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
+
 class TextScreenTest : public ::testing::TestWithParam<ScreenCase> {};
 
 // Only a mode above 7 is replaced by mode 3; the rows and the console's
@@ -238,6 +252,8 @@ struct AdapterCase {
   bool cga_blink_fix;
   bool blink_while_viewing;
 };
+
+void PrintTo(const AdapterCase& c, std::ostream* out) { *out << c.name; }
 
 class AdapterClassTest : public ::testing::TestWithParam<AdapterCase> {};
 
