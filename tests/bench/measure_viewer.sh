@@ -23,10 +23,12 @@ wait_for() { for _ in $(seq 1 200); do tmux -L $SOCK capture-pane -p | grep -q -
 now() { date +%s.%N; }
 
 # Start to first screen.
-t0=$(now); start "cd $BIN && PATH=$BIN:\$PATH ./vardrel"; wait_for "Select with arrow keys"; t1=$(now)
+# The program's own pid, written by the shell that becomes it: no search by name.
+t0=$(now); start "cd $BIN && PATH=$BIN:\$PATH sh -c 'echo \$\$ > $WORK/pid; exec ./vardrel'"
+wait_for "Select with arrow keys"; t1=$(now)
 echo "vardrel: start to first screen $(echo "$t1 - $t0" | bc) s"
 tmux -L $SOCK send-keys Enter; wait_for " L:   24"
-pid=$(pgrep -n -x vardrel)
+pid=$(cat "$WORK/pid")
 ticks() { awk '{print $14 + $15}' /proc/$pid/stat; }
 a=$(ticks); sleep 10; b=$(ticks)
 echo "vardrel: idle CPU over 10 s: $((b - a)) ticks of 1/$(getconf CLK_TCK) s"
