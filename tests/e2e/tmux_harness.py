@@ -39,7 +39,9 @@ def terminal_env(path, drop=(), extra=None):
     """The environment of a pane's shell, made from nothing: PATH as given, a known terminal type and
     locale, HOME; none of the user's settings of the program (DOCREADER_*, NO_COLOR, ESCDELAY) unless
     extra sets them. drop: names to leave out of that; extra: names to add."""
-    env = {"PATH": path, "TERM": "xterm-256color", "LANG": "C.UTF-8", "HOME": os.environ.get("HOME", "/")}
+    # SHELL: tmux starts the pane's command with it (a user such as nobody may have none that runs).
+    env = {"PATH": path, "TERM": "xterm-256color", "LANG": "C.UTF-8", "HOME": os.environ.get("HOME", "/"),
+           "SHELL": "/bin/sh"}
     if "TMUX_TMPDIR" in os.environ:  # where every tmux call of this process finds the server
         env["TMUX_TMPDIR"] = os.environ["TMUX_TMPDIR"]
     for key in drop:

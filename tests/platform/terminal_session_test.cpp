@@ -32,7 +32,8 @@ class TerminalSessionTest : public testing::Test {
     if (!socket_.empty()) Tmux("kill-server 2>/dev/null");
   }
 
-  std::string Tmux(const std::string& arguments) { return Shell("tmux -L " + socket_ + " " + arguments); }
+  // SHELL: tmux starts the pane's command with it; the user's own may be none that runs.
+  std::string Tmux(const std::string& arguments) { return Shell("SHELL=/bin/sh tmux -L " + socket_ + " " + arguments); }
   std::string Screen() { return Tmux("capture-pane -p -t probe"); }
 
   // Waits for text to appear on the pane; the pane is returned either way.

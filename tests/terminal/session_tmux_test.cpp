@@ -57,7 +57,8 @@ class TmuxSession {
     std::system(("rm -rf " + Quote(dir_)).c_str());
   }
   std::string Tmux(const std::string& arguments) {
-    return RunShell("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+    // SHELL: tmux starts the pane's command with it; the user's own may be none that runs.
+    return RunShell("SHELL=/bin/sh tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
   }
   void Type(const std::string& line) {
     Tmux("send-keys -t main -l " + Quote(line));
