@@ -1,8 +1,8 @@
 """The tmux harness the end-to-end scripts share.
 
-A Pane is a detached tmux server of its own (-L socket) holding a plain bash
-in a window of a fixed size; keys go in with send-keys and the screen comes
-back with capture-pane. check() prints one result a line and remembers the
+A Pane is a detached tmux server of its own (its socket in a temporary
+directory) holding a plain bash in a window of a fixed size; keys go in with
+send-keys and the screen comes back with capture-pane. check() prints one result a line and remembers the
 failures; run_checks() skips with exit code 77 when tmux is missing, runs the
 checks, removes the temporary directories and answers the exit code.
 """
@@ -15,7 +15,6 @@ import time
 SYSTEM_PATH = "/usr/bin:/bin"
 FAILURES = []
 TEMP_DIRS = []
-_PANES = [0]
 
 
 def temp_dir(prefix="e2e-"):
@@ -42,8 +41,6 @@ def terminal_env(path, drop=(), extra=None):
     # SHELL: tmux starts the pane's command with it (a user such as nobody may have none that runs).
     env = {"PATH": path, "TERM": "xterm-256color", "LANG": "C.UTF-8", "HOME": os.environ.get("HOME", "/"),
            "SHELL": "/bin/sh"}
-    if "TMUX_TMPDIR" in os.environ:  # where every tmux call of this process finds the server
-        env["TMUX_TMPDIR"] = os.environ["TMUX_TMPDIR"]
     for key in drop:
         env.pop(key, None)
     env.update(extra or {})
@@ -54,16 +51,16 @@ class Pane:
     """A detached tmux server of its own, with a plain bash in it."""
 
     def __init__(self, prefix, name, width, height, directory, env, timeout=5.0):
-        _PANES[0] += 1
-        self.socket = "%s-%d-%d-%s" % (prefix, os.getpid(), _PANES[0], name)
-        subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", str(width),
+        # The server's socket in a directory of its own, removed with it: tmux leaves its socket behind.
+        self.socket = os.path.join(temp_dir("tmux-%s-" % prefix), name)
+        subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", str(width),
                         "-y", str(height), "-c", directory, "bash --norc --noprofile"], env=env, check=True)
         self.tmux("set-option", "-g", "status", "off")
         self.height = height
         self.timeout = timeout  # how long wait_for and exit_code wait unless told
 
     def tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket] + list(args), capture_output=True, text=True,
+        return subprocess.run(["tmux", "-S", self.socket] + list(args), capture_output=True, text=True,
                               check=True).stdout
 
     def keys(self, *keys):
@@ -147,7 +144,9 @@ class Pane:
         return None
 
     def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], stderr=subprocess.DEVNULL)
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], stderr=subprocess.DEVNULL)
+        if os.path.exists(self.socket):
+            os.unlink(self.socket)
 
 
 def check(name, ok, detail=""):

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -26,14 +27,19 @@ class TerminalSessionTest : public testing::Test {
  protected:
   void SetUp() override {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    socket_ = "platcore-" + std::to_string(getpid());
+    char pattern[] = "/tmp/platcore-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    socket_ = dir_ + "/tmux";  // tmux leaves its socket behind: it goes with the directory
   }
   void TearDown() override {
     if (!socket_.empty()) Tmux("kill-server 2>/dev/null");
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
   }
 
   // SHELL: tmux starts the pane's command with it; the user's own may be none that runs.
-  std::string Tmux(const std::string& arguments) { return Shell("SHELL=/bin/sh tmux -L " + socket_ + " " + arguments); }
+  std::string Tmux(const std::string& arguments) { return Shell("SHELL=/bin/sh tmux -S " + socket_ + " " + arguments); }
   std::string Screen() { return Tmux("capture-pane -p -t probe"); }
 
   // Waits for text to appear on the pane; the pane is returned either way.
@@ -47,6 +53,7 @@ class TerminalSessionTest : public testing::Test {
     return screen;
   }
 
+  std::string dir_;
   std::string socket_;
 };
 

@@ -4,10 +4,10 @@
 # Usage: measure_wait_cpu.sh BUILD_DIR
 set -euo pipefail
 demo="${1:?build directory}/tests/bin/terminal_demo"
-socket="wait-cpu-$$"
 out="$(mktemp -d)"
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$out"' EXIT
-tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 \
+socket="$out/tmux"  # tmux leaves its socket behind: it goes with the directory
+trap 'tmux -S "$socket" kill-server 2>/dev/null || true; rm -rf "$out"' EXIT
+tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 \
   "$demo wait 10 $out/short 30; $demo wait 10 $out/long 10000; sleep 60"
 for _ in $(seq 1 300); do
   [[ -s "$out/long" ]] && break

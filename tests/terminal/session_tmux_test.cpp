@@ -42,10 +42,9 @@ bool HaveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 class TmuxSession {
  public:
   TmuxSession(int columns, int rows) {
-    static int counter = 0;
-    socket_ = "terminal-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     char dir_template[] = "/tmp/terminal-test-XXXXXX";
     dir_ = ::mkdtemp(dir_template);
+    socket_ = dir_ + "/tmux";  // tmux leaves its socket behind: it goes with the directory
     // The shell and the demo get a clean environment: none of the user's
     // settings reach them, only the pane's TERM and PATH.
     Tmux("-f /dev/null new-session -d -s main -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
@@ -58,7 +57,7 @@ class TmuxSession {
   }
   std::string Tmux(const std::string& arguments) {
     // SHELL: tmux starts the pane's command with it; the user's own may be none that runs.
-    return RunShell("SHELL=/bin/sh tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+    return RunShell("SHELL=/bin/sh tmux -S " + Quote(socket_) + " " + arguments + " 2>/dev/null");
   }
   void Type(const std::string& line) {
     Tmux("send-keys -t main -l " + Quote(line));
