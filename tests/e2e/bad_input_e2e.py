@@ -14,7 +14,6 @@ import shlex
 import shutil
 import subprocess
 import sys
-import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 import tmux_harness  # noqa: E402
@@ -387,11 +386,10 @@ def f1_shows(pane, name, expected):
     pane.keys("F1")
     if expected == "help":
         shown = pane.wait_for(" Press any key ")
-        rows = pane.wait_settled()
+        pane.wait_settled()
         plain = pane.screen()
         check(name + ": F1 shows the help page", shown and " Help " in plain[0], "\n".join(plain))
         check(name + ": the frame stays whole", frame_whole(plain, pane.height), "\n".join(plain))
-        del rows
     else:
         check(name + ": F1 reports the missing file", pane.wait_for("Cannot find HELP.DOC.  Press any key."),
               pane.dump())
