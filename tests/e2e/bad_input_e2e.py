@@ -399,18 +399,23 @@ def f1_shows(pane, name, expected):
     check(name + ": the text screen comes back", frame_rows_intact(pane), pane.dump())
 
 
-def help_file_check(label, make, expected):
-    name = "HELP.DOC " + label
-    directory = temp_dir()
-    make(directory)
-    pane = Pane("help", directory=directory)
+def f1_check(name, directory, command, expected):
+    """command run in directory: the text opens, F1 shows what is expected, Q ends."""
+    pane = Pane("f1", directory=directory)
     try:
-        pane.run(unprivileged_run(directory) if label == "unreadable" else vardrel_command(path=SYSTEM_PATH))
+        pane.run(command)
         check(name + ": text opens", open_text(pane), pane.dump())
         f1_shows(pane, name, expected)
         quits_to_shell(pane, name)
     finally:
         pane.close()
+
+
+def help_file_check(label, make, expected):
+    directory = temp_dir()
+    make(directory)
+    command = unprivileged_run(directory) if label == "unreadable" else vardrel_command(path=SYSTEM_PATH)
+    f1_check("HELP.DOC " + label, directory, command, expected)
 
 
 def help_long_lines_check():
@@ -450,14 +455,7 @@ def path_variants():
 
 
 def path_check(label, path, expected):
-    pane = Pane("path", directory=temp_dir())
-    try:
-        pane.run(vardrel_command(path=path))
-        check(label + ": text opens", open_text(pane), pane.dump())
-        f1_shows(pane, label, expected)
-        quits_to_shell(pane, label)
-    finally:
-        pane.close()
+    f1_check(label, temp_dir(), vardrel_command(path=path), expected)
 
 
 def cases():
