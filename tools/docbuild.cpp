@@ -3,7 +3,8 @@
 //   docbuild OUTPUT_DIR DOCUMENT_DIR...
 //
 // Reads every document's source, chooses one word table for all of them,
-// builds and checks each document and writes OUTPUT_DIR/<name>_document.cpp.
+// builds and checks each document and writes OUTPUT_DIR/<name>_document.cpp,
+// and the same image as OUTPUT_DIR/<name>.image for the tests.
 // Any problem is printed as file:line: what, and nothing is written.
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "tools/docbuilder/assemble.h"
 #include "tools/docbuilder/emit.h"
+#include "tools/docbuilder/image_file.h"
 #include "tools/docbuilder/source.h"
 #include "tools/docbuilder/word_table.h"
 
@@ -59,8 +61,13 @@ int main(int argc, char** argv) {
       for (std::size_t i = 0; i < sources.size(); ++i) {
         const std::string name = std::filesystem::path(folders[i]).filename().string();
         const auto path = output_dir / (name + "_document.cpp");
+        const auto image_path = output_dir / docbuilder::ImageFileName(name);
         if (!WriteIfChanged(path, docbuilder::EmitLinkedDocument(images[i], name))) {
           std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
+          return 1;
+        }
+        if (!WriteIfChanged(image_path, docbuilder::SerializeImage(images[i]))) {
+          std::fprintf(stderr, "%s: cannot be written\n", image_path.c_str());
           return 1;
         }
         std::printf("%s: %zu lines,", name.c_str(), sources[i].lines.size());

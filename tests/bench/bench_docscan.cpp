@@ -1,5 +1,9 @@
 // Find reads every line as plain text, upper-cases it and searches it; the
-// goal is to stay within 3x of searching text that is already expanded.
+// goal is to stay within 3x of searching text that is already expanded. The
+// scan alone leaves out what the program's find also does: the progress on
+// the status row and the key test, with a screen flush, every 80 lines;
+// BM_FindInProgram is the find as the user gets it, from the key to the
+// status row.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -12,10 +16,17 @@
 #include "document/linked_binding.h"
 #include "document/renderer.h"
 #include "document/view_state.h"
+#include "platform/bios/keyboard.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/machine/machine.h"
+#include "platform/runtime/runtime.h"
+#include "platform/terminal/recorder.h"
+#include "tests/viewer/fixture.h"
 #include "toolkit/keys.h"
 #include "toolkit/video.h"
+#include "viewer/find.h"
+#include "viewer/keyloop.h"
+#include "viewer/start.h"
 
 namespace {
 
@@ -93,6 +104,51 @@ void BM_RedrawText48Rows(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RedrawText48Rows)->Unit(benchmark::kMicrosecond);
+
+// The viewer started on the main index as the program starts (every module,
+// the headless terminal, which renders each flush as the user's terminal
+// would be sent it), its menu left for the first section.
+bool StartViewerOnVardrel() {
+  viewer::testing::ViewerDocument placeholder;
+  placeholder.lines = {"placeholder"};
+  viewer::testing::LoadDocument(placeholder);
+  document::ResetBinding();
+  document::ResetLineAccess();
+  document::ResetRendererState();
+  document::PlaceLinkedDocument();
+  char program[] = "VARDREL";
+  char* argv[] = {program};
+  platform::StartRunTime(1, argv);
+  if (!document::BindLinkedDocument()) return false;
+  platform::ScriptKey(13, 0x1C);  // the menu's first item
+  viewer::InitViewer();
+  return true;
+}
+
+// F, a word in no line, Enter for the text and Enter for the offered global
+// range: the key loop runs the find over every line and shows the failure
+// on the status row; then Q ends the loop.
+void BM_FindInProgram(benchmark::State& state) {
+  if (!StartViewerOnVardrel()) return state.SkipWithError("document not loaded");
+  platform::SetKeyStarvedHandler([] {
+    platform::ScriptKey('q', 0);
+    return true;
+  });
+  for (auto _ : state) {
+    viewer::testing::Script({viewer::testing::Plain('f')});
+    viewer::testing::ScriptString(std::string(Key) + "\r\r");
+    viewer::RunKeyLoop();
+  }
+  platform::SetKeyStarvedHandler(nullptr);
+  // Each miss shows its message for 1.5 s, which the headless terminal counts instead of waiting.
+  const long paused = platform::terminal::HeadlessTerminal().PausedMilliseconds();
+  if (viewer::Search().SearchText.Str() != Key || paused < 1500L * static_cast<long>(state.iterations())) {
+    state.SkipWithError("the find did not run to its failure message");
+  }
+  state.counters["lines"] = document::Display().TotalLines;
+}
+// Last: it starts the whole viewer on a machine of its own.
+BENCHMARK(BM_FindInProgram)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

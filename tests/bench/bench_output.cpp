@@ -1,13 +1,17 @@
-// T and P over the whole main index, each against cp of a file of the same
-// size in the same run; the goal is to stay within 5x of cp.
+// T and P over the whole main index, each beside an in-process copy of the
+// same bytes through the same kind of writes (the run time's text file
+// writes its 1,024-byte buffer with one write each); the goal is to stay
+// within 5x of that copy.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <system_error>
 
 #include "document/binding.h"
 #include "document/display_state.h"
@@ -27,17 +31,20 @@
 #include "frame/dialogs.h"
 #include "frame/screen.h"
 
-extern char** environ;
-
 namespace {
 
+// A scratch directory of the run's own, removed when the benchmarks end.
 const std::string& WorkDir() {
   static const std::string dir = [] {
-    char pattern[] = "/tmp/bench_output_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made != nullptr ? made : "/tmp");
+    std::string pattern = (std::filesystem::temp_directory_path() / "bench_output_XXXXXX").string();
+    return std::string(mkdtemp(pattern.data()) != nullptr ? pattern : "");
   }();
   return dir;
+}
+
+void RemoveWorkDir() {
+  std::error_code ignored;
+  if (!WorkDir().empty()) std::filesystem::remove_all(WorkDir(), ignored);
 }
 
 std::string SentPath() { return WorkDir() + "/sent.txt"; }
@@ -45,6 +52,7 @@ std::string PrinterPath() { return WorkDir() + "/lpt1.out"; }
 
 bool LoadVardrel() {
   static bool loaded = [] {
+    if (WorkDir().empty()) return false;
     platform::ResetMachine();
     platform::StartConsole();
     toolkit::InitVideoUnit();
@@ -99,29 +107,39 @@ void BM_PrintWholeDocumentToFileBoundLpt1(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintWholeDocumentToFileBoundLpt1)->Unit(benchmark::kMillisecond);
 
-// cp of a file as large as the sent document, as a process like any user's cp.
-void BM_CpOfTheSameSize(benchmark::State& state) {
+// The sent document's bytes written to a new file in 1,024-byte writes, as
+// the text file writes its buffer: what the send costs beyond the writes.
+void BM_InProcessCopyOfTheSameBytes(benchmark::State& state) {
   if (!LoadVardrel()) return state.SkipWithError("document not loaded");
   if (!std::filesystem::exists(SentPath())) SendOnce();
-  const std::string source = WorkDir() + "/source.txt";
+  std::ifstream in(SentPath(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::string target = WorkDir() + "/copy.txt";
-  std::filesystem::copy_file(SentPath(), source, std::filesystem::copy_options::overwrite_existing);
-  std::string cp = "cp";
-  std::string from = source;
-  std::string to = target;
-  char* argv[] = {cp.data(), from.data(), to.data(), nullptr};
+  constexpr std::size_t Piece = 1024;
   for (auto _ : state) {
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "cp", nullptr, nullptr, argv, environ) != 0) return state.SkipWithError("no cp");
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return state.SkipWithError("cannot create the copy");
+    for (std::size_t at = 0; at < bytes.size(); at += Piece) {
+      const std::size_t count = std::min(Piece, bytes.size() - at);
+      if (::write(fd, bytes.data() + at, count) != static_cast<ssize_t>(count)) {
+        ::close(fd);
+        return state.SkipWithError("short write");
+      }
+    }
+    ::close(fd);
   }
-  const auto bytes = std::filesystem::file_size(target);
-  state.counters["bytes"] = static_cast<double>(bytes);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK(BM_CpOfTheSameSize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InProcessCopyOfTheSameBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  RemoveWorkDir();
+  return 0;
+}

@@ -21,6 +21,8 @@ struct Corruption {
   const char* expected;
 };
 
+void PrintTo(const Corruption& c, std::ostream* out) { *out << c.name; }
+
 class ImageCheck : public ::testing::TestWithParam<Corruption> {};
 
 TEST_P(ImageCheck, FindsTheFault) {

@@ -1,5 +1,6 @@
-// The document linked into the program is, byte for byte, what the builder
-// makes from its source.
+// The document linked into the program is, byte for byte, the image the
+// builder made of its source: the generated data carry every byte through
+// the compiler.
 #include <gtest/gtest.h>
 
 #include <algorithm>

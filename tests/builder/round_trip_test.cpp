@@ -3,6 +3,7 @@
 
 #include "document/format.h"
 #include "tests/builder/build_helpers.h"
+#include "tools/docbuilder/image_file.h"
 
 namespace {
 
@@ -137,6 +138,24 @@ TEST(RoundTripOwnMenu, OwnMenuLinesFollowTheTextInTheLastPart) {
   EXPECT_EQ(docbuilder::DecodeLine(view, 4, true, true), "AAA");
   EXPECT_EQ(docbuilder::DecodeLine(view, 3, true, false), "");
   EXPECT_EQ(docbuilder::ReadWord(built.image.block, fmt::LineOffsetOffset(5)), 0x4949);
+}
+
+// The image file the build leaves for the tests: read back whole, refused
+// when it is cut anywhere or is no image.
+TEST_F(RoundTrip, ImageFileReadsBackAsWritten) {
+  const std::string bytes = docbuilder::SerializeImage(built_.image);
+  docbuilder::DocumentImage read;
+  std::string error;
+  ASSERT_TRUE(docbuilder::ParseImage(bytes, read, error)) << error;
+  EXPECT_EQ(read.block, built_.image.block);
+  EXPECT_EQ(read.parts, built_.image.parts);
+  EXPECT_EQ(read.part_bytes_used, built_.image.part_bytes_used);
+  EXPECT_EQ(read.word_table, built_.image.word_table);
+  for (const std::size_t cut : {std::size_t{0}, std::size_t{5}, std::size_t{20}, bytes.size() / 2, bytes.size() - 1}) {
+    EXPECT_FALSE(docbuilder::ParseImage(bytes.substr(0, cut), read, error)) << "cut at " << cut;
+  }
+  EXPECT_FALSE(docbuilder::ParseImage(bytes + "x", read, error)) << "bytes after the word table";
+  EXPECT_FALSE(docbuilder::ParseImage("X" + bytes.substr(1), read, error)) << "another magic";
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ struct BadSource {
   std::string expected;  // the start of the first message
 };
 
+void PrintTo(const BadSource& c, std::ostream* out) { *out << c.name; }
+
 std::string Repeat(const std::string& line, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += line;

@@ -6,6 +6,7 @@
 
 #include "document/binding.h"
 #include "tests/document/fixture.h"
+#include "tests/support/case_names.h"
 
 namespace document {
 namespace {
@@ -25,6 +26,8 @@ struct PartCase {
   std::uint16_t line;
   int part;
 };
+
+void PrintTo(const PartCase& c, std::ostream* out) { *out << "line " << c.line << " in part " << c.part; }
 
 class ThreePartDocument : public ::testing::TestWithParam<PartCase> {
  protected:
@@ -51,7 +54,8 @@ TEST_P(ThreePartDocument, LineIsReadFromThePartThatHoldsIt) {
 INSTANTIATE_TEST_SUITE_P(Bounds, ThreePartDocument,
                          ::testing::Values(PartCase{1, 1}, PartCase{3, 1}, PartCase{4, 2}, PartCase{6, 2},
                                            PartCase{7, 3}, PartCase{9, 3}, PartCase{10, 3},
-                                           PartCase{40000, 3}));
+                                           PartCase{40000, 3}),
+                         test_support::CaseName());
 
 TEST(OnePartDocument, EveryLineIncludingOwnMenuLinesComesFromPartOne) {
   LoadFixture({.lines = {"a", "b", "menu"}, .line_count = 2});
@@ -71,6 +75,8 @@ struct GetLineCase {
   std::string expected;
   bool cell_line;
 };
+
+void PrintTo(const GetLineCase& c, std::ostream* out) { *out << c.name; }
 
 class GetLineText : public ::testing::TestWithParam<GetLineCase> {};
 
@@ -167,6 +173,8 @@ struct ReadCellCase {
   std::uint16_t end;  // scan position after the run, from the run's start
 };
 
+void PrintTo(const ReadCellCase& c, std::ostream* out) { *out << c.name; }
+
 class ReadCellAtEnd : public ::testing::TestWithParam<ReadCellCase> {};
 
 TEST_P(ReadCellAtEnd, NeverReadsPastTheCr) {
@@ -206,6 +214,8 @@ struct MarkerLengthCase {
   int length;
 };
 
+void PrintTo(const MarkerLengthCase& c, std::ostream* out) { *out << '"' << c.text << "\" is " << c.length; }
+
 class RunMarkerLength : public ::testing::TestWithParam<MarkerLengthCase> {};
 
 TEST_P(RunMarkerLength, IsThePositionOfTheClosingBracket) {
@@ -218,7 +228,11 @@ INSTANTIATE_TEST_SUITE_P(Texts, RunMarkerLength,
                                            MarkerLengthCase{"", 0}, MarkerLengthCase{"[X", 4},
                                            MarkerLengthCase{"[X]", 4}, MarkerLengthCase{"[X]]", 4},
                                            // 256 does not fit: the longest marker is 255.
-                                           MarkerLengthCase{"[X" + std::string(253, 'a'), 255}));
+                                           MarkerLengthCase{"[X" + std::string(253, 'a'), 255}),
+                         [](const auto& info) {
+                           return test_support::CaseNameFrom(test_support::SpelledOut(info.param.text) + " is " +
+                                                             std::to_string(info.param.length));
+                         });
 
 struct ParseCase {
   const char* name;
@@ -228,6 +242,8 @@ struct ParseCase {
   bool no_pause;
   bool no_swap;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* out) { *out << c.name << ": " << c.line; }
 
 class RunMarkerParse : public ::testing::TestWithParam<ParseCase> {};
 

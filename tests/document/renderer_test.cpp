@@ -58,6 +58,8 @@ struct DrawCase {
   std::uint8_t left_margin = 0;
 };
 
+void PrintTo(const DrawCase& c, std::ostream* out) { *out << c.name; }
+
 class DrawOneLine : public ::testing::TestWithParam<DrawCase> {};
 
 TEST_P(DrawOneLine, FillsTheRowCellByCell) {

@@ -4,6 +4,7 @@
 
 #include "document/display_state.h"
 #include "tests/document/fixture.h"
+#include "tests/support/case_names.h"
 
 namespace document {
 namespace {
@@ -22,6 +23,13 @@ struct SectionCase {
   std::uint16_t cur_section;
   std::uint16_t end;
 };
+
+void PrintTo(const SectionCase& c, std::ostream* out) {
+  *out << "sections";
+  for (const std::uint16_t start : c.sections) *out << " " << start;
+  if (c.sections.empty()) *out << " none";
+  *out << " top line " << c.top_line << " in section " << c.cur_section << " from " << c.start << " to " << c.end;
+}
 
 class SectionLookup : public ::testing::TestWithParam<SectionCase> {};
 
@@ -49,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SectionCase{{10}, 3, 10, 0, 7773},          // one section, view before it
                       SectionCase{{10}, 12, 10, 1, 7773},
                       SectionCase{{5, 5, 9}, 5, 5, 2, 8},         // an empty section is passed over
-                      SectionCase{{2, 9000}, 100, 2, 1, 7773}));  // a start past the end is cut
+                      SectionCase{{2, 9000}, 100, 2, 1, 7773}),  // a start past the end is cut
+    test_support::CaseName());
 
 class MarkedBlock : public ::testing::Test {
  protected:

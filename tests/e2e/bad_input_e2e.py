@@ -1,24 +1,25 @@
 #!/usr/bin/env python3
 """Bad input for vardrel in a real terminal (tmux).
 
-Usage: bad_input_e2e.py BIN_DIR [CHECK ...]
+Usage: bad_input_e2e.py BIN_DIR CASE...   runs the named cases
+       bad_input_e2e.py --list            prints the names of all cases
 Pasted bursts, unknown and broken escape sequences, resizes, a terminal too
 small or missing, odd command lines, damaged HELP.DOC files and odd PATH
-values. Every run starts from its own temporary directory, so nothing is
-written into the source or build tree. Exit code 77 when tmux is missing.
+values. Each case is a ctest entry of its own, and every run starts from its
+own temporary directory, so nothing is written into the source or build tree.
+Exit code 77 when tmux is missing.
 """
 import os
 import shlex
 import shutil
 import subprocess
 import sys
-import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 import tmux_harness  # noqa: E402
 from tmux_harness import SYSTEM_PATH, check, terminal_env  # noqa: E402
 
-BIN = os.path.abspath(sys.argv[1])
+BIN = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 and sys.argv[1] != "--list" else ""
 VARDREL = os.path.join(BIN, "vardrel")
 ENV = shutil.which("env") or "/usr/bin/env"
 
@@ -46,11 +47,16 @@ class Pane(tmux_harness.Pane):
         self.start("bash %s" % script)
 
 
-def vardrel_command(args=(), path=SYSTEM_PATH, stdin=None):
-    """vardrel with its own PATH (None: unset), the shell keeping its own."""
+def vardrel_command(args=(), path=SYSTEM_PATH, stdin=None, program=None, prefix=()):
+    """vardrel (or program) with its own PATH (None: unset), the shell keeping its own."""
     env = [ENV] + (["-u", "PATH"] if path is None else ["PATH=" + path])
-    command = " ".join(shlex.quote(part) for part in env + [VARDREL] + list(args))
+    command = " ".join(shlex.quote(part) for part in list(prefix) + env + [program or VARDREL] + list(args))
     return ("%s | " % stdin if stdin else "") + command
+
+
+def slug(label):
+    """A case name from a label: lower-case words joined by underscores."""
+    return "_".join("".join(c if c.isalnum() else " " for c in label.lower()).split())
 
 
 def frame_rows_intact(pane):
@@ -93,7 +99,7 @@ def paste_burst_check():
     try:
         pane.run(vardrel_command(path=BIN))
         check(name + ": text opens", open_text(pane), pane.dump())
-        check(name + ": the burst is %d characters" % len(BURST), len(BURST) >= 400)
+        before = pane.status_row()
         pane.type(BURST)
         pane.wait_settled(quiet=0.5, timeout=15)
         # The burst may end inside the info window or the help page; one key closes either.
@@ -101,6 +107,8 @@ def paste_burst_check():
             pane.keys("Escape")
             pane.wait_settled()
         check(name + ": still running with the frame rows", frame_rows_intact(pane), pane.dump())
+        check(name + ": the burst's paging keys moved the view", pane.status_row() != before,
+              before + "\n" + pane.status_row())
         pane.keys("End")
         check(name + ": keys still work after the burst", pane.wait_for(" L: 7773 100%"), pane.dump())
 
@@ -198,7 +206,6 @@ def resize_check():
         pane.resize(60, 15)
         pane.wait_for("Terminal too small")
         pane.keys("End")
-        time.sleep(0.3)
         pane.resize(80, 25)
         check(name + ": a key while too small acts", pane.wait_for(" L: 7773 100%"), pane.dump())
         pane.resize(100, 40)
@@ -220,8 +227,7 @@ def too_small_at_start_check():
         pane.tmux("pipe-pane", "-o", "cat > " + shlex.quote(output))  # every byte the pane gets from now on
         pane.run(vardrel_command(path=BIN))
         code = pane.exit_code()
-        rows = pane.screen()
-        text = "\n".join(rows)
+        text = pane.text()  # the message starts with the program's path and may wrap
         pane.tmux("pipe-pane")
         with open(output, "rb") as f:
             sent = f.read()
@@ -239,16 +245,15 @@ def no_terminal_check():
     try:
         pane.run(vardrel_command(path=BIN, stdin="echo"))
         code = pane.exit_code()
-        text = pane.dump()
+        text = pane.text()  # the message starts with the program's path and may wrap
         check(name + ": exits non-zero", code not in (None, 0), text)
-        # A long program path wraps the message in the 80-column pane.
-        check(name + ": says it needs a terminal", "mustbeaterminal" in "".join(text.split()), text)
+        check(name + ": says it needs a terminal", "must be a terminal" in text, text)
         check(name + ": draws nothing", MENU_PROMPT not in text and TITLE not in text, text)
     finally:
         pane.close()
     # Without tmux in between: a pipe on every side, nothing but the message.
     result = subprocess.run([VARDREL], stdin=subprocess.DEVNULL, capture_output=True, timeout=10,
-                            cwd=temp_dir(), env=dict(os.environ, PATH=BIN))
+                            cwd=temp_dir(), env=terminal_env(BIN))
     check(name + ": from a pipe exits non-zero", result.returncode != 0, repr(result))
     check(name + ": from a pipe writes only the message", result.stdout == b"" and b"terminal" in result.stderr
           and b"\x1b" not in result.stderr, repr(result))
@@ -278,42 +283,46 @@ def text_colours(args):
     try:
         pane.run(vardrel_command(args, path=BIN))
         if not open_text(pane):
-            return None, pane.dump()
+            return None
         rows = pane.wait_settled()
         pane.keys("q")
         pane.exit_code()
-        return rows[1:24], ""
+        return rows[1:24]
     finally:
         pane.close()
 
 
-def command_line_checks():
-    plain, _ = text_colours([])
-    five, _ = text_colours(["5"])
+def colour_option_check():
+    plain = text_colours([])
+    five = text_colours(["5"])
     check("command line: set 5 differs from the document's own set", plain is not None and plain != five)
-    for label, args, outcome in COMMAND_LINES:
-        name = "command line: " + label
-        pane = Pane("args")
-        try:
-            pane.run(vardrel_command(args, path=BIN))
-            if outcome == "message":
-                code = pane.exit_code()
-                text = pane.dump()
-                check(name + ": prints the valid colours", "Valid colours 0..18" in text, text)
-                check(name + ": exits 0", code == 0, text)
-                check(name + ": hands the screen back", "MARKER-BEFORE" in text and MENU_PROMPT not in text, text)
-            else:
-                check(name + ": opens on the menu", pane.wait_for(MENU_PROMPT), pane.dump())
-                check(name + ": no message", not pane.wait_for("Valid colours", 0.3), pane.dump())
-                pane.keys("Enter")
-                pane.wait_for(" L:   24")
-                rows = pane.wait_settled()[1:24]
-                expected = five if args and args[0].startswith("000005") else plain
-                check(name + ": text in the expected colours", rows == expected,
-                      "\n".join(rows) + "\n----\n" + "\n".join(expected or []))
-                quits_to_shell(pane, name)
-        finally:
-            pane.close()
+
+
+def command_line_check(label, args, outcome):
+    name = "command line: " + label
+    expected = None
+    if outcome == "runs":
+        expected = text_colours(["5"] if args and args[0].startswith("000005") else [])
+    pane = Pane("args")
+    try:
+        pane.run(vardrel_command(args, path=BIN))
+        if outcome == "message":
+            code = pane.exit_code()
+            text = pane.dump()
+            check(name + ": prints the valid colours", "Valid colours 0..18" in text, text)
+            check(name + ": exits 0", code == 0, text)
+            check(name + ": hands the screen back", "MARKER-BEFORE" in text and MENU_PROMPT not in text, text)
+        else:
+            check(name + ": opens on the menu", pane.wait_for(MENU_PROMPT), pane.dump())
+            check(name + ": no message", all("Valid colours" not in r for r in pane.screen()), pane.dump())
+            pane.keys("Enter")
+            pane.wait_for(" L:   24")
+            rows = pane.wait_settled()[1:24]
+            check(name + ": text in the expected colours", rows == expected,
+                  "\n".join(rows) + "\n----\n" + "\n".join(expected or []))
+            quits_to_shell(pane, name)
+    finally:
+        pane.close()
 
 
 # ---------------------------------------------------------------------------
@@ -334,7 +343,7 @@ def help_variants():
         write(b"Keys: hidden\r\n")(d)
         os.chmod(os.path.join(d, "HELP.DOC"), 0)
 
-    variants = [
+    return [
         ("empty", write(b""), "help"),
         ("binary bytes", write(bytes(range(256)) * 8), "help"),
         ("no line ends", write(b"Key: words without end " * 60), "help"),
@@ -347,12 +356,20 @@ def help_variants():
          "missing"),
         ("a symbolic link to itself", lambda d: os.symlink(os.path.join(d, "HELP.DOC"), os.path.join(d, "HELP.DOC")),
          "missing"),
+        ("unreadable", unreadable, "missing"),
     ]
+
+
+def unprivileged_run(directory):
+    """As root: vardrel copied into directory and run as nobody (65534), who cannot read what root made
+    unreadable. Otherwise vardrel as it is."""
     if os.geteuid() != 0:
-        variants.append(("unreadable", unreadable, "missing"))
-    else:
-        print("skip HELP.DOC unreadable: running as root")
-    return variants
+        return vardrel_command(path=SYSTEM_PATH)
+    os.chmod(directory, 0o755)
+    program = os.path.join(directory, "vardrel")
+    shutil.copy2(VARDREL, program)
+    setpriv = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+    return vardrel_command(path=SYSTEM_PATH, program=program, prefix=setpriv)
 
 
 def frame_whole(rows, height):
@@ -369,11 +386,10 @@ def f1_shows(pane, name, expected):
     pane.keys("F1")
     if expected == "help":
         shown = pane.wait_for(" Press any key ")
-        rows = pane.wait_settled()
+        pane.wait_settled()
         plain = pane.screen()
         check(name + ": F1 shows the help page", shown and " Help " in plain[0], "\n".join(plain))
         check(name + ": the frame stays whole", frame_whole(plain, pane.height), "\n".join(plain))
-        del rows
     else:
         check(name + ": F1 reports the missing file", pane.wait_for("Cannot find HELP.DOC.  Press any key."),
               pane.dump())
@@ -383,21 +399,27 @@ def f1_shows(pane, name, expected):
     check(name + ": the text screen comes back", frame_rows_intact(pane), pane.dump())
 
 
-def help_file_checks():
-    for label, make, expected in help_variants():
-        name = "HELP.DOC " + label
-        directory = temp_dir()
-        make(directory)
-        pane = Pane("help", directory=directory)
-        try:
-            pane.run(vardrel_command(path=SYSTEM_PATH))
-            check(name + ": text opens", open_text(pane), pane.dump())
-            f1_shows(pane, name, expected)
-            quits_to_shell(pane, name)
-        finally:
-            pane.close()
+def f1_check(name, directory, command, expected):
+    """command run in directory: the text opens, F1 shows what is expected, Q ends."""
+    pane = Pane("f1", directory=directory)
+    try:
+        pane.run(command)
+        check(name + ": text opens", open_text(pane), pane.dump())
+        f1_shows(pane, name, expected)
+        quits_to_shell(pane, name)
+    finally:
+        pane.close()
 
-    # The 300-character lines: the first 78 characters on row 3, the next line on row 4.
+
+def help_file_check(label, make, expected):
+    directory = temp_dir()
+    make(directory)
+    command = unprivileged_run(directory) if label == "unreadable" else vardrel_command(path=SYSTEM_PATH)
+    f1_check("HELP.DOC " + label, directory, command, expected)
+
+
+def help_long_lines_check():
+    """The 300-character lines: the first 78 characters on row 3, the next line on row 4."""
     directory = temp_dir()
     with open(os.path.join(directory, "HELP.DOC"), "wb") as f:
         f.write(b"A:" + b"a" * 298 + b"\r\nB:" + b"b" * 298 + b"\r\n")
@@ -432,23 +454,40 @@ def path_variants():
     ]
 
 
-def path_checks():
+def path_check(label, path, expected):
+    f1_check(label, temp_dir(), vardrel_command(path=path), expected)
+
+
+def cases():
+    """Every case by name: each runs on its own, as a ctest entry of its own."""
+    named = {
+        "paste": paste_burst_check,
+        "escapes": escape_sequence_check,
+        "resize": resize_check,
+        "small_at_start": too_small_at_start_check,
+        "no_terminal": no_terminal_check,
+        "colour_option": colour_option_check,
+        "help_long_lines": help_long_lines_check,
+    }
+    for label, args, outcome in COMMAND_LINES:
+        named["command_line_" + slug(label)] = lambda a=(label, args, outcome): command_line_check(*a)
+    for label, make, expected in help_variants():
+        named["help_" + slug(label)] = lambda a=(label, make, expected): help_file_check(*a)
     for label, path, expected in path_variants():
-        name = label
-        pane = Pane("path", directory=temp_dir())
-        try:
-            pane.run(vardrel_command(path=path))
-            check(name + ": text opens", open_text(pane), pane.dump())
-            f1_shows(pane, name, expected)
-            quits_to_shell(pane, name)
-        finally:
-            pane.close()
+        named[slug(label)] = lambda a=(label, path, expected): path_check(*a)
+    return named
 
 
 def main():
-    checks = [paste_burst_check, escape_sequence_check, resize_check, too_small_at_start_check,
-              no_terminal_check, command_line_checks, help_file_checks, path_checks]
-    return tmux_harness.run_checks(checks, only=sys.argv[2:])  # names of checks, for a quick rerun by hand
+    named = cases()
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(named))
+        return 0
+    unknown = [name for name in sys.argv[2:] if name not in named]
+    if unknown or len(sys.argv) < 3:
+        print("usage: bad_input_e2e.py BIN_DIR CASE... (--list names them); unknown: %s" % " ".join(unknown))
+        return 2
+    return tmux_harness.run_checks([named[name] for name in sys.argv[2:]])
 
 
 if __name__ == "__main__":

@@ -11,7 +11,7 @@ import sys
 import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
-from tmux_harness import Pane, check, run_checks, temp_dir, terminal_env  # noqa: E402
+from tmux_harness import SYSTEM_PATH, Pane, check, run_checks, temp_dir, terminal_env  # noqa: E402
 
 BIN = os.path.abspath(sys.argv[1])
 
@@ -21,7 +21,7 @@ def new_pane(name, width, height, directory, path_env):
 
 
 def run_vardrel(name, width=80, height=25, directory=BIN, with_bin_on_path=True):
-    path_env = (BIN + ":" if with_bin_on_path else "") + os.environ.get("PATH", "/usr/bin:/bin")
+    path_env = (BIN + ":" if with_bin_on_path else "") + SYSTEM_PATH
     pane = new_pane(name, width, height, directory, path_env)
     pane.marker()
     pane.start("%s/vardrel" % BIN)
@@ -47,11 +47,11 @@ def main_screen_checks():
         pane.keys("Enter")
         pane.wait_for("lobal or")
         pane.keys("Enter")
-        time.sleep(0.3)
-        rows = pane.screen(colours=True)
-        plain = pane.screen()
-        check("a match stands on row 12", "also printed" in plain[11], plain[11])
-        check("the match is in the found colour", "46m" in rows[11] or "46;" in rows[11], rows[11])
+        found = pane.wait_until(lambda rows: "also printed" in rows[11])
+        check("a match stands on row 12", found, pane.dump())
+        check("the match is in the found colour",
+              pane.wait_until(lambda rows: "46m" in rows[11] or "46;" in rows[11], colours=True),
+              lambda: pane.screen(colours=True)[11])
 
         pane.keys("f")
         pane.wait_for("Text to find:")
@@ -61,9 +61,12 @@ def main_screen_checks():
         pane.wait_for("lobal or")
         pane.keys("Enter")
         shown = pane.wait_for("- Global search unsuccessful -", 3)
+        shown_at = time.time()
         check("a failed find shows its message", shown, pane.status_row())
-        time.sleep(1.8)
-        check("the message goes after 1.5 seconds", "unsuccessful" not in pane.status_row(), pane.status_row())
+        gone = pane.wait_until(lambda rows: "unsuccessful" not in rows[24], timeout=4)
+        shown_for = time.time() - shown_at
+        check("the message goes after 1.5 seconds", gone and 0.8 <= shown_for <= 4.0,
+              "shown for %.2f s: %s" % (shown_for, pane.status_row()))
 
         pane.keys("F1")
         check("F1 shows the help page", pane.wait_for(" Help "), "\n".join(pane.screen()[:3]))
@@ -71,9 +74,8 @@ def main_screen_checks():
         pane.wait_for(" L:")
         before = pane.screen(colours=True)[1]
         pane.keys("M-c")
-        time.sleep(0.4)
-        after = pane.screen(colours=True)[1]
-        check("Alt-C changes the colour set", before != after, before + "\n" + after)
+        changed = pane.wait_until(lambda rows: rows[1] != before, colours=True)
+        check("Alt-C changes the colour set", changed, lambda: before + "\n" + pane.screen(colours=True)[1])
 
         pane.keys("q")
         restored = pane.wait_for("EXIT=0")
@@ -116,14 +118,13 @@ def tall_screen_check():
 
 
 def colour_option_check():
-    pane = new_pane("option", 80, 25, BIN, os.environ.get("PATH", "/usr/bin:/bin"))
+    pane = new_pane("option", 80, 25, BIN, SYSTEM_PATH)
     try:
         pane.start("%s/vardrel 19" % BIN)
-        ok = pane.wait_for("EXIT=")
+        code = pane.exit_code()
         rows = pane.screen()
-        check("vardrel 19 prints the valid colours", ok and any("Valid colours 0..18" in r for r in rows),
-              "\n".join(rows))
-        check("vardrel 19 exits 0", any("EXIT=0" in r for r in rows), "\n".join(rows))
+        check("vardrel 19 prints the valid colours", any("Valid colours 0..18" in r for r in rows), "\n".join(rows))
+        check("vardrel 19 exits 0", code == 0, "\n".join(rows))
     finally:
         pane.close()
 

@@ -18,17 +18,15 @@ import termios
 import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
-from tmux_harness import SYSTEM_PATH, Pane, check, run_checks, temp_dir  # noqa: E402
+from tmux_harness import SYSTEM_PATH, Pane, check, run_checks, temp_dir, terminal_env  # noqa: E402
 
 BIN = os.path.abspath(sys.argv[1])
 VARDREL = os.path.join(BIN, "vardrel")
 
 
 def clean_env(**settings):
-    """A known environment: none of the program's variables but those given."""
-    env = {k: v for k, v in os.environ.items()
-           if not k.startswith("DOCREADER_") and k not in ("NO_COLOR", "ESCDELAY", "TERM", "PATH")}
-    env.update(PATH=BIN + ":" + SYSTEM_PATH, TERM="xterm-256color")
+    """A known environment: none of the program's variables but those given (None: left out)."""
+    env = terminal_env(BIN + ":" + SYSTEM_PATH)
     env.update(settings)
     return {k: v for k, v in env.items() if v is not None}
 
@@ -95,8 +93,7 @@ def file_size_limit_checks():
     work = temp_dir("startup-fsize-")
     pane = Pane("startup-e2e", "fsize", 80, 25, work, clean_env())
     try:
-        pane.type("ulimit -f 50; %s; echo EXIT=$?" % VARDREL)
-        pane.keys("Enter")
+        pane.start("ulimit -f 50; %s" % VARDREL)
         opened = pane.wait_for("Select with arrow keys")
         pane.keys("Enter")
         pane.wait_for(" L:")

@@ -1,8 +1,8 @@
 """The tmux harness the end-to-end scripts share.
 
-A Pane is a detached tmux server of its own (-L socket) holding a plain bash
-in a window of a fixed size; keys go in with send-keys and the screen comes
-back with capture-pane. check() prints one result a line and remembers the
+A Pane is a detached tmux server of its own (its socket in a temporary
+directory) holding a plain bash in a window of a fixed size; keys go in with
+send-keys and the screen comes back with capture-pane. check() prints one result a line and remembers the
 failures; run_checks() skips with exit code 77 when tmux is missing, runs the
 checks, removes the temporary directories and answers the exit code.
 """
@@ -15,7 +15,6 @@ import time
 SYSTEM_PATH = "/usr/bin:/bin"
 FAILURES = []
 TEMP_DIRS = []
-_PANES = [0]
 
 
 def temp_dir(prefix="e2e-"):
@@ -35,9 +34,13 @@ def remove_temp_dirs():
     del TEMP_DIRS[:]
 
 
-def terminal_env(path, drop=("NO_COLOR", "DOCREADER_ROWS"), extra=None):
-    """The environment of a pane's shell: this one with PATH and TERM set, drop removed, extra added."""
-    env = dict(os.environ, PATH=path, TERM="xterm-256color")
+def terminal_env(path, drop=(), extra=None):
+    """The environment of a pane's shell, made from nothing: PATH as given, a known terminal type and
+    locale, HOME; none of the user's settings of the program (DOCREADER_*, NO_COLOR, ESCDELAY) unless
+    extra sets them. drop: names to leave out of that; extra: names to add."""
+    # SHELL: tmux starts the pane's command with it (a user such as nobody may have none that runs).
+    env = {"PATH": path, "TERM": "xterm-256color", "LANG": "C.UTF-8", "HOME": os.environ.get("HOME", "/"),
+           "SHELL": "/bin/sh"}
     for key in drop:
         env.pop(key, None)
     env.update(extra or {})
@@ -48,16 +51,16 @@ class Pane:
     """A detached tmux server of its own, with a plain bash in it."""
 
     def __init__(self, prefix, name, width, height, directory, env, timeout=5.0):
-        _PANES[0] += 1
-        self.socket = "%s-%d-%d-%s" % (prefix, os.getpid(), _PANES[0], name)
-        subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", str(width),
+        # The server's socket in a directory of its own, removed with it: tmux leaves its socket behind.
+        self.socket = os.path.join(temp_dir("tmux-%s-" % prefix), name)
+        subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", str(width),
                         "-y", str(height), "-c", directory, "bash --norc --noprofile"], env=env, check=True)
         self.tmux("set-option", "-g", "status", "off")
         self.height = height
         self.timeout = timeout  # how long wait_for and exit_code wait unless told
 
     def tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket] + list(args), capture_output=True, text=True,
+        return subprocess.run(["tmux", "-S", self.socket] + list(args), capture_output=True, text=True,
                               check=True).stdout
 
     def keys(self, *keys):
@@ -76,6 +79,10 @@ class Pane:
     def dump(self):
         return "\n".join(self.screen())
 
+    def text(self):
+        """The screen with wrapped lines joined, so a long message is found whole."""
+        return self.tmux("capture-pane", "-p", "-J")
+
     def status_row(self):
         rows = self.screen()
         return rows[self.height - 1] if len(rows) >= self.height else ""
@@ -88,6 +95,15 @@ class Pane:
         end = time.time() + (self.timeout if timeout is None else timeout)
         while time.time() < end:
             if any(text in row for row in self.screen()):
+                return True
+            time.sleep(0.05)
+        return False
+
+    def wait_until(self, test, colours=False, timeout=None):
+        """Waits until test(rows) holds for the screen; answers whether it did."""
+        end = time.time() + (self.timeout if timeout is None else timeout)
+        while time.time() < end:
+            if test(self.screen(colours)):
                 return True
             time.sleep(0.05)
         return False
@@ -113,8 +129,8 @@ class Pane:
         self.wait_for("MARKER-BEFORE")
 
     def start(self, command):
-        """Types command; its exit code follows as EXIT=n."""
-        self.type("%s; echo EXIT=$?" % command)
+        """Types command; its exit code follows as EXIT=n (the typed line never shows EXIT=)."""
+        self.type('%s; echo EXIT""=$?' % command)
         self.keys("Enter")
 
     def exit_code(self, timeout=None):
@@ -128,7 +144,9 @@ class Pane:
         return None
 
     def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], stderr=subprocess.DEVNULL)
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], stderr=subprocess.DEVNULL)
+        if os.path.exists(self.socket):
+            os.unlink(self.socket)
 
 
 def check(name, ok, detail=""):

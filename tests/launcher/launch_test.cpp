@@ -18,6 +18,7 @@
 #include "platform/runtime/path_services.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/vectors.h"
+#include "platform/settings.h"
 
 namespace launcher_test {
 namespace {
@@ -38,6 +39,21 @@ class LaunchTest : public LauncherTest {
   }
   static std::string Template() { return launcher::Launch().SwapNameTemplate.Str(); }
   static std::string SwapName() { return launcher::Launch().SwapFileName.Str(); }
+  // The machine's date, and files made on it or long before: swap-file ages
+  // do not depend on the day the tests run.
+  static void SetToday() {
+    platform::Settings().today_year = 2026;
+    platform::Settings().today_month = 3;
+    platform::Settings().today_day = 15;
+  }
+  void MakeTodaysFile(const std::string& name) const {
+    MakeFile(name);
+    SetFileDate(name, 2026, 3, 15);
+  }
+  void MakeStaleFile(const std::string& name) const {
+    MakeFile(name);
+    SetFileDate(name, 1990, 1, 1);
+  }
 };
 
 struct Search {
@@ -48,6 +64,8 @@ struct Search {
   std::uint16_t result;
   const char* run_as;  // the DOS path the child was loaded from; "" when nothing ran
 };
+
+void PrintTo(const Search& c, std::ostream* out) { *out << c.name; }
 
 class ProgramSearch : public LaunchTest, public ::testing::WithParamInterface<Search> {};
 
@@ -234,12 +252,8 @@ TEST_F(LaunchHooksTest, NoSwapFlagSkipsTheStoreButStillNamesTheSwapFile) {
 }
 
 TEST_F(LaunchHooksTest, NoSwapFlagStillErasesStaleSwapFiles) {
-  std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
-  if (today.tm_mday <= 2 && today.tm_mon <= 1) GTEST_SKIP() << "no date of 1 January is stale today";
-  MakeFile("qzswap1.$$$");
-  SetFileDate("qzswap1.$$$", 1990, 1, 1);
+  SetToday();
+  MakeStaleFile("qzswap1.$$$");
   Launch("EDIT", "", true);
   EXPECT_FALSE(HostExists("qzswap1.$$$"));
   EXPECT_EQ(SwapName(), "C:\\qzswap1.$$$");
@@ -285,24 +299,25 @@ struct Naming {
   std::vector<char> gone;  // digits whose files were erased
 };
 
+void PrintTo(const Naming& c, std::ostream* out) { *out << c.name; }
+
 class SwapFileNaming : public LaunchTest, public ::testing::WithParamInterface<Naming> {};
 
 TEST_P(SwapFileNaming, TakesTheFirstFreeDigitAndErasesStaleFiles) {
-  std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
-  if (today.tm_mday <= 2 && today.tm_mon <= 1) GTEST_SKIP() << "no date of 1 January is stale today";
   const Naming& c = GetParam();
+  SetToday();
   StartProgram(4000, PathList);
   MakeFile("BIN1/EDIT.COM");
   for (const auto& [digit, age] : c.existing) {
     const std::string name = std::string("qzswap") + digit + ".$$$";
     if (age == Age::StaleDirectory) {
       MakeDir(name);
+      SetFileDate(name, 1990, 1, 1);
+    } else if (age == Age::Stale) {
+      MakeStaleFile(name);
     } else {
-      MakeFile(name);
+      MakeTodaysFile(name);
     }
-    if (age != Age::Today) SetFileDate(name, 1990, 1, 1);
   }
   launcher::Launch().SwapNameTemplate.SetAt(launcher::SwapDigitPosition, static_cast<std::uint8_t>(c.start_digit));
   Launch("EDIT");
@@ -363,6 +378,8 @@ struct Staleness {
   std::uint16_t year, month, day;
   bool stale;
 };
+
+void PrintTo(const Staleness& c, std::ostream* out) { *out << c.name; }
 
 class StaleSwapFile : public ::testing::TestWithParam<Staleness> {};
 

@@ -90,6 +90,8 @@ struct PickKeys {
   const char* runs;  // "" for nothing
 };
 
+void PrintTo(const PickKeys& c, std::ostream* out) { *out << c.name; }
+
 class PickerKeys : public PickerTest, public ::testing::WithParamInterface<PickKeys> {};
 
 TEST_P(PickerKeys, ChooseTheHighlightedLineOrNothing) {
@@ -255,6 +257,8 @@ struct Swapping {
   bool swapped;
 };
 
+void PrintTo(const Swapping& c, std::ostream* out) { *out << c.name; }
+
 class PickerSwapOption : public PickerTest, public ::testing::WithParamInterface<Swapping> {};
 
 TEST_P(PickerSwapOption, NoSwapOptionRunsPlainly) {
@@ -280,6 +284,8 @@ struct Failure {
   std::vector<std::pair<int, std::string>> rows;
   int screen_rows = 25;  // the messages stand on the same rows on a taller screen
 };
+
+void PrintTo(const Failure& c, std::ostream* out) { *out << c.name; }
 
 class PickerFailure : public PickerTest, public ::testing::WithParamInterface<Failure> {};
 

@@ -86,6 +86,8 @@ struct EmsError {
   std::uint8_t status;
 };
 
+void PrintTo(const EmsError& c, std::ostream* out) { *out << c.name; }
+
 class EmsErrors : public EmsDriver, public ::testing::WithParamInterface<EmsError> {};
 
 TEST_P(EmsErrors, AnswerWithTheirStatus) {
@@ -221,6 +223,8 @@ struct ExecFailure {
   const char* program;
   int error;
 };
+
+void PrintTo(const ExecFailure& c, std::ostream* out) { *out << c.name; }
 
 class HostExecFailure : public HostExec, public ::testing::WithParamInterface<ExecFailure> {};
 

@@ -70,6 +70,8 @@ struct RoundTrip {
   int ems_pages;
 };
 
+void PrintTo(const RoundTrip& c, std::ostream* out) { *out << c.name; }
+
 class SwapRoundTrip : public SwapCoreTest, public ::testing::WithParamInterface<RoundTrip> {};
 
 TEST_P(SwapRoundTrip, ImageComesBackByteForByte) {
@@ -178,6 +180,7 @@ void RefuseResize(platform::Registers& regs) { platform::DosFail(regs, 8); }
 TEST_F(SwapCoreTest, ShortWriteWhileSavingRunsNothingAndTheFileGoesAtShutdown) {
   Prepare(Store::File, 40000);
   const std::vector<std::uint8_t> before = AreaBytes(40000);
+  short_writes = 0;
   platform::SetDosFunction(0x40, ShortWrite);
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(short_writes, 1) << "the save stops at the first short piece";
@@ -298,6 +301,8 @@ struct FreeSpace {
   bool file_taken;  // for a 40,000-byte area
 };
 
+void PrintTo(const FreeSpace& c, std::ostream* out) { *out << c.name; }
+
 class SwapFileSpace : public SwapCoreTest, public ::testing::WithParamInterface<FreeSpace> {};
 
 TEST_P(SwapFileSpace, FileOnlyWhenFreeBytesExceedTheArea) {
@@ -352,6 +357,8 @@ struct Unrestorable {
   int maps_before_failure;
   int exit_code;
 };
+
+void PrintTo(const Unrestorable& c, std::ostream* out) { *out << c.name; }
 
 class SwapRestoreFailure : public SwapCoreTest, public ::testing::WithParamInterface<Unrestorable> {};
 

@@ -52,7 +52,7 @@ def floor_of(folder):
 def check(root):
     problems = []
     for source in sorted(root.rglob("*")):
-        if source.suffix not in (".h", ".cpp") or "build" in source.relative_to(root).parts[:1]:
+        if source.suffix not in (".h", ".cpp") or source.relative_to(root).parts[0].startswith("build"):
             continue
         relative = source.relative_to(root).as_posix()
         here = folder_of(relative)

@@ -359,17 +359,15 @@ TEST_F(SendToFileTest, FileSystemFaults) {
   const std::string read_only = Path("ReadOnly.txt");
   WriteFile(read_only, "kept");
   std::filesystem::permissions(read_only, std::filesystem::perms::owner_read);
-  const bool root = ::geteuid() == 0;
-  std::vector<FaultCase> cases = {
+  // The read-only attribute holds for root too: DOS refuses to write such a file.
+  const std::vector<FaultCase> cases = {
       {"directory that does not exist", Path("nodir/Out.txt"), {}, "  Cannot create " + Path("nodir/Out.txt")},
       {"a name that is a directory", dir_, {}, "  Cannot create " + dir_},
       {"empty name", "", {}, "  Cannot create .  Press any key.  "},
       {"full disk", "/dev/full", {Ch('o')}, "  File write error.  Press any key.  "},
+      {"read-only file overwritten", read_only, {Ch('o')}, "  Cannot create " + read_only},
+      {"read-only file appended", read_only, {Ch('a')}, "  Cannot create " + read_only},
   };
-  if (!root) {
-    cases.push_back({"read-only file overwritten", read_only, {Ch('o')}, "  Cannot create " + read_only});
-    cases.push_back({"read-only file appended", read_only, {Ch('a')}, "  Cannot create " + read_only});
-  }
   for (const auto& c : cases) {
     ClearMessages();
     Send(Ch('w'), c.typed, c.more);

@@ -10,6 +10,8 @@
 #include "platform/machine/machine.h"
 #include "platform/memory.h"
 #include "platform/bios/video_bios.h"
+#include "tests/support/case_names.h"
+#include "tests/support/print_adapter.h"
 
 namespace platform {
 namespace {
@@ -211,6 +213,11 @@ struct TextModeCase {
   std::uint16_t reported_mode;
 };
 
+void PrintTo(const TextModeCase& c, std::ostream* out) {
+  *out << AdapterName(c.adapter) << " mode " << std::hex << c.mode << " has " << std::dec << c.rows
+       << " rows reported as " << std::hex << c.reported_mode << std::dec;
+}
+
 constexpr TextModeCase TextModes[] = {
     {Adapter::VgaColour, ModeColour80 + Font8x8, 50, ModeColour80 + Font8x8},
     {Adapter::EgaColour, ModeColour80 + Font8x8, 43, ModeColour80 + Font8x8},
@@ -236,7 +243,7 @@ TEST_P(TextModeTest, ResetsWindowAndAttribute) {
   EXPECT_EQ(ConsoleWhereY(), c.rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, TextModeTest, testing::ValuesIn(TextModes));
+INSTANTIATE_TEST_SUITE_P(Modes, TextModeTest, testing::ValuesIn(TextModes), test_support::CaseName());
 
 TEST_F(ConsoleTest, ForegroundChangeKeepsTheBackground) {
   SetConsoleAttr(0x9E);

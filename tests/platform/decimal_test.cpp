@@ -1,4 +1,5 @@
 #include "platform/runtime/decimal.h"
+#include "tests/support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,15 @@ struct ValCase {
   int code;
   std::int32_t value;
 };
+
+void PrintTo(const ValCase& c, std::ostream* out) {
+  *out << '"' << c.text << "\" gives " << c.value << " with code " << c.code;
+}
+
+std::string ValName(const testing::TestParamInfo<ValCase>& info) {
+  return test_support::CaseNameFrom(test_support::SpelledOut(info.param.text) + " gives code " +
+                                    std::to_string(info.param.code));
+}
 
 constexpr ValCase Vals[] = {
     {"5", 0, 5},          {"05", 0, 5},     {"000001", 0, 1},        {"18", 0, 18},
@@ -28,7 +38,7 @@ TEST_P(ValTest, CodeIsThePositionOfTheFirstBadCharacter) {
   EXPECT_EQ(value, c.value) << '"' << c.text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ValTest, testing::ValuesIn(Vals));
+INSTANTIATE_TEST_SUITE_P(Cases, ValTest, testing::ValuesIn(Vals), ValName);
 
 TEST(StrTest, RightAlignsAndNeverCuts) {
   EXPECT_EQ(StrInteger(23, 5), "   23");

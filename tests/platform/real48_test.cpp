@@ -1,4 +1,5 @@
 #include "platform/runtime/real48.h"
+#include "tests/support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,10 @@ struct PercentageCase {
   int total;
   int percentage;
 };
+
+void PrintTo(const PercentageCase& c, std::ostream* out) {
+  *out << c.part << " of " << c.total << " is " << c.percentage << " percent";
+}
 
 // Halves in decimal that the 40-bit quotient lands just below, and ordinary halves.
 constexpr PercentageCase Percentages[] = {
@@ -25,7 +30,7 @@ TEST_P(PercentageTest, RoundsAsTheRunTimeDoes) {
   EXPECT_EQ(RealPercentage(c.part, c.total), c.percentage);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PercentageTest, testing::ValuesIn(Percentages));
+INSTANTIATE_TEST_SUITE_P(Cases, PercentageTest, testing::ValuesIn(Percentages), test_support::CaseName());
 
 TEST(PercentageTest, EqualsHalfUpRoundingExceptAtTheFourKnownHalves) {
   for (int total : {1, 2, 3, 7, 200, 240, 1000, 7773, 16800}) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -26,13 +27,19 @@ class TerminalSessionTest : public testing::Test {
  protected:
   void SetUp() override {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    socket_ = "platcore-" + std::to_string(getpid());
+    char pattern[] = "/tmp/platcore-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    socket_ = dir_ + "/tmux";  // tmux leaves its socket behind: it goes with the directory
   }
   void TearDown() override {
     if (!socket_.empty()) Tmux("kill-server 2>/dev/null");
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
   }
 
-  std::string Tmux(const std::string& arguments) { return Shell("tmux -L " + socket_ + " " + arguments); }
+  // SHELL: tmux starts the pane's command with it; the user's own may be none that runs.
+  std::string Tmux(const std::string& arguments) { return Shell("SHELL=/bin/sh tmux -S " + socket_ + " " + arguments); }
   std::string Screen() { return Tmux("capture-pane -p -t probe"); }
 
   // Waits for text to appear on the pane; the pane is returned either way.
@@ -46,11 +53,13 @@ class TerminalSessionTest : public testing::Test {
     return screen;
   }
 
+  std::string dir_;
   std::string socket_;
 };
 
 TEST_F(TerminalSessionTest, FullScreenKeysHandBackAndOrderlyEnd) {
-  const std::string command = std::string("echo SHELL-MARK; env -u NO_COLOR DOCREADER_ADAPTER=vga ") +
+  // None of the user's settings reach the probe.
+  const std::string command = std::string("echo SHELL-MARK; env -i TERM=\"$TERM\" DOCREADER_ADAPTER=vga ") +
                               PLATFORM_CONSOLE_PROBE + "; echo EXIT=$?; sleep 60";
   Tmux("-f /dev/null new-session -d -s probe -x 80 -y 25 '" + command + "'");
 

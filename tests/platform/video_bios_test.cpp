@@ -5,6 +5,8 @@
 #include "platform/cpu.h"
 #include "platform/machine/machine.h"
 #include "platform/memory.h"
+#include "tests/support/case_names.h"
+#include "tests/support/print_adapter.h"
 
 namespace platform {
 namespace {
@@ -72,6 +74,8 @@ struct AdapterCase {
   std::uint8_t start_mode;
 };
 
+void PrintTo(const AdapterCase& c, std::ostream* out) { *out << AdapterName(c.adapter); }
+
 constexpr AdapterCase Adapters[] = {
     {Adapter::VgaColour, true, 0x08, true, 0, true, true, 2, true, 8, 3},
     {Adapter::VgaMono, true, 0x07, true, 1, true, true, 3, true, 7, 7},
@@ -123,7 +127,7 @@ TEST_P(AdapterTest, AnswersTheProbesAsItsBiosDoes) {
   EXPECT_EQ(mode.Bh(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryAdapter, AdapterTest, testing::ValuesIn(Adapters));
+INSTANTIATE_TEST_SUITE_P(EveryAdapter, AdapterTest, testing::ValuesIn(Adapters), test_support::CaseName());
 
 TEST(VideoBiosTest, UnknownFunctionsLeaveRegistersUnchanged) {
   StartWith(Adapter::VgaColour);
@@ -151,6 +155,11 @@ struct RowsCase {
   int rows_after_8x8;  // after a mode set and 1112h
 };
 
+void PrintTo(const RowsCase& c, std::ostream* out) {
+  *out << AdapterName(c.adapter) << " set to " << c.setting << " rows on " << c.terminal_rows
+       << " terminal rows starts on " << c.start_rows;
+}
+
 constexpr RowsCase Rows[] = {
     {Adapter::VgaColour, 0, 60, 50, 50}, {Adapter::VgaColour, 0, 45, 43, 50},
     {Adapter::VgaColour, 0, 30, 25, 50}, {Adapter::VgaColour, 25, 60, 25, 50},
@@ -176,7 +185,7 @@ TEST_P(RowsTest, StartRowsAndEightByEightFont) {
   EXPECT_EQ(VideoBios().rows, c.rows_after_8x8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, RowsTest, testing::ValuesIn(Rows));
+INSTANTIATE_TEST_SUITE_P(Adapters, RowsTest, testing::ValuesIn(Rows), test_support::CaseName());
 
 TEST(VideoBiosTest, MonochromeAdapterStaysInMode7) {
   StartWith(Adapter::Mono);
@@ -244,6 +253,8 @@ struct BlinkCase {
   bool switch_answers;  // 1003h
 };
 
+void PrintTo(const BlinkCase& c, std::ostream* out) { *out << AdapterName(c.adapter); }
+
 constexpr BlinkCase Blink[] = {
     {Adapter::VgaColour, true}, {Adapter::EgaColour, true}, {Adapter::McgaColour, true},
     {Adapter::Cga, false},      {Adapter::Mono, false},
@@ -260,7 +271,7 @@ TEST_P(BlinkTest, BlinkSwitchThroughTheBios) {
   EXPECT_TRUE(CurrentScreenState().blink_enabled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, BlinkTest, testing::ValuesIn(Blink));
+INSTANTIATE_TEST_SUITE_P(Adapters, BlinkTest, testing::ValuesIn(Blink), test_support::CaseName());
 
 TEST(CgaPortsTest, ModeRegisterSwitchesBlinkAndScrollSwitchesItBackOn) {
   StartWith(Adapter::Cga);

@@ -3,11 +3,11 @@
 # once with the idle call's short waits, once with one long wait.
 # Usage: measure_wait_cpu.sh BUILD_DIR
 set -euo pipefail
-demo="${1:?build directory}/bin/terminal_demo"
-socket="wait-cpu-$$"
+demo="${1:?build directory}/tests/bin/terminal_demo"
 out="$(mktemp -d)"
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$out"' EXIT
-tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 \
+socket="$out/tmux"  # tmux leaves its socket behind: it goes with the directory
+trap 'tmux -S "$socket" kill-server 2>/dev/null || true; rm -rf "$out"' EXIT
+tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 \
   "$demo wait 10 $out/short 30; $demo wait 10 $out/long 10000; sleep 60"
 for _ in $(seq 1 300); do
   [[ -s "$out/long" ]] && break

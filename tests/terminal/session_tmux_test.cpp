@@ -42,12 +42,13 @@ bool HaveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 class TmuxSession {
  public:
   TmuxSession(int columns, int rows) {
-    static int counter = 0;
-    socket_ = "terminal-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     char dir_template[] = "/tmp/terminal-test-XXXXXX";
     dir_ = ::mkdtemp(dir_template);
+    socket_ = dir_ + "/tmux";  // tmux leaves its socket behind: it goes with the directory
+    // The shell and the demo get a clean environment: none of the user's
+    // settings reach them, only the pane's TERM and PATH.
     Tmux("-f /dev/null new-session -d -s main -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
-         " " + Quote("env PS1='$ ' bash --norc --noprofile"));
+         " " + Quote("exec env -i TERM=\"$TERM\" PATH=\"$PATH\" HOME=/ PS1='$ ' bash --norc --noprofile"));
     Tmux("set-option -g status off");
   }
   ~TmuxSession() {
@@ -55,7 +56,8 @@ class TmuxSession {
     std::system(("rm -rf " + Quote(dir_)).c_str());
   }
   std::string Tmux(const std::string& arguments) {
-    return RunShell("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+    // SHELL: tmux starts the pane's command with it; the user's own may be none that runs.
+    return RunShell("SHELL=/bin/sh tmux -S " + Quote(socket_) + " " + arguments + " 2>/dev/null");
   }
   void Type(const std::string& line) {
     Tmux("send-keys -t main -l " + Quote(line));
@@ -89,17 +91,16 @@ class SessionInTmux : public testing::Test {
   void StartDemo(TmuxSession& tmux) {
     tmux.Type("echo PRE-RUN-MARK; stty -a > " + tmux.dir() + "/stty_before");
     ASSERT_TRUE(tmux.WaitFor("PRE-RUN-MARK\n"));
+    // The quotes keep the typed line from showing the mark that the shell prints.
     tmux.Type("sh -c 'echo $$ > " + tmux.dir() + "/pid; exec " + Demo + " show " + tmux.dir() +
-              "/keys'; echo DONE-$?; stty -a > " + tmux.dir() + "/stty_after");
+              "/keys'; echo DONE-$?; stty -a > " + tmux.dir() + "/stty_after; echo STTY-\"\"SAVED");
   }
   void ExpectShellBack(TmuxSession& tmux, const std::string& exit_status) {
     ASSERT_TRUE(tmux.WaitFor("DONE-" + exit_status)) << tmux.Capture(false);
     const std::string screen = tmux.Capture(false);
     EXPECT_NE(screen.find("PRE-RUN-MARK"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("Hello"), std::string::npos) << "the alternate screen is gone";
-    // the stty after the demo has been written once the prompt is back
-    tmux.WaitFor("$ \n", false, 1000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(tmux.WaitFor("STTY-SAVED")) << tmux.Capture(false);
     EXPECT_EQ(ReadFile(tmux.dir() + "/stty_before"), ReadFile(tmux.dir() + "/stty_after"));
   }
 };
@@ -208,7 +209,7 @@ TEST_F(SessionInTmux, MadeTooSmallWhileHandedBackShowsTheNoticeOnReturn) {
 }
 
 TEST(Session, OpenFailsWithoutATerminal) {
-  const std::string output = RunShell(Demo + " show /dev/null </dev/null 2>&1; echo status $?");
+  const std::string output = RunShell("env -i " + Demo + " show /dev/null </dev/null 2>&1; echo status $?");
   EXPECT_NE(output.find("terminal_demo: not a terminal"), std::string::npos) << output;
   EXPECT_NE(output.find("status 2"), std::string::npos) << output;
 }

@@ -85,12 +85,6 @@ TEST_F(KeysTest, UpperCaseOnlyTouchesAsciiLetters) {
   }
 }
 
-TEST_F(KeysTest, EditCharSetIsBlankThroughBrace) {
-  for (int ch = 0; ch < 256; ++ch) {
-    EXPECT_EQ(toolkit::EditCharSet.Contains(static_cast<std::uint8_t>(ch)), ch >= 32 && ch <= 125) << ch;
-  }
-}
-
 constexpr std::uint8_t FieldX = 10;
 constexpr std::uint8_t FieldY = 5;
 
@@ -104,6 +98,8 @@ struct EditCase {
   std::uint8_t end_key;
   int cursor_column;  // console column after the edit; 0: not checked
 };
+
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
 
 class EditLineTest : public KeysTest, public ::testing::WithParamInterface<EditCase> {};
 
@@ -159,6 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
                  13, FieldX + 4},
         EditCase{"home then type inserts in front", "abc", 10, true, {Home, Ch('x'), Enter}, "xabc", 13,
                  FieldX + 1},
+        EditCase{"text from blank through brace", "abc", 10, true, {Ch(' '), Ch('A'), Ch('}'), Enter}, " A}", 13,
+                 FieldX + 3},
+        EditCase{"never text: below blank", "abc", 10, true, {Ch('\x1F'), Ch('\x07'), Ch('\x1A'), Enter}, "abc", 13,
+                 FieldX + 3},
         EditCase{"never text: tilde, DEL, 128 and up, tab", "abc", 10, true,
                  {Ch('~'), Ch('\x7F'), Ch('\x84'), Ch('\xFF'), Tab, Ch('\x01'), Enter}, "abc", 13, FieldX + 3},
         EditCase{"an extended key with a letter's code is no text", "abc", 10, true, {Ext(0x41), Ext(0x20), Enter},

@@ -27,6 +27,8 @@ struct AdapterCase {
   std::uint16_t normal_cursor;  // ShowCursor's CX
 };
 
+void PrintTo(const AdapterCase& c, std::ostream* out) { *out << c.name; }
+
 class AdapterStartTest : public ::testing::TestWithParam<AdapterCase> {
  protected:
   void TearDown() override { platform::ResetMachine(); }

@@ -13,6 +13,7 @@
 #include "frame/dialogs.h"
 #include "frame/screen.h"
 #include "viewer/start.h"
+#include "tests/support/case_names.h"
 
 namespace viewer {
 namespace {
@@ -27,6 +28,10 @@ struct PercentCase {
   std::uint16_t part, whole, percent;
 };
 
+void PrintTo(const PercentCase& c, std::ostream* out) {
+  *out << c.part << " of " << c.whole << " is " << c.percent << " percent";
+}
+
 class PercentageTest : public ::testing::TestWithParam<PercentCase> {};
 
 TEST_P(PercentageTest, RoundsAsTheRunTime) {
@@ -39,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Halves, PercentageTest,
                                            PercentCase{113, 200, 56}, PercentCase{121, 200, 60},
                                            PercentCase{1, 200, 1}, PercentCase{63, 200, 32},
                                            PercentCase{121, 240, 50}, PercentCase{23, 7773, 0},
-                                           PercentCase{7773, 7773, 100}, PercentCase{0, 1, 0}));
+                                           PercentCase{7773, 7773, 100}, PercentCase{0, 1, 0}),
+                         test_support::CaseName());
 
 // Away from the four exact halves that come out low, the percentage is 100 x L / T rounded half up.
 TEST(Percentage, AgreesWithIntegerRoundingElsewhere) {
@@ -78,6 +84,10 @@ struct TitleRowCase {
   std::string hints;
 };
 
+void PrintTo(const TitleRowCase& c, std::ostream* out) {
+  *out << c.titles << " titles " << (c.help ? "with" : "without") << " help";
+}
+
 class TitleRowTest : public ::testing::TestWithParam<TitleRowCase> {};
 
 TEST_P(TitleRowTest, ProductNameLeftHintWordsRight) {
@@ -98,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(Hints, TitleRowTest,
                          ::testing::Values(TitleRowCase{2, true, " F1, <M>enu, <I>nfo "},
                                            TitleRowCase{2, false, "<M>enu, <I>nfo "},
                                            TitleRowCase{0, true, " <H>elp, <I>nfo "},
-                                           TitleRowCase{0, false, " <H>elp, <I>nfo "}));
+                                           TitleRowCase{0, false, " <H>elp, <I>nfo "}),
+                         test_support::CaseName());
 
 TEST(StatusRow, KeySummaryLineNumberAndPercentage) {
   ViewerDocument doc;
@@ -121,6 +132,8 @@ struct SectionNameCase {
   std::string title;
 };
 
+void PrintTo(const SectionNameCase& c, std::ostream* out) { *out << "line " << c.top_line << " in " << c.title; }
+
 class SectionNameTest : public ::testing::TestWithParam<SectionNameCase> {};
 
 TEST_P(SectionNameTest, NamesTheSectionThatHoldsTheTopLine) {
@@ -136,12 +149,17 @@ TEST_P(SectionNameTest, NamesTheSectionThatHoldsTheTopLine) {
 INSTANTIATE_TEST_SUITE_P(Lookup, SectionNameTest,
                          ::testing::Values(SectionNameCase{1, "First"}, SectionNameCase{19, "First"},
                                            SectionNameCase{40, "Third"}, SectionNameCase{90, "Third"},
-                                           SectionNameCase{20, "Second"}));
+                                           SectionNameCase{20, "Second"}),
+                         test_support::CaseName());
 
 struct ShrinkCase {
   std::size_t product, title;
   int sign_column;
 };
+
+void PrintTo(const ShrinkCase& c, std::ostream* out) {
+  *out << "product of " << c.product << " title of " << c.title << " from column " << c.sign_column;
+}
 
 class SectionNameShrinkTest : public ::testing::TestWithParam<ShrinkCase> {};
 
@@ -159,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, SectionNameShrinkTest,
                                            ShrinkCase{9, 40, 15},   // Left 12
                                            ShrinkCase{20, 40, 22},  // Left 23 -> 22, too wide: from Left
                                            ShrinkCase{30, 40, 32},  // Left 33 -> 32
-                                           ShrinkCase{10, 10, 31}));
+                                           ShrinkCase{10, 10, 31}),
+                         test_support::CaseName());
 
 TEST(SectionName, TooWideTitleRunsFromLeftOverTheHintWords) {
   const std::string title(40, 'T');
@@ -230,6 +249,11 @@ struct YesNoCase {
   bool answer;
 };
 
+void PrintTo(const YesNoCase& c, std::ostream* out) {
+  *out << (c.offered ? "yes" : "no") << " offered, " << testing::DescribeKeys(c.keys) << " answers "
+       << (c.answer ? "yes" : "no");
+}
+
 class AskYesNoTest : public ::testing::TestWithParam<YesNoCase> {};
 
 TEST_P(AskYesNoTest, AnswersOnlyToEnterYAndN) {
@@ -253,7 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
                       YesNoCase{false, {testing::Plain('Y')}, true},
                       YesNoCase{false, {testing::Esc, testing::Up, testing::Extended(0x59), testing::Plain('q'),
                                         testing::Plain('y')},
-                                true}));
+                                true}),
+    test_support::CaseName());
 
 TEST(AskYesNo, ShowsTheQuestionWithTheOfferedLetter) {
   ViewerDocument doc;
@@ -302,6 +327,8 @@ struct CentredCase {
   int column;
 };
 
+void PrintTo(const CentredCase& c, std::ostream* out) { *out << c.length << " characters from column " << c.column; }
+
 class WriteCentredTest : public ::testing::TestWithParam<CentredCase> {};
 
 TEST_P(WriteCentredTest, StartsWhereTheSpanCentresIt) {
@@ -315,7 +342,8 @@ TEST_P(WriteCentredTest, StartsWhereTheSpanCentresIt) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, WriteCentredTest,
                          ::testing::Values(CentredCase{80, 1}, CentredCase{78, 2}, CentredCase{79, 1},
-                                           CentredCase{40, 21}, CentredCase{1, 40}));
+                                           CentredCase{40, 21}, CentredCase{1, 40}),
+                         test_support::CaseName());
 
 TEST(FormatNumber, RightAlignsAndNeverCuts) {
   EXPECT_EQ(frame::FormatNumber(23, 5).Str(), "   23");

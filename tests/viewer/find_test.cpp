@@ -16,6 +16,7 @@
 #include "viewer/keyloop.h"
 #include "frame/screen.h"
 #include "viewer/start.h"
+#include "tests/support/case_names.h"
 
 namespace viewer {
 namespace {
@@ -139,6 +140,10 @@ struct HiddenCase {
   int first_column;
 };
 
+void PrintTo(const HiddenCase& c, std::ostream* out) {
+  *out << c.text << " from line " << c.top_line << " at column " << c.first_column;
+}
+
 class HiddenPrefixTest : public FindTest, public ::testing::WithParamInterface<HiddenCase> {};
 
 TEST_P(HiddenPrefixTest, MatchBehindAHiddenPrefixIsRecolouredWhereItIsShown) {
@@ -154,7 +159,8 @@ TEST_P(HiddenPrefixTest, MatchBehindAHiddenPrefixIsRecolouredWhereItIsShown) {
 
 INSTANTIATE_TEST_SUITE_P(Prefixes, HiddenPrefixTest,
                          ::testing::Values(HiddenCase{"hidden", 240, 1}, HiddenCase{"marker", 250, 1},
-                                           HiddenCase{"word", 240, 8}));
+                                           HiddenCase{"word", 240, 8}),
+                         test_support::CaseName());
 
 // Cells the rule puts left of the screen, for text inside the hidden prefix itself.
 TEST_F(FindTest, MatchInsideTheHiddenPrefixRecoloursNothingOffTheRow) {
@@ -200,6 +206,10 @@ struct RangeQuestionCase {
   std::string offered;  // columns 1..31 of the status row
 };
 
+void PrintTo(const RangeQuestionCase& c, std::ostream* out) {
+  *out << (c.global_before ? "global" : "local") << " before";
+}
+
 class RangeQuestionTest : public ::testing::TestWithParam<RangeQuestionCase> {};
 
 std::string g_question;
@@ -224,7 +234,8 @@ TEST_P(RangeQuestionTest, OffersTheLastAnswerUnderTheCursor) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, RangeQuestionTest,
                          ::testing::Values(RangeQuestionCase{true, " <G>lobal or <L>ocal search? G "},
-                                           RangeQuestionCase{false, " <G>lobal or <L>ocal search? L "}));
+                                           RangeQuestionCase{false, " <G>lobal or <L>ocal search? L "}),
+                         test_support::CaseName());
 
 // The status row each time the scan tests for a key, that is at every 80th line.
 std::vector<std::string> g_progress;
@@ -271,6 +282,8 @@ struct FailureCase {
   std::string message;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.message; }
+
 class SearchFailedTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(SearchFailedTest, CentredInYellowOnBlack) {
@@ -289,7 +302,8 @@ INSTANTIATE_TEST_SUITE_P(Messages, SearchFailedTest,
                          ::testing::Values(FailureCase{false, true, "- Global search unsuccessful -"},
                                            FailureCase{false, false, "- Local search unsuccessful -"},
                                            FailureCase{true, true, "- Repeat (global) search unsuccessful -"},
-                                           FailureCase{true, false, "- Repeat (local) search unsuccessful -"}));
+                                           FailureCase{true, false, "- Repeat (local) search unsuccessful -"}),
+                         test_support::CaseName());
 
 TEST(SearchFailed, GlobalMessageStartsAtColumn26) {
   testing::StartViewer(SearchDocument());

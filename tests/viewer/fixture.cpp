@@ -113,6 +113,32 @@ void ScriptString(const std::string& text) {
   for (char ch : text) platform::ScriptKey(static_cast<std::uint8_t>(ch), 0);
 }
 
+std::string DescribeKeys(const std::vector<Key>& keys) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string words;
+  for (const Key& key : keys) {
+    if (!words.empty()) words += ' ';
+    if (key == Enter) {
+      words += "Enter";
+    } else if (key == Esc) {
+      words += "Esc";
+    } else if (key.first == 0) {
+      const std::pair<Key, const char*> named[] = {{Up, "Up"},     {Down, "Down"}, {Left, "Left"}, {Right, "Right"},
+                                                   {PgUp, "PgUp"}, {PgDn, "PgDn"}, {Home, "Home"}, {End, "End"}};
+      const char* name = nullptr;
+      for (const auto& [k, n] : named) {
+        if (k == key) name = n;
+      }
+      words += name ? std::string(name) : std::string("ext") + Hex[key.second >> 4] + Hex[key.second & 15];
+    } else if (key.first > ' ' && key.first < 0x7F) {
+      words += static_cast<char>(key.first);
+    } else {
+      words += std::string("char") + Hex[key.first >> 4] + Hex[key.first & 15];
+    }
+  }
+  return words;
+}
+
 void StartViewer(const ViewerDocument& document, const std::vector<Key>& keys) {
   LoadDocument(document);
   Script(keys);

@@ -69,5 +69,7 @@ inline constexpr Key Home = Extended(platform::scan::Home);
 inline constexpr Key End = Extended(platform::scan::End);
 void Script(const std::vector<Key>& keys);
 void ScriptString(const std::string& text);
+// Keys in words, for case names and failure messages: "Esc Up ext59 q y".
+std::string DescribeKeys(const std::vector<Key>& keys);
 
 }  // namespace viewer::testing

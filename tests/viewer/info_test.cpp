@@ -9,12 +9,15 @@
 #include "document/display_state.h"
 #include "platform/dos/dos_path.h"
 #include "platform/bios/keyboard.h"
+#include "tests/support/unprivileged.h"
 #include "tests/viewer/fixture.h"
 #include "toolkit/regions.h"
 #include "frame/dialogs.h"
 #include "viewer/info.h"
 #include "frame/screen.h"
 #include "viewer/start.h"
+#include "tests/support/case_names.h"
+#include "tests/support/print_adapter.h"
 
 namespace viewer {
 namespace {
@@ -46,9 +49,9 @@ void CaptureOnKeyWait() {
 class HelpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("viewer_help_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
+    std::string pattern = (fs::temp_directory_path() / "viewer_help_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
   }
   void TearDown() override {
     platform::SetKeyStarvedHandler(nullptr);
@@ -110,6 +113,8 @@ struct ColonCase {
   int yellow_columns;  // from column 2
 };
 
+void PrintTo(const ColonCase& c, std::ostream* out) { *out << '"' << c.line << "\" yellow for " << c.yellow_columns; }
+
 class HelpColonTest : public HelpTest, public ::testing::WithParamInterface<ColonCase> {};
 
 TEST_P(HelpColonTest, KeyPartEndsAtTheFirstColon) {
@@ -123,7 +128,10 @@ TEST_P(HelpColonTest, KeyPartEndsAtTheFirstColon) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, HelpColonTest,
                          ::testing::Values(ColonCase{"ab:cd", 3}, ColonCase{":x", 1}, ColonCase{"a:b:c", 2},
-                                           ColonCase{"no colon", 0}));
+                                           ColonCase{"no colon", 0}),
+                         [](const ::testing::TestParamInfo<ColonCase>& info) {
+                           return test_support::CaseNameFrom(test_support::SpelledOut(info.param.line));
+                         });
 
 TEST_F(HelpTest, LongLinesStayInsideTheFrame) {
   WriteHelp(std::string(300, 'w') + "\r\nnext\r\n");
@@ -169,7 +177,8 @@ struct HelpTextCase {
   std::vector<std::string> rows;  // from row 3, then a blank row
 };
 
-// Short names: the help file's DOS path holds the test's name, and DOS paths are short.
+void PrintTo(const HelpTextCase& c, std::ostream* out) { *out << c.name; }
+
 class HelpTextTest : public HelpTest, public ::testing::WithParamInterface<HelpTextCase> {};
 
 TEST_P(HelpTextTest, LineEnds) {
@@ -198,23 +207,33 @@ struct MissingCase {
   int how;  // 0 not found at start, 1 removed since, 2 unreadable, 3 a directory
 };
 
+void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
+
 class HelpMissingTest : public HelpTest, public ::testing::WithParamInterface<MissingCase> {};
 
 TEST_P(HelpMissingTest, ReportsCannotFindOnTheStatusRow) {
   Start();
   const int how = GetParam().how;
   if (how == 0) frame::Screen().HelpFound = false;
+  if (how == 3) fs::create_directory(dir_ / "HELP.DOC");
+  const auto reports_it = [this] {
+    const std::string second_row = RowText(2);
+    Show();
+    EXPECT_EQ(g_screen[24].substr(0, 41), "  Cannot find HELP.DOC.  Press any key.  ");
+    EXPECT_EQ(RowText(2), second_row) << "the text window is left as it was";
+    EXPECT_EQ(RowText(25).substr(0, 3), " L:");
+  };
   if (how == 2) {
     WriteHelp("secret\r\n");
     fs::permissions(dir_ / "HELP.DOC", fs::perms::none);
-    if (std::ifstream(dir_ / "HELP.DOC").good()) GTEST_SKIP() << "running with rights to read anything";
+    fs::permissions(dir_, fs::perms::others_exec, fs::perm_options::add);  // reachable, not readable
+    EXPECT_UNPRIVILEGED({
+      EXPECT_FALSE(std::ifstream(dir_ / "HELP.DOC").good()) << "the file is readable";
+      reports_it();
+    });
+  } else {
+    reports_it();
   }
-  if (how == 3) fs::create_directory(dir_ / "HELP.DOC");
-  const std::string second_row = RowText(2);
-  Show();
-  EXPECT_EQ(g_screen[24].substr(0, 41), "  Cannot find HELP.DOC.  Press any key.  ");
-  EXPECT_EQ(RowText(2), second_row) << "the text window is left as it was";
-  EXPECT_EQ(RowText(25).substr(0, 3), " L:");
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, HelpMissingTest,
@@ -293,6 +312,12 @@ struct InfoCase {
   std::uint8_t attr = 0x1F;
 };
 
+void PrintTo(const InfoCase& c, std::ostream* out) {
+  *out << c.lines.size() << " lines";
+  if (!c.lines.empty()) *out << " of " << c.lines[0].size() << " characters first";
+  *out << " on " << platform::AdapterName(c.adapter);
+}
+
 class InfoWindowTest : public ::testing::TestWithParam<InfoCase> {};
 
 TEST_P(InfoWindowTest, FramedWindowRestoresTheScreen) {
@@ -318,7 +343,8 @@ TEST_P(InfoWindowTest, FramedWindowRestoresTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Lines, InfoWindowTest,
                          ::testing::Values(InfoCase{{}, 0}, InfoCase{{std::string(58, 'i')}, 11},
                                            InfoCase{{"0123456789", "second"}, 35},
-                                           InfoCase{{"0123456789"}, 35, platform::Adapter::Mono, 0x07}));
+                                           InfoCase{{"0123456789"}, 35, platform::Adapter::Mono, 0x07}),
+                         test_support::CaseName());
 
 }  // namespace
 }  // namespace viewer

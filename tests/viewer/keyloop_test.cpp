@@ -52,6 +52,8 @@ struct MoveCase {
   int rows = 25;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
+
 class ViewMoveTest : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(ViewMoveTest, MovesTheView) {
@@ -155,6 +157,8 @@ struct MenuKeyCase {
   bool opens_menu;
 };
 
+void PrintTo(const MenuKeyCase& c, std::ostream* out) { *out << c.name; }
+
 class MenuKeyTest : public ::testing::TestWithParam<MenuKeyCase> {};
 
 TEST_P(MenuKeyTest, OpensTheSectionMenuOnlyWithTwoTitles) {
@@ -195,6 +199,8 @@ struct SectionCase {
   std::vector<Key> keys;
   std::uint16_t top_line;
 };
+
+void PrintTo(const SectionCase& c, std::ostream* out) { *out << c.name; }
 
 class SectionMoveTest : public ::testing::TestWithParam<SectionCase> {};
 

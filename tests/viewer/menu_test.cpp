@@ -15,6 +15,7 @@
 #include "viewer/menu.h"
 #include "frame/screen.h"
 #include "viewer/start.h"
+#include "tests/support/case_names.h"
 
 namespace viewer {
 namespace {
@@ -62,6 +63,10 @@ struct LayoutCase {
   int first_column, first_row, last_item_column, last_item_row;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+  *out << c.titles << " titles of width " << c.width << " from column " << c.first_column << " row " << c.first_row;
+}
+
 class MenuLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(MenuLayoutTest, ItemsStandInTheirColumnsAndRows) {
@@ -90,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Columns, MenuLayoutTest,
                                            LayoutCase{6, 10, 36, 11, 36, 16}, LayoutCase{2, 10, 36, 13, 36, 14},
                                            LayoutCase{16, 10, 36, 8, 36, 23}, LayoutCase{21, 33, 5, 10, 45, 19},
                                            LayoutCase{30, 10, 16, 8, 56, 22}, LayoutCase{31, 10, 16, 8, 56, 22},
-                                           LayoutCase{34, 30, 6, 9, 54, 19}, LayoutCase{56, 40, 6, 6, 54, 23}));
+                                           LayoutCase{34, 30, 6, 9, 54, 19}, LayoutCase{56, 40, 6, 6, 54, 23}),
+                         test_support::CaseName());
 
 TEST(MenuLayout, ThreeColumnsCutTheTitlesForTheRestOfTheRun) {
   testing::LoadDocument(MenuDocument(34, 30));
@@ -106,6 +112,8 @@ struct SelectCase {
   std::vector<Key> keys;
   std::uint8_t selection;
 };
+
+void PrintTo(const SelectCase& c, std::ostream* out) { *out << c.name << ": " << testing::DescribeKeys(c.keys); }
 
 class MenuSelectTest : public ::testing::TestWithParam<SelectCase> {};
 
@@ -204,6 +212,8 @@ struct SchemeCase {
   std::uint8_t plain, high;
 };
 
+void PrintTo(const SchemeCase& c, std::ostream* out) { *out << "style " << int{c.style} << (c.mono ? " mono" : " colour"); }
+
 class MenuSchemeTest : public ::testing::TestWithParam<SchemeCase> {};
 
 TEST_P(MenuSchemeTest, ItemsFrameAndBannerTakeTheSchemeColours) {
@@ -244,12 +254,17 @@ INSTANTIATE_TEST_SUITE_P(
                       SchemeCase{9, false, 0x9F, 0x0F}, SchemeCase{10, false, 0x9F, 0xF0},
                       SchemeCase{0, false, 0x9F, 0xF0}, SchemeCase{43, false, 0x07, 0x40},
                       SchemeCase{60, false, 0x5E, 0x4B}, SchemeCase{3, true, 0x0F, 0x70},
-                      SchemeCase{60, true, 0x0F, 0x70}));
+                      SchemeCase{60, true, 0x0F, 0x70}),
+    test_support::CaseName());
 
 struct QuitBoxCase {
   int banner_lines;
   int top_row;  // of the box; the question stands three rows lower
 };
+
+void PrintTo(const QuitBoxCase& c, std::ostream* out) {
+  *out << c.banner_lines << " banner lines put the box on row " << c.top_row;
+}
 
 class QuitBoxTest : public ::testing::TestWithParam<QuitBoxCase> {};
 
@@ -274,7 +289,8 @@ TEST_P(QuitBoxTest, BoxStandsHigherWithAShortBanner) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Banners, QuitBoxTest,
-                         ::testing::Values(QuitBoxCase{3, 11}, QuitBoxCase{2, 10}, QuitBoxCase{0, 10}));
+                         ::testing::Values(QuitBoxCase{3, 11}, QuitBoxCase{2, 10}, QuitBoxCase{0, 10}),
+                         test_support::CaseName());
 
 // Answers that lead back into the menu: N and Esc, also as extended keys whose
 // codes are those once upper-cased; the scan code of the Esc key is no answer.
@@ -282,6 +298,8 @@ struct QuitAnswerCase {
   const char* name;
   std::vector<Key> answer;
 };
+
+void PrintTo(const QuitAnswerCase& c, std::ostream* out) { *out << c.name << ": " << testing::DescribeKeys(c.answer); }
 
 class QuitAnswerTest : public ::testing::TestWithParam<QuitAnswerCase> {};
 
@@ -335,6 +353,10 @@ struct StyleCase {
   char bar;  // first character of the left bar
 };
 
+void PrintTo(const StyleCase& c, std::ostream* out) {
+  *out << "style " << int{c.style} << (c.mono ? " mono" : " colour") << " becomes " << int{c.style_after};
+}
+
 class MenuStyleTest : public ::testing::TestWithParam<StyleCase> {};
 
 TEST_P(MenuStyleTest, StylePicksBarsAndIsResetOnColourDisplays) {
@@ -354,7 +376,8 @@ INSTANTIATE_TEST_SUITE_P(Styles, MenuStyleTest,
                          ::testing::Values(StyleCase{60, false, 1, '\xB0'}, StyleCase{60, true, 60, '\xDB'},
                                            StyleCase{0, false, 0, '\xB0'}, StyleCase{20, false, 20, '\xB0'},
                                            StyleCase{25, false, 25, '\xB1'}, StyleCase{35, false, 35, '\xB2'},
-                                           StyleCase{50, false, 50, '\xDB'}));
+                                           StyleCase{50, false, 50, '\xDB'}),
+                         test_support::CaseName());
 
 }  // namespace
 }  // namespace viewer

@@ -23,6 +23,7 @@
 #include "viewer/menu.h"
 #include "frame/screen.h"
 #include "viewer/start.h"
+#include "tests/support/case_names.h"
 
 namespace viewer {
 namespace {
@@ -43,6 +44,13 @@ struct OptionCase {
   std::uint8_t default_attr;
 };
 
+void PrintTo(const OptionCase& c, std::ostream* out) {
+  *out << "parameters";
+  for (const std::string& parameter : c.parameters) *out << " " << test_support::SpelledOut(parameter);
+  if (c.parameters.empty()) *out << " none";
+  *out << " give attribute " << std::hex << static_cast<int>(c.default_attr) << std::dec;
+}
+
 class ColourOptionTest : public ::testing::TestWithParam<OptionCase> {};
 
 TEST_P(ColourOptionTest, SelectsTheStartSet) {
@@ -57,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Options, ColourOptionTest,
                                            OptionCase{{"0"}, 0x07},
                                            OptionCase{{"18"}, 0xF0}, OptionCase{{"0000012"}, 0x17},
                                            OptionCase{{"5", "6"}, 0x8F}, OptionCase{{}, 0x8F},
-                                           OptionCase{{"5", "x", "y"}, 0x8F}));
+                                           OptionCase{{"5", "x", "y"}, 0x8F}),
+                         test_support::CaseName());
 
 // The message the console wrote once the screen was handed back, on stderr at the end.
 void ReportConsoleOutput() { std::fputs(platform::ConsoleLineOutput().c_str(), stderr); }
@@ -77,7 +86,10 @@ TEST_P(BadColourOptionDeathTest, HandsTheScreenBackAndEndsWithCodeZero) {
 
 INSTANTIATE_TEST_SUITE_P(Options, BadColourOptionDeathTest,
                          ::testing::Values("19", "-1", "256", "abc", "", "\xC3\xA4", "99999999999999999999", "1.5",
-                                           "-00001", std::string(300, '7'), "$A", "$12", "$0", "+$5"));
+                                           "-00001", std::string(300, '7'), "$A", "$12", "$0", "+$5"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return test_support::CaseNameFrom(test_support::SpelledOut(info.param));
+                         });
 
 TEST(ColourOption, MessageComesAfterTheScreenIsHandedBack) {
   EXPECT_EXIT(
@@ -195,6 +207,8 @@ struct ScreenCase {
   std::uint8_t restored_attr;  // the console's attribute once the screen is handed back
 };
 
+void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
+
 class TextScreenTest : public ::testing::TestWithParam<ScreenCase> {};
 
 // Only a mode above 7 is replaced by mode 3; the rows and the console's
@@ -239,6 +253,8 @@ struct AdapterCase {
   bool cga_blink_fix;
   bool blink_while_viewing;
 };
+
+void PrintTo(const AdapterCase& c, std::ostream* out) { *out << c.name; }
 
 class AdapterClassTest : public ::testing::TestWithParam<AdapterCase> {};
 
