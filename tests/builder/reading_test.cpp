@@ -7,6 +7,8 @@
 // that shows its fault, then on the real documents.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -121,6 +123,8 @@ struct BoxCase {
   std::vector<std::string> faults;
 };
 
+void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.name; }
+
 class BoxTest : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(BoxTest, FindsEveryRowOutOfLine) {
@@ -199,6 +203,8 @@ struct TableCase {
   std::vector<std::string> faults;
 };
 
+void PrintTo(const TableCase& c, std::ostream* out) { *out << c.name; }
+
 class TableTest : public ::testing::TestWithParam<TableCase> {};
 
 TEST_P(TableTest, FindsRowsOutOfLine) {
@@ -251,6 +257,8 @@ struct FirstPageCase {
   std::string text;
   std::vector<int> breaks;
 };
+
+void PrintTo(const FirstPageCase& c, std::ostream* out) { *out << c.name; }
 
 class FirstPageTest : public ::testing::TestWithParam<FirstPageCase> {};
 
@@ -415,6 +423,8 @@ struct DatingCase {
   std::vector<std::pair<std::string, std::string>> entries;  // title, issue
   std::vector<std::string> early_follow_ups, late_arrivals;
 };
+
+void PrintTo(const DatingCase& c, std::ostream* out) { *out << c.name; }
 
 class DatingTest : public ::testing::TestWithParam<DatingCase> {};
 

@@ -2,6 +2,8 @@
 // file's name and drive, and stale swap files.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
@@ -129,6 +131,8 @@ struct DeepProgram {
   std::size_t length;  // of the program's full DOS path
   bool swapped;
 };
+
+void PrintTo(const DeepProgram& c, std::ostream* out) { *out << c.name; }
 
 class DeepProgramPath : public LaunchTest, public ::testing::WithParamInterface<DeepProgram> {};
 

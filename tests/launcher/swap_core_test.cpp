@@ -4,6 +4,8 @@
 // the process with its exit code.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -251,6 +253,8 @@ struct Refusal {
   bool taken;
   std::uint16_t error;
 };
+
+void PrintTo(const Refusal& c, std::ostream* out) { *out << c.name; }
 
 class SwapFileRefused : public SwapCoreTest, public ::testing::WithParamInterface<Refusal> {};
 
