@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -287,15 +286,36 @@ struct Entry {
   int year = 0, month = 0;  // of the issue
 };
 
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+
+// Title in 36 columns, author in 19, then "m/yy", blanks and the page.
+bool ReadEntry(const std::string& line, Entry& entry) {
+  constexpr std::size_t IssueColumn = 36 + 19;
+  if (line.size() <= IssueColumn) return false;
+  const std::string_view rest = std::string_view(line).substr(IssueColumn);
+  const std::size_t slash = rest.find('/');
+  if (slash == std::string_view::npos || slash < 1 || slash > 2 || !AllDigits(rest.substr(0, slash))) return false;
+  const std::string_view year = rest.substr(slash + 1, 2);
+  const std::size_t page_at = rest.find_first_not_of(' ', slash + 3);
+  if (year.size() != 2 || !AllDigits(year) || page_at == slash + 3 || page_at == std::string_view::npos ||
+      !AllDigits(rest.substr(page_at))) {
+    return false;
+  }
+  entry.title = line.substr(0, 36);
+  entry.title.erase(entry.title.find_last_not_of(' ') + 1);
+  entry.year = std::stoi(std::string(year));
+  entry.month = std::stoi(std::string(rest.substr(0, slash)));
+  return true;
+}
+
 std::vector<Entry> IndexEntries(const std::vector<std::string>& lines) {
-  static const std::regex EntryPattern(R"((.{36})(.{19})(\d{1,2})/(\d{2}) +\d+)");
   std::vector<Entry> entries;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::smatch m;
-    if (!std::regex_match(lines[i], m, EntryPattern)) continue;
-    std::string title = m[1];
-    title.erase(title.find_last_not_of(' ') + 1);
-    entries.push_back({static_cast<int>(i + 1), title, std::stoi(m[4]), std::stoi(m[3])});
+    Entry entry;
+    entry.line = static_cast<int>(i + 1);
+    if (ReadEntry(lines[i], entry)) entries.push_back(entry);
   }
   return entries;
 }
@@ -352,11 +372,12 @@ bool Names(const Entry& e, const std::string& subject) {
 
 // The subject a title goes back to: "X revisited", "More on X" ...; "" for none.
 std::string FollowUpSubject(const std::string& title) {
-  static const std::regex FollowUp(R"((?:More on (.+))|(?:(.+?)(?: revisited|: a second look|: a second opinion)))",
-                                    std::regex::icase);
-  std::smatch m;
-  if (!std::regex_match(title, m, FollowUp)) return "";
-  return m[1].matched ? m[1].str() : m[2].str();
+  const std::string lower = Lower(title);
+  if (lower.starts_with("more on ") && lower.size() > 8) return title.substr(8);
+  for (std::string_view ending : {" revisited", ": a second look", ": a second opinion"}) {
+    if (lower.size() > ending.size() && lower.ends_with(ending)) return title.substr(0, title.size() - ending.size());
+  }
+  return "";
 }
 
 // Follow-ups with no other article on their subject in an earlier issue.
@@ -375,9 +396,15 @@ std::vector<std::string> EarlyFollowUps(const std::vector<Entry>& entries) {
 
 // The subject of a title that announces it ("The 386 arrives"); "" for none.
 std::string ArrivalSubject(const std::string& title) {
-  static const std::regex Arrival(R"((?:News: )?(?:The )?(.+?) (?:arrives|arrive|is here))");
-  std::smatch m;
-  return std::regex_match(title, m, Arrival) ? m[1].str() : "";
+  std::string_view subject = title;
+  if (subject.starts_with("News: ")) subject.remove_prefix(6);
+  if (subject.starts_with("The ")) subject.remove_prefix(4);
+  for (std::string_view ending : {" arrives", " arrive", " is here"}) {
+    if (subject.size() > ending.size() && subject.ends_with(ending)) {
+      return std::string(subject.substr(0, subject.size() - ending.size()));
+    }
+  }
+  return "";
 }
 
 // Arrivals after another article on their subject ("386" takes in "80386").
@@ -500,7 +527,6 @@ struct Show {
 std::vector<std::vector<Show>> ShowsBySection(const docbuilder::DocumentSource& source) {
   static const char* const Months[] = {"January", "February", "March",     "April",   "May",      "June",
                                         "July",    "August",   "September", "October", "November", "December"};
-  static const std::regex Heading(R"((.+), ([A-Z][a-z]+) 19(\d\d))");
   std::vector<std::vector<Show>> sections;
   const auto lines = ScreenLines(source);
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -508,11 +534,20 @@ std::vector<std::vector<Show>> ShowsBySection(const docbuilder::DocumentSource& 
     if (std::find(source.section_starts.begin(), source.section_starts.end(), line) != source.section_starts.end()) {
       sections.emplace_back();
     }
-    std::smatch m;
-    if (sections.empty() || !std::regex_match(lines[i], m, Heading)) continue;
-    const auto month = std::find(std::begin(Months), std::end(Months), m[2].str());
+    // "Name, Month 19yy"
+    const std::string& text = lines[i];
+    const std::size_t comma = text.rfind(", ");
+    if (sections.empty() || comma == std::string::npos || comma == 0) continue;
+    const std::string_view date = std::string_view(text).substr(comma + 2);
+    const std::size_t blank = date.find(' ');
+    if (blank == std::string_view::npos || date.substr(blank + 1).size() != 4 || !date.substr(blank + 1).starts_with("19") ||
+        !AllDigits(date.substr(blank + 1))) {
+      continue;
+    }
+    const auto month = std::find(std::begin(Months), std::end(Months), date.substr(0, blank));
     if (month == std::end(Months)) continue;
-    sections.back().push_back({line, m[1], static_cast<int>(month - std::begin(Months)) + 1, std::stoi(m[3])});
+    sections.back().push_back({line, text.substr(0, comma), static_cast<int>(month - std::begin(Months)) + 1,
+                               std::stoi(std::string(date.substr(blank + 3)))});
   }
   return sections;
 }
