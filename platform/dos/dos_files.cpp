@@ -89,6 +89,9 @@ int ErrorOfErrno(int error) {
 
 bool HostStat(const std::string& path, struct stat& info) { return stat(path.c_str(), &info) == 0; }
 
+// Characters DOS does not allow in a name it creates.
+bool HasForbiddenCharacters(std::string_view name) { return name.find_first_of("*?|<>\"") != std::string_view::npos; }
+
 std::uint8_t HostAttributes(const std::string& path, const struct stat& info, std::string_view name) {
   std::uint8_t attributes = 0;
   if (S_ISDIR(info.st_mode)) {
@@ -201,6 +204,7 @@ void PackDosTime(long long host_time, std::uint16_t& time, std::uint16_t& date) 
 }
 
 int DosCreate(std::string_view name, std::uint8_t attributes, std::uint16_t& handle) {
+  if (HasForbiddenCharacters(name)) return dos_error::PathNotFound;
   ResolvedName resolved = ResolveDosName(name);
   if (resolved.error != 0) return resolved.error == dos_error::FileNotFound ? dos_error::PathNotFound : resolved.error;
   if (resolved.device != DosDevice::None) return OpenDevice(resolved.device, OpenReadWrite, handle);
@@ -222,6 +226,7 @@ int DosCreate(std::string_view name, std::uint8_t attributes, std::uint16_t& han
 int DosOpen(std::string_view name, std::uint8_t mode, std::uint16_t& handle) {
   mode &= 0x07;
   if (mode > OpenReadWrite) return dos_error::InvalidAccessCode;
+  if (mode != OpenRead && HasForbiddenCharacters(name)) return dos_error::PathNotFound;
   ResolvedName resolved = ResolveDosName(name);
   if (resolved.error != 0) return resolved.error;
   if (resolved.device != DosDevice::None) return OpenDevice(resolved.device, mode, handle);

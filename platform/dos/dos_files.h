@@ -44,6 +44,7 @@ int DosRead(std::uint16_t handle, void* buffer, std::uint16_t count, std::uint16
 // the current position.
 int DosWrite(std::uint16_t handle, const void* buffer, std::uint16_t count, std::uint16_t& done);
 int DosDelete(std::string_view name);                                                   // 41h
+// 3Ch and 3Dh for writing refuse names with * ? | < > or " (3): DOS creates no such file.
 int DosSeek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset, std::uint32_t& position);  // 42h
 int DosGetAttributes(std::string_view name, std::uint8_t& attributes);                  // 4300h
 int DosSetAttributes(std::string_view name, std::uint8_t attributes);                   // 4301h

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -197,6 +198,38 @@ TEST_F(DosFilesTest, DevicesOpenByName) {
   Settings().ems_enabled = false;
   EXPECT_EQ(DosOpen("EMMXXXX0", OpenReadWrite, handle), 2) << "no EMS driver, no device";
   Settings().ems_enabled = true;
+}
+
+TEST_F(DosFilesTest, NamesDosWouldNotCreate) {
+  struct NameCase {
+    std::string name;
+    int error;
+    std::string created;  // host name in work/, when made
+  };
+  const NameCase cases[] = {
+      {"trail.txt   ", 0, "trail.txt"},
+      {"  lead.txt", 0, "lead.txt"},
+      {"star*.txt", 3, ""},
+      {"q?.txt", 3, ""},
+      {"pipe|x.txt", 3, ""},
+      {"lt<gt>.txt", 3, ""},
+      {"quote\"d.txt", 3, ""},
+  };
+  for (const auto& c : cases) {
+    std::uint16_t handle = 0;
+    EXPECT_EQ(DosCreate(c.name, 0, handle), c.error) << c.name;
+    if (c.error == 0) {
+      DosClose(handle);
+      EXPECT_TRUE(HostExists("work/" + c.created)) << c.name;
+      EXPECT_EQ(DosOpen(c.name, OpenReadWrite, handle), 0) << "the same blanks are dropped again: " << c.name;
+      DosClose(handle);
+    } else {
+      EXPECT_EQ(DosOpen(c.name, OpenWrite, handle), c.error) << c.name;
+    }
+  }
+  std::set<std::string> made;
+  for (const auto& entry : std::filesystem::directory_iterator(Host("work"))) made.insert(entry.path().filename());
+  EXPECT_EQ(made, (std::set<std::string>{"lead.txt", "trail.txt"}));
 }
 
 TEST_F(DosFilesTest, FindFirstHonoursTheAttributeMask) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -453,6 +454,39 @@ TEST_F(SendToFileTest, BlockSendLeavesPrintingANormalRange) {
   Keys({Ch('w')});
   output::AskOutputRange();
   EXPECT_FALSE(Output().OutputIsBlock);
+}
+
+TEST_F(SendToFileTest, NamesDosWouldNotCreate) {
+  Load(Lines({"x"}));
+  struct NameCase {
+    std::string typed;
+    std::string created;  // "" when "Cannot create " is the answer
+  };
+  const std::vector<NameCase> cases = {
+      {Path("trail.txt") + "   ", Path("trail.txt")},
+      {" " + Path("lead.txt"), Path("lead.txt")},
+      {Path("star*.txt"), ""},
+      {Path("q?.txt"), ""},
+      {Path("pipe|x.txt"), ""},
+      {Path("lt<gt>.txt"), ""},
+      {Path("quote\"d.txt"), ""},
+  };
+  for (const auto& c : cases) {
+    ClearMessages();
+    Send(Ch('w'), c.typed);
+    if (c.created.empty()) {
+      ASSERT_EQ(Messages().size(), 1u) << c.typed;
+      const std::string message = "  Cannot create " + c.typed + ".  Press any key.  ";
+      EXPECT_EQ(Messages()[0].substr(0, message.size()), message) << c.typed;
+    } else {
+      EXPECT_TRUE(Messages().empty()) << c.typed;
+      EXPECT_EQ(ReadFile(c.created), "\r\n\r\nx\r\n") << c.typed;
+    }
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"lead.txt", "trail.txt"}));
 }
 
 }  // namespace
