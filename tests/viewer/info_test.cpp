@@ -275,6 +275,26 @@ TEST_F(HelpSearchTest, DirectoryNamedHelpDocIsPassedOver) {
   EXPECT_TRUE(frame::Screen().HelpPath.Empty());
 }
 
+TEST_F(HelpSearchTest, HelpFoundDeepDownOpensOnF1) {
+  // A directory whose full DOS path is far over 80 characters.
+  fs::path deep = dir_;
+  for (int i = 0; i < 4; ++i) deep /= "a-directory-name-of-thirty-chars";
+  fs::create_directories(deep);
+  ASSERT_GT(deep.string().size(), 120u);
+  std::ofstream(deep / "HELP.DOC") << "Deep: down here\r\n";
+  fs::current_path(deep);
+  testing::ViewerDocument doc;
+  doc.lines = testing::NumberedLines(10);
+  testing::LoadDocument(doc);
+  platform::ResetDriveView();
+  InitViewer();
+  ASSERT_TRUE(frame::Screen().HelpFound);
+  CaptureOnKeyWait();
+  ShowHelp();
+  ASSERT_EQ(g_screen.size(), 25u);
+  EXPECT_EQ(g_screen[2].substr(1, 15), "Deep: down here");
+}
+
 TEST_F(HelpSearchTest, UnsetOrHugePathFindsNothingWithoutHarm) {
   fs::create_directories(dir_ / "cwd");
   fs::current_path(dir_ / "cwd");
