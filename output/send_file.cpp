@@ -221,9 +221,9 @@ void ReportWriteError(platform::TextFile& file) {
 
 // Esc while sending: a file this send created or emptied goes; an appended
 // file is cut back to what it held before, so no half send stays in it.
-void DiscardSend(platform::TextFile& file, bool appending, long length_before) {
-  if (appending && length_before >= 0) {
-    file.Truncate(length_before);
+void DiscardSend(platform::TextFile& file, bool appending) {
+  if (appending) {
+    file.CutBackAppend();
     NoteIOError();
     file.Close();
     NoteIOError();
@@ -268,7 +268,6 @@ void SendToFile() {
     frame::DrawFrameRows();
     return;
   }
-  const long length_before = appending ? file.Size() : 0;
 
   const std::uint8_t row = StatusRow();
   toolkit::WriteAttrStr(1, row, frame::MessageAttr(),
@@ -304,7 +303,7 @@ void SendToFile() {
     state.WriteError = state.WriteError || line_failed;
 
     if (IsKeyWaitingBetweenLines() && toolkit::WaitKey() == KeyEsc && !toolkit::ExtendedKey()) {
-      DiscardSend(file, appending, length_before);
+      DiscardSend(file, appending);
       frame::DrawFrameRows();
       document::RedrawText();
       return;

@@ -42,7 +42,9 @@ class TextFile {
   void Assign(std::string_view name);
   void Rewrite();  // create, or empty an existing file; open for output
   void Reset();    // open an existing file for input
-  void Append();   // open an existing file for output at its end (before a Ctrl-Z in its last 128 bytes)
+  // Opens an existing file for output at its end; a Ctrl-Z that is its very
+  // last byte is the old end marker, which the new text replaces.
+  void Append();
   void Close();    // writes what is buffered; 101 when that fails
 
   // Reads up to the line end (CR, or CR LF) into line, at most 255
@@ -74,8 +76,12 @@ class TextFile {
   // position plus what is buffered (right after Append, the length that
   // appending starts from); for input, the file's length. -1 when not open.
   long Size();
-  // Cuts an output file back to length bytes (what is buffered is written first).
+  // Cuts an output file back to length bytes (what is buffered is written
+  // first when it lies before the cut). Nothing happens to a device.
   void Truncate(long length);
+  // Cuts a file opened with Append back to what it held before: its earlier
+  // content and end marker. Nothing happens to a device.
+  void CutBackAppend();
 
   Mode OpenMode() const { return mode_; }
   bool IsOpen() const { return mode_ != Mode::Closed; }
@@ -102,6 +108,8 @@ class TextFile {
   std::size_t buffer_pos_ = 0;   // next byte to read, or bytes buffered for output
   std::size_t buffer_end_ = 0;   // bytes in the buffer (input)
   bool at_end_ = false;          // input: nothing more to read from DOS
+  long append_start_ = -1;       // where Append began writing
+  bool append_marker_ = false;   // Append replaced an end marker
 };
 
 // Cuts a closed file back to length bytes; sets the pending result.

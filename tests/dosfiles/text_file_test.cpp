@@ -247,6 +247,39 @@ TEST_F(TextFileTest, AppendOverwritesAnEndMarker) {
   EXPECT_EQ(ReadHost("work/dos.txt"), "old\r\nnew\r\n");
 }
 
+TEST_F(TextFileTest, AppendTakesOnlyAFinalCtrlZAsTheEndMarker) {
+  struct MarkerCase {
+    const char* label;
+    std::string before;
+    std::string appended;
+  };
+  const MarkerCase cases[] = {
+      {"no marker", "old\r\n", "old\r\nnew\r\n"},
+      {"a final Ctrl-Z", "old\r\n\x1A", "old\r\nnew\r\n"},
+      {"a Ctrl-Z before the end is content", "a\x1A" "b\r\n", "a\x1A" "b\r\nnew\r\n"},
+      {"a Ctrl-Z just before the end too", "old\x1A\n", "old\x1A\nnew\r\n"},
+  };
+  for (const auto& c : cases) {
+    MakeFile("work/log.txt", c.before);
+    TextFile file;
+    file.Assign("log.txt");
+    file.Append();
+    file.WriteLn("new");
+    file.Close();
+    EXPECT_EQ(platform::IOResult(), 0) << c.label;
+    EXPECT_EQ(ReadHost("work/log.txt"), c.appended) << c.label;
+
+    // Given up: the file holds what it held before, byte for byte.
+    MakeFile("work/log.txt", c.before);
+    file.Append();
+    file.WriteLn(std::string(2000, 'n'));
+    file.CutBackAppend();
+    file.Close();
+    EXPECT_EQ(platform::IOResult(), 0) << c.label;
+    EXPECT_EQ(ReadHost("work/log.txt"), c.before) << c.label;
+  }
+}
+
 TEST_F(TextFileTest, ClosedFilesCanBeMeasuredCutAndErased) {
   MakeFile("work/cut.txt", "0123456789");
   EXPECT_EQ(platform::FileLength("cut.txt"), 10);

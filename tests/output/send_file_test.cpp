@@ -456,6 +456,30 @@ TEST_F(SendToFileTest, BlockSendLeavesPrintingANormalRange) {
   EXPECT_FALSE(Output().OutputIsBlock);
 }
 
+TEST_F(SendToFileTest, AppendKeepsEveryOldByteAndEscPutsThemBack) {
+  Load(Lines({"new"}));
+  const std::string inner = "first line\r\n\x1A tail after the Ctrl-Z\r\n";
+  struct AppendCase {
+    const char* name;
+    std::string before;
+    bool esc;
+    std::string after;
+  };
+  const std::vector<AppendCase> cases = {
+      {"a Ctrl-Z inside is content", inner, false, inner + "\r\n\r\nnew\r\n"},
+      {"a Ctrl-Z as the last byte is the end marker", "old\r\n\x1A", false, "old\r\n\r\n\r\nnew\r\n"},
+      {"Esc after a Ctrl-Z inside", inner, true, inner},
+      {"Esc puts a final end marker back", "old\r\n\x1A", true, "old\r\n\x1A"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Path("ctrlz.txt");
+    WriteFile(path, c.before);
+    Send(Ch('w'), path, c.esc ? std::vector<Key>{Ch('a'), Esc} : std::vector<Key>{Ch('a')});
+    EXPECT_EQ(ReadFile(path), c.after) << c.name;
+    EXPECT_TRUE(AllKeysUsed()) << c.name;
+  }
+}
+
 TEST_F(SendToFileTest, NamesDosWouldNotCreate) {
   Load(Lines({"x"}));
   struct NameCase {
