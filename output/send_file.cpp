@@ -215,26 +215,40 @@ bool FileExists(platform::TextFile& file) {
 void ReportWriteError(platform::TextFile& file) {
   frame::ShowBottomMessage("File write error");
   file.Close();
-  NoteIOError();
+  platform::IOResult();  // the close's result is not shown: the send has failed already
+  State().WriteError = true;
   frame::DrawFrameRows();
 }
 
-// Esc while sending: a file this send created or emptied goes; an appended
-// file is cut back to what it held before, so no half send stays in it.
-void DiscardSend(platform::TextFile& file, bool appending) {
+// Esc while sending: no half send stays behind. A regular file this send
+// created or emptied goes, or, where it may not be deleted, is left empty; an
+// appended file is cut back to what it held before. A device keeps what it
+// was given. False when the file keeps part of the send.
+bool DiscardSend(platform::TextFile& file, bool appending) {
+  if (file.IsDevice()) {
+    file.Close();
+    platform::IOResult();
+    return true;
+  }
   if (appending) {
     file.CutBackAppend();
-    NoteIOError();
+    const bool cut_back = platform::IOResult() == 0;
     file.Close();
-    NoteIOError();
-  } else {
-    file.Close();
-    NoteIOError();
-    if (!appending) {
-      file.Erase();
-      NoteIOError();
-    }
+    platform::IOResult();
+    return cut_back;
   }
+  file.Truncate(0);
+  const bool emptied = platform::IOResult() == 0;
+  file.Erase();
+  const bool erased = platform::IOResult() == 0;
+  return erased || emptied;
+}
+
+// Esc while sending: the file as DiscardSend leaves it, the window redrawn.
+void CancelSend(platform::TextFile& file, bool appending) {
+  if (!DiscardSend(file, appending)) frame::ShowBottomMessage("File write error");
+  frame::DrawFrameRows();
+  document::RedrawText();
 }
 
 }  // namespace
@@ -303,9 +317,7 @@ void SendToFile() {
     state.WriteError = state.WriteError || line_failed;
 
     if (IsKeyWaitingBetweenLines() && toolkit::WaitKey() == KeyEsc && !toolkit::ExtendedKey()) {
-      DiscardSend(file, appending);
-      frame::DrawFrameRows();
-      document::RedrawText();
+      CancelSend(file, appending);
       return;
     }
     if (state.WriteError) {

@@ -94,6 +94,8 @@ void FindHelpFile() {
   frame::ScreenState& screen = frame::Screen();
   platform::String list(".;");
   list += platform::GetEnv("PATH");
+  // A FIFO or a device named HELP.DOC has no attributes, so the search
+  // passes over it as over a name that is not there.
   const platform::String found = platform::FSearch("HELP.DOC", list.View());
   screen.HelpFound = !found.Empty();
   screen.HelpPath = screen.HelpFound ? platform::FExpand(found.View()) : platform::String();

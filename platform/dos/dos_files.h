@@ -57,9 +57,18 @@ int DosRemoveDirectory(std::string_view name);                                  
 
 // Device information (IOCTL 4400h/4401h): character devices report bit 7
 // and bit 5 for raw mode. A device in cooked mode stops a write at Ctrl-Z.
+// A host file that is neither a regular file nor a directory (a FIFO, a
+// device node) opens as a device: it has no attributes (2), is not deleted (5).
 int DosGetDeviceInfo(std::uint16_t handle, std::uint16_t& info);
 int DosSetRawMode(std::uint16_t handle, bool raw);
 bool DosIsDevice(std::uint16_t handle);
+
+// Not a DOS function: what taking back a file a program has written needs.
+// Deletes the regular file the handle is open on, reached as its open
+// reached it (a link is followed; the link itself stays); the handle stays
+// open. 5 for a device or a directory that refuses; 2 when the name no
+// longer leads to that file.
+int DosDeleteOpenFile(std::uint16_t handle);
 
 // Directory search (4Eh/4Fh). Ordinary files always match; hidden, system
 // and directory entries only when the mask has their bit; a mask of 08h

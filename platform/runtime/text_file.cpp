@@ -211,8 +211,10 @@ void TextFile::Erase() {
   if (Blocked()) return;
   if (!assigned_) return Fail(io_error::NotAssigned);
   if (mode_ != Mode::Closed) {
+    const int error = DosDeleteOpenFile(handle_);
     DosClose(handle_);
     Release();
+    return Fail(error);
   }
   Fail(DosDelete(name_));
 }

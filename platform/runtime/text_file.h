@@ -68,7 +68,10 @@ class TextFile {
   }
   void Flush();
 
-  void Erase();  // deletes the assigned file (closed or not)
+  // Deletes the assigned file. An open file is closed without writing what
+  // is buffered, and the file it is open on goes (not one its name may lead
+  // to by now); a device is never deleted (5).
+  void Erase();
   // Raw mode for a device: every byte reaches it, Ctrl-Z included.
   void SetRawMode(bool raw);
 

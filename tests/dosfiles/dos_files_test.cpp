@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -13,6 +16,7 @@
 #include "platform/dos/dos_int21.h"
 #include "platform/machine/machine.h"
 #include "platform/memory.h"
+#include "tests/support/host_conditions.h"
 
 namespace dosfiles_test {
 namespace {
@@ -137,11 +141,15 @@ TEST_F(DosFilesTest, ADuplicateSharesThePosition) {
 
 TEST_F(DosFilesTest, AFullDiskWritesFewerBytesWithoutAnError) {
   std::uint16_t handle = 0;
-  ASSERT_EQ(DosOpen("/dev/full", OpenWrite, handle), 0);
+  ASSERT_EQ(DosCreate("small.dsk", 0, handle), 0);
   std::uint16_t done = 99;
-  EXPECT_EQ(DosWrite(handle, "abc", 3, done), 0);
-  EXPECT_EQ(done, 0);
+  {
+    const test_support::FileSizeLimit disk_of(2);
+    EXPECT_EQ(DosWrite(handle, "abc", 3, done), 0);
+  }
+  EXPECT_EQ(done, 2);
   DosClose(handle);
+  EXPECT_EQ(ReadHost("work/small.dsk"), "ab");
 }
 
 TEST_F(DosFilesTest, AttributesFromTheHostAndKeptForTheRun) {
@@ -230,6 +238,33 @@ TEST_F(DosFilesTest, NamesDosWouldNotCreate) {
   std::set<std::string> made;
   for (const auto& entry : std::filesystem::directory_iterator(Host("work"))) made.insert(entry.path().filename());
   EXPECT_EQ(made, (std::set<std::string>{"lead.txt", "trail.txt"}));
+}
+
+// A FIFO or a device node on the host is a device to DOS: it has no
+// attributes and is never deleted.
+TEST_F(DosFilesTest, FifosAndDeviceNodesAreDevices) {
+  ASSERT_EQ(::mkfifo(Host("work/fifo").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/null", Host("work/null.lnk"));
+  std::uint8_t attributes = 0;
+  std::uint16_t handle = 0;
+  for (const char* name : {"fifo", "null.lnk"}) {
+    EXPECT_EQ(DosGetAttributes(name, attributes), 2) << name;
+    EXPECT_EQ(DosDelete(name), 5) << name;
+  }
+  EXPECT_TRUE(HostExists("work/fifo"));
+  EXPECT_TRUE(HostExists("work/null.lnk"));
+
+  EXPECT_EQ(DosCreate("null.lnk", 0, handle), 0);
+  EXPECT_TRUE(DosIsDevice(handle));
+  DosClose(handle);
+
+  EXPECT_EQ(DosCreate("fifo", 0, handle), 5) << "no reader: the open does not wait for one";
+  const int reader = ::open(Host("work/fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(DosCreate("fifo", 0, handle), 0);
+  EXPECT_TRUE(DosIsDevice(handle));
+  DosClose(handle);
+  ::close(reader);
 }
 
 TEST_F(DosFilesTest, FindFirstHonoursTheAttributeMask) {

@@ -6,6 +6,7 @@
 #include "file_fixture.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/text_file.h"
+#include "tests/support/host_conditions.h"
 
 namespace dosfiles_test {
 namespace {
@@ -168,9 +169,10 @@ TEST_F(TextFileTest, NoAssignIsNotAssigned) {
 }
 
 TEST_F(TextFileTest, AFullDiskIsADiskWriteError) {
+  const test_support::FileSizeLimit full_disk(100);
   {
     TextFile file;
-    file.Assign("/dev/full");
+    file.Assign("big.txt");
     file.Rewrite();
     ASSERT_EQ(platform::IOResult(), 0);
     file.Write(std::string(1500, 'x'));  // the first full buffer fails
@@ -181,14 +183,25 @@ TEST_F(TextFileTest, AFullDiskIsADiskWriteError) {
   {
     // Everything fits the buffer: only the final close can tell.
     TextFile file;
-    file.Assign("C:\\DEV\\FULL");
+    file.Assign(DosRoot() + "\\WORK\\LONG.TXT");
     file.Rewrite();
-    file.WriteLn("short line");
+    file.WriteLn(std::string(200, 'y'));
     EXPECT_EQ(platform::IOResult(), 0);
     file.Close();
     EXPECT_EQ(platform::IOResult(), 101);
     EXPECT_FALSE(file.IsOpen()) << "a failed close still gives the handle back";
   }
+}
+
+TEST_F(TextFileTest, AFailingDeviceIsADeviceWriteFault) {
+  TextFile file;
+  file.Assign("/dev/full");
+  file.Rewrite();
+  ASSERT_EQ(platform::IOResult(), 0);
+  EXPECT_TRUE(file.IsDevice());
+  file.WriteLn("lost");
+  file.Close();
+  EXPECT_EQ(platform::IOResult(), platform::io_error::DeviceWriteFault);
 }
 
 TEST_F(TextFileTest, APendingResultBlocksLaterOperationsUntilTaken) {

@@ -4,9 +4,14 @@
 #include "output/print.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +22,7 @@
 #include "platform/memory.h"
 #include "platform/runtime/runtime.h"
 #include "tests/output/output_fixture.h"
+#include "tests/support/host_conditions.h"
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
 #include "frame/dialogs.h"
@@ -456,6 +462,83 @@ TEST_F(SendToFileTest, BlockSendLeavesPrintingANormalRange) {
   EXPECT_FALSE(Output().OutputIsBlock);
 }
 
+bool LinkOrFileExists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+TEST_F(SendToFileTest, EscErasesOnlyTheRegularFileThisSendEmptied) {
+  Load(FortyLines());
+  struct EraseCase {
+    const char* name;
+    std::string typed;
+    std::function<void()> make;  // what the name is before the send
+    std::string stays;           // still there afterwards, as it was made
+    std::string gone;            // the regular file the send emptied ("" none)
+  };
+  int fifo_reader = -1;
+  std::vector<EraseCase> cases = {
+      {"a link to a regular file", Path("link.txt"),
+       [&] {
+         WriteFile(Path("target.txt"), "old\r\n");
+         std::filesystem::create_symlink("target.txt", Path("link.txt"));
+       },
+       Path("link.txt"), Path("target.txt")},
+      {"a link to a device", Path("null.lnk"), [&] { std::filesystem::create_symlink("/dev/null", Path("null.lnk")); },
+       Path("null.lnk"), ""},
+      {"a FIFO with a reader", Path("fifo"),
+       [&] {
+         ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0);
+         fifo_reader = ::open(Path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+       },
+       Path("fifo"), ""},
+  };
+  if (::geteuid() == 0) {
+    cases.push_back({"a device node", Path("mydev"),
+                     [&] { ASSERT_EQ(::mknod(Path("mydev").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); },
+                     Path("mydev"), ""});
+  }
+  for (const auto& c : cases) {
+    c.make();
+    ClearMessages();
+    Send(Ch('w'), c.typed, {Ch('o'), Esc});
+    EXPECT_TRUE(LinkOrFileExists(c.stays)) << c.name;
+    if (!c.gone.empty()) {
+      EXPECT_FALSE(LinkOrFileExists(c.gone)) << c.name;
+    }
+    EXPECT_TRUE(Messages().empty()) << c.name;
+    EXPECT_TRUE(AllKeysUsed()) << c.name;
+    EXPECT_EQ(platform::PendingIOResult(), 0) << c.name;
+  }
+  if (fifo_reader >= 0) ::close(fifo_reader);
+}
+
+TEST_F(SendToFileTest, EscWhereTheFileMayNotBeDeletedLeavesItEmpty) {
+  Load(FortyLines());
+  // A file its user may write, in a directory that user may not change.
+  const std::string path = Path("rodir/existing.txt");
+  std::filesystem::create_directory(Path("rodir"));
+  WriteFile(path, "earlier text\r\n");
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(path.c_str(), test_support::Nobody, test_support::Nobody), 0);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  }
+  ASSERT_EQ(::chmod(Path("rodir").c_str(), 0555), 0);
+  const int result = test_support::RunInChild(
+      [&] {
+        // A short name: the field takes 37 characters.
+        if (::chdir(dir_.c_str()) != 0) return 4;
+        platform::ResetDriveView();
+        Send(Ch('w'), "rodir/existing.txt", {Ch('o'), Esc});
+        if (!Messages().empty()) return 2;
+        if (!Exists(path)) return 3;
+        return ReadFile(path).empty() && AllKeysUsed() ? 0 : 1;
+      },
+      {}, {.unprivileged = true});
+  ::chmod(Path("rodir").c_str(), 0755);
+  EXPECT_EQ(result, 0) << "1: part of the send stayed, 2: a message, 3: the file went, 4: no way in";
+}
+
 TEST_F(SendToFileTest, AppendKeepsEveryOldByteAndEscPutsThemBack) {
   Load(Lines({"new"}));
   const std::string inner = "first line\r\n\x1A tail after the Ctrl-Z\r\n";
@@ -477,6 +560,20 @@ TEST_F(SendToFileTest, AppendKeepsEveryOldByteAndEscPutsThemBack) {
     Send(Ch('w'), path, c.esc ? std::vector<Key>{Ch('a'), Esc} : std::vector<Key>{Ch('a')});
     EXPECT_EQ(ReadFile(path), c.after) << c.name;
     EXPECT_TRUE(AllKeysUsed()) << c.name;
+  }
+}
+
+TEST_F(SendToFileTest, FifoWithoutAReaderCannotBeCreated) {
+  Load(Lines({"x"}));
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  for (const Key answer : {Ch('o'), Ch('a')}) {
+    ClearMessages();
+    Send(Ch('w'), fifo, {answer});
+    ASSERT_EQ(Messages().size(), 1u) << answer.character;
+    const std::string message = "  Cannot create " + fifo + ".  Press any key.  ";
+    EXPECT_EQ(Messages()[0].substr(0, message.size()), message) << answer.character;
+    EXPECT_TRUE(LinkOrFileExists(fifo));
   }
 }
 
