@@ -40,8 +40,10 @@ PrintState& State() {
 
 std::uint8_t StatusRow() { return document::Display().ScreenRows; }
 
+// The printer gets each batch at once: small writes to a device wait for a block.
 void SendToPrinter(std::string_view bytes) {
   platform::PrinterFile().Write(bytes);
+  platform::PrinterFile().Flush();
   NoteIOError();
 }
 

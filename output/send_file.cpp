@@ -8,6 +8,7 @@
 #include "document/lines.h"
 #include "document/renderer.h"
 #include "document/view_state.h"
+#include "output/delivery.h"
 #include "output/dialog_keys.h"
 #include "output/print.h"
 #include "platform/runtime/console.h"
@@ -223,9 +224,10 @@ void ReportWriteError(platform::TextFile& file) {
 // Esc while sending: no half send stays behind. A regular file this send
 // created or emptied goes, or, where it may not be deleted, is left empty; an
 // appended file is cut back to what it held before. A device keeps what it
-// was given. False when the file keeps part of the send.
+// was given and gets nothing more. False when the file keeps part of the send.
 bool DiscardSend(platform::TextFile& file, bool appending) {
   if (file.IsDevice()) {
+    file.DropHeld();
     file.Close();
     platform::IOResult();
     return true;
@@ -316,7 +318,16 @@ void SendToFile() {
     NoteIOError();
     state.WriteError = state.WriteError || line_failed;
 
-    if (IsKeyWaitingBetweenLines() && toolkit::WaitKey() == KeyEsc && !toolkit::ExtendedKey()) {
+    bool cancelled = false;
+    if (!state.WriteError) {
+      const Delivery delivery = WaitForDevice(file, CancelKey::PlainEsc);
+      if (delivery == Delivery::Failed) NoteIOError();
+      cancelled = delivery == Delivery::Cancelled;
+    }
+    if (!cancelled) {
+      cancelled = IsKeyWaitingBetweenLines() && toolkit::WaitKey() == KeyEsc && !toolkit::ExtendedKey();
+    }
+    if (cancelled) {
       CancelSend(file, appending);
       return;
     }
@@ -325,9 +336,23 @@ void SendToFile() {
       return;
     }
   }
+  if (file.IsDevice()) {
+    // A device has everything before the close, which does not wait for it.
+    file.Flush();
+    NoteIOError();
+    const Delivery delivery = state.WriteError ? Delivery::Failed : WaitForDevice(file, CancelKey::PlainEsc);
+    if (delivery == Delivery::Cancelled) {
+      CancelSend(file, appending);
+      return;
+    }
+    platform::IOResult();  // what the device refused is reported below
+    state.WriteError = delivery == Delivery::Failed;
+  }
   // The close writes the last buffered block: a failure there lost data too.
+  const bool failed_before = state.WriteError;
   file.Close();
   NoteIOError();
+  state.WriteError = state.WriteError || failed_before;
   if (state.WriteError) frame::ShowBottomMessage("File write error");
   document::ClearLineForm();
   frame::DrawFrameRows();

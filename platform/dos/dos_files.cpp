@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/time.h>
@@ -158,7 +159,9 @@ int OpenHostFile(const std::string& host, int flags, std::uint8_t mode, std::uin
   if (fd < 0) return ErrorOfErrno(errno);
   struct stat opened;
   const bool special = fstat(fd, &opened) == 0 && IsSpecial(opened);
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // A device stays non-blocking: when it cannot take bytes the write says so
+  // and the program goes on reading keys.
+  if (!special) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   Started().handles[slot] = {HandleKind::File, fd, mode, false, host, special};
   handle = slot;
   return dos_error::None;
@@ -277,6 +280,7 @@ int DosRead(std::uint16_t handle, void* buffer, std::uint16_t count, std::uint16
       while (done < count) {
         const ssize_t got = read(entry->fd, bytes + done, count - done);
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && entry->special && errno == EAGAIN) return done > 0 ? dos_error::None : dos_error::NotReady;
         if (got < 0) return done > 0 ? dos_error::None : dos_error::AccessDenied;
         if (got == 0) break;
         done = static_cast<std::uint16_t>(done + got);
@@ -317,7 +321,7 @@ int DosWrite(std::uint16_t handle, const void* buffer, std::uint16_t count, std:
       while (done < count) {
         const ssize_t put = write(entry->fd, bytes + done, count - done);
         if (put < 0 && errno == EINTR) continue;
-        if (entry->special && put < 0) return dos_error::WriteFault;  // a device that failed
+        if (entry->special && put < 0) return errno == EAGAIN ? dos_error::NotReady : dos_error::WriteFault;
         if (put <= 0) break;  // a full disk: fewer bytes, as DOS reports it
         done = static_cast<std::uint16_t>(done + put);
       }
@@ -507,6 +511,16 @@ int DosSetRawMode(std::uint16_t handle, bool raw) {
 bool DosIsDevice(std::uint16_t handle) {
   HandleEntry* entry = Entry(handle);
   return entry != nullptr && (entry->kind != HandleKind::File || entry->special);
+}
+
+int DosWaitOutput(std::uint16_t handle, int timeout_ms) {
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr) return dos_error::InvalidHandle;
+  if (entry->kind == HandleKind::File && entry->special) {
+    pollfd target{entry->fd, POLLOUT, 0};
+    poll(&target, 1, timeout_ms);
+  }
+  return dos_error::None;
 }
 
 int DosDeleteOpenFile(std::uint16_t handle) {

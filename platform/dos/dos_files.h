@@ -41,7 +41,8 @@ int DosClose(std::uint16_t handle);                                             
 // 3Fh: done < count at the end of the file.
 int DosRead(std::uint16_t handle, void* buffer, std::uint16_t count, std::uint16_t& done);
 // 40h: a full disk gives done < count and no error; count 0 cuts the file at
-// the current position.
+// the current position. A device that cannot take more bytes now gives 21
+// (not ready) with done the bytes it took: writes to devices never wait.
 int DosWrite(std::uint16_t handle, const void* buffer, std::uint16_t count, std::uint16_t& done);
 int DosDelete(std::string_view name);                                                   // 41h
 // 3Ch and 3Dh for writing refuse names with * ? | < > or " (3): DOS creates no such file.
@@ -63,7 +64,10 @@ int DosGetDeviceInfo(std::uint16_t handle, std::uint16_t& info);
 int DosSetRawMode(std::uint16_t handle, bool raw);
 bool DosIsDevice(std::uint16_t handle);
 
-// Not a DOS function: what taking back a file a program has written needs.
+// Not DOS functions; what a program polling a device's output status
+// (IOCTL 4407h) needs in order to sleep meanwhile, and to take back a file.
+// Waits at most timeout_ms until a device can take bytes (a file always can).
+int DosWaitOutput(std::uint16_t handle, int timeout_ms);
 // Deletes the regular file the handle is open on, reached as its open
 // reached it (a link is followed; the link itself stays); the handle stays
 // open. 5 for a device or a directory that refuses; 2 when the name no

@@ -34,6 +34,8 @@ void TextFile::Release() {
   raw_ = false;
   buffer_pos_ = buffer_end_ = 0;
   at_end_ = false;
+  held_.clear();
+  device_busy_ = false;
   append_start_ = -1;
   append_marker_ = false;
 }
@@ -110,10 +112,37 @@ bool TextFile::FlushBuffer() {
   return true;
 }
 
+bool TextFile::Deliver() {
+  device_busy_ = false;
+  std::size_t sent = 0;
+  while (sent < held_.size()) {
+    const auto count = static_cast<std::uint16_t>(std::min<std::size_t>(held_.size() - sent, 0xFFFF));
+    std::uint16_t done = 0;
+    const int error = DosWrite(handle_, held_.data() + sent, count, done);
+    sent += done;
+    if (error == dos_error::NotReady) {
+      device_busy_ = true;
+      break;
+    }
+    if (error != 0 || done < count) {
+      held_.clear();
+      Fail(error != 0 ? WriteErrorOf(error) : io_error::DeviceWriteFault);
+      return false;
+    }
+  }
+  held_.erase(0, sent);
+  return true;
+}
+
 void TextFile::Close() {
   if (Blocked()) return;
   if (mode_ == Mode::Closed) return Fail(io_error::NotOpen);
-  if (mode_ == Mode::Output) FlushBuffer();  // a failure stays pending: 101
+  if (mode_ == Mode::Output && is_device_) {
+    // What the device has not taken by now is lost, and that is a failure.
+    if (Deliver() && !held_.empty()) Fail(io_error::DeviceWriteFault);
+  } else if (mode_ == Mode::Output) {
+    FlushBuffer();  // a failure stays pending: 101
+  }
   DosClose(handle_);
   Release();
 }
@@ -176,6 +205,11 @@ bool TextFile::Eof() {
 void TextFile::PutBytes(const char* bytes, std::size_t count) {
   if (Blocked()) return;
   if (mode_ != Mode::Output) return Fail(mode_ == Mode::Closed ? io_error::NotOpen : io_error::NotOpenForOutput);
+  if (is_device_) {
+    held_.append(bytes, count);
+    if (held_.size() >= DeviceBlockSize) Deliver();
+    return;
+  }
   while (count > 0) {
     const std::size_t room = TextBufferSize - buffer_pos_;
     const std::size_t n = std::min(room, count);
@@ -185,8 +219,6 @@ void TextFile::PutBytes(const char* bytes, std::size_t count) {
     count -= n;
     if (buffer_pos_ == TextBufferSize && !FlushBuffer()) return;
   }
-  // A device gets every write at once, so the printer is never behind.
-  if (is_device_) FlushBuffer();
 }
 
 void TextFile::Write(std::string_view text) { PutBytes(text.data(), text.size()); }
@@ -204,7 +236,21 @@ void TextFile::WriteLn(std::string_view text) {
 void TextFile::Flush() {
   if (Blocked()) return;
   if (mode_ == Mode::Closed) return Fail(io_error::NotOpen);
-  if (mode_ == Mode::Output) FlushBuffer();
+  if (mode_ != Mode::Output) return;
+  if (is_device_) {
+    Deliver();
+  } else {
+    FlushBuffer();
+  }
+}
+
+void TextFile::WaitReady(int timeout_ms) {
+  if (mode_ == Mode::Output && is_device_) DosWaitOutput(handle_, timeout_ms);
+}
+
+void TextFile::DropHeld() {
+  held_.clear();
+  device_busy_ = false;
 }
 
 void TextFile::Erase() {

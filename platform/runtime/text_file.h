@@ -28,6 +28,9 @@ constexpr int DeviceWriteFault = 160;
 }  // namespace io_error
 
 constexpr std::size_t TextBufferSize = 1024;
+// A device (the printer, a FIFO) is written in blocks of this size at least,
+// and never waited for: what it does not take at once is held for it.
+constexpr std::size_t DeviceBlockSize = 4096;
 
 class TextFile {
  public:
@@ -45,7 +48,9 @@ class TextFile {
   // Opens an existing file for output at its end; a Ctrl-Z that is its very
   // last byte is the old end marker, which the new text replaces.
   void Append();
-  void Close();    // writes what is buffered; 101 when that fails
+  // Writes what is buffered (101 when that fails); on a device, bytes it has
+  // not taken by now are lost (160).
+  void Close();
 
   // Reads up to the line end (CR, or CR LF) into line, at most 255
   // characters: the rest of a longer line is skipped. Ctrl-Z ends the text.
@@ -66,7 +71,15 @@ class TextFile {
   void WriteLn(const PString<N>& text) {
     WriteLn(text.View());
   }
+  // Writes what is buffered; a device takes what it can now, the rest stays held.
   void Flush();
+
+  // A device that did not take every byte at the last try holds the rest
+  // until it is ready: WaitReady sleeps at most timeout_ms for that, Flush
+  // tries again, DropHeld forgets them (a cancelled output).
+  bool DeviceBusy() const { return device_busy_; }
+  void WaitReady(int timeout_ms);
+  void DropHeld();
 
   // Deletes the assigned file. An open file is closed without writing what
   // is buffered, and the file it is open on goes (not one its name may lead
@@ -98,6 +111,7 @@ class TextFile {
   void FillBuffer();
   int PeekByte();  // -1 at the end of the text
   bool FlushBuffer();
+  bool Deliver();
   void PutBytes(const char* bytes, std::size_t count);
   void Release();
 
@@ -111,6 +125,8 @@ class TextFile {
   std::size_t buffer_pos_ = 0;   // next byte to read, or bytes buffered for output
   std::size_t buffer_end_ = 0;   // bytes in the buffer (input)
   bool at_end_ = false;          // input: nothing more to read from DOS
+  std::string held_;             // output to a device, not taken yet
+  bool device_busy_ = false;
   long append_start_ = -1;       // where Append began writing
   bool append_marker_ = false;   // Append replaced an end marker
 };

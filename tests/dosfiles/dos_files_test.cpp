@@ -241,7 +241,7 @@ TEST_F(DosFilesTest, NamesDosWouldNotCreate) {
 }
 
 // A FIFO or a device node on the host is a device to DOS: it has no
-// attributes and is never deleted.
+// attributes, is never deleted, and a write to it never waits.
 TEST_F(DosFilesTest, FifosAndDeviceNodesAreDevices) {
   ASSERT_EQ(::mkfifo(Host("work/fifo").c_str(), 0644), 0);
   std::filesystem::create_symlink("/dev/null", Host("work/null.lnk"));
@@ -263,6 +263,14 @@ TEST_F(DosFilesTest, FifosAndDeviceNodesAreDevices) {
   ASSERT_GE(reader, 0);
   ASSERT_EQ(DosCreate("fifo", 0, handle), 0);
   EXPECT_TRUE(DosIsDevice(handle));
+  const std::string block(4096, 'x');
+  std::uint16_t done = 0;
+  int error = 0;
+  int writes = 0;
+  for (; writes < 100 && (error = DosWrite(handle, block.data(), 4096, done)) == 0; ++writes) {
+  }
+  EXPECT_EQ(error, dos_error::NotReady) << "the FIFO is full after " << writes << " blocks";
+  EXPECT_LT(done, 4096);
   DosClose(handle);
   ::close(reader);
 }

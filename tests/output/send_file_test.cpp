@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -467,6 +472,27 @@ bool LinkOrFileExists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
+// Lines of 60 characters, more of them than a pipe holds.
+Doc LongLines(int count) {
+  Doc doc;
+  for (int i = 1; i <= count; ++i) doc.lines.push_back(std::string(54, 'a' + i % 26) + std::to_string(100000 + i));
+  return doc;
+}
+
+// Bytes written into a FIFO and not read yet, seen from its reading end.
+int Unread(int reader) {
+  int unread = 0;
+  ioctl(reader, FIONREAD, &unread);
+  return unread;
+}
+
+double CpuSeconds() {
+  rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 TEST_F(SendToFileTest, EscErasesOnlyTheRegularFileThisSendEmptied) {
   Load(FortyLines());
   struct EraseCase {
@@ -575,6 +601,64 @@ TEST_F(SendToFileTest, FifoWithoutAReaderCannotBeCreated) {
     EXPECT_EQ(Messages()[0].substr(0, message.size()), message) << answer.character;
     EXPECT_TRUE(LinkOrFileExists(fifo));
   }
+}
+
+// While a FIFO takes no more, the send waits for it without holding the
+// program: keys are read (Esc cancels) and the run time's end check runs.
+TEST_F(SendToFileTest, FifoThatTakesNoMoreIsWaitedForWithKeysRead) {
+  Load(LongLines(1500));
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  static int reader;
+  reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const int result = test_support::RunInChild([&] {
+    static int checks_while_full;
+    static double cpu_at_full, wall_at_full;
+    checks_while_full = 0;
+    platform::SetAfterWaitHook([] {
+      if (Unread(reader) < 40000) return;
+      const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+      if (checks_while_full++ == 0) {
+        cpu_at_full = CpuSeconds();
+        wall_at_full = wall;
+      } else if (wall - wall_at_full > 0.3) {
+        platform::PushKey(27, 0x01);
+      }
+    });
+    Send(Ch('w'), fifo, {Ch('o')});
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (!Messages().empty()) return 2;
+    if (!LinkOrFileExists(fifo)) return 3;
+    if (CpuSeconds() - cpu_at_full > (wall - wall_at_full) / 2) return 4;
+    return checks_while_full > 1 ? 0 : 1;
+  });
+  ::close(reader);
+  EXPECT_EQ(result, 0) << "1: keys were not read while waiting, 2: a message, 3: the FIFO went, 4: it spun, "
+                       << test_support::TimedOut << ": the send hung";
+}
+
+// A termination signal that arrives while the send waits for a FIFO ends
+// the program in order at the next key test, as the terminal session has
+// the run time do.
+TEST_F(SendToFileTest, SignalToEndIsHonouredWhileWaitingForAFifo) {
+  Load(LongLines(1500));
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const int result = test_support::RunInChild(
+      [&] {
+        EndAtKeyTestOnSigterm();
+        Send(Ch('w'), fifo, {Ch('o')});
+        return 1;  // the send ended by itself
+      },
+      [&](pid_t child) {
+        test_support::WaitUntil([&] { return Unread(reader) >= 40000; });
+        ::kill(child, SIGTERM);
+      });
+  ::close(reader);
+  EXPECT_EQ(result, 128 + SIGTERM);
 }
 
 TEST_F(SendToFileTest, NamesDosWouldNotCreate) {
