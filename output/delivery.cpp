@@ -1,6 +1,7 @@
 #include "output/delivery.h"
 
 #include "output/dialog_keys.h"
+#include "platform/bios/printer_port.h"
 #include "platform/runtime/runtime.h"
 #include "toolkit/keys.h"
 
@@ -27,6 +28,18 @@ Delivery WaitForDevice(platform::TextFile& file, CancelKey cancel) {
     if (KeyCancels(cancel)) return Delivery::Cancelled;
     file.WaitReady(WaitSliceMilliseconds);
     file.Flush();
+  }
+}
+
+Delivery WaitForPrinterJob(CancelKey cancel) {
+  for (;;) {
+    switch (platform::GetPrinterJobState()) {
+      case platform::PrinterJob::Delivered: return Delivery::Done;
+      case platform::PrinterJob::Lost: return Delivery::Failed;
+      case platform::PrinterJob::Pending: break;
+    }
+    if (KeyCancels(cancel)) return Delivery::Cancelled;
+    platform::WaitPrinterJob(WaitSliceMilliseconds);
   }
 }
 

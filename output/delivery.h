@@ -19,5 +19,8 @@ enum class CancelKey : std::uint8_t { AnyEsc, PlainEsc };
 // Until the device behind file has taken every byte held for it. Failed
 // when it refuses them; the I/O result is left for the caller to take.
 Delivery WaitForDevice(platform::TextFile& file, CancelKey cancel);
+// Until a command bound to LPT1 has read what its job was given so far.
+// Failed when it ended or stopped reading first.
+Delivery WaitForPrinterJob(CancelKey cancel);
 
 }  // namespace output

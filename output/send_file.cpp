@@ -13,6 +13,8 @@
 #include "output/print.h"
 #include "platform/runtime/console.h"
 #include "platform/bios/keyboard.h"
+#include "platform/bios/printer_port.h"
+#include "platform/dos/dos_path.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/text_file.h"
 #include "toolkit/keys.h"
@@ -253,6 +255,15 @@ void CancelSend(platform::TextFile& file, bool appending) {
   document::RedrawText();
 }
 
+// A send to PRN with LPT1 bound to a command is a print job of its own:
+// every way out of the send ends it, as the end of a print does.
+struct SendJobEnd {
+  bool to_printer = false;
+  ~SendJobEnd() {
+    if (to_printer) platform::EndPrinterJob();
+  }
+};
+
 }  // namespace
 
 void SendToFile() {
@@ -284,6 +295,7 @@ void SendToFile() {
     frame::DrawFrameRows();
     return;
   }
+  const SendJobEnd job_end{platform::DeviceOfName(state.SendFileName.View()) == platform::DosDevice::Printer};
 
   const std::uint8_t row = StatusRow();
   toolkit::WriteAttrStr(1, row, frame::MessageAttr(),
@@ -337,10 +349,12 @@ void SendToFile() {
     }
   }
   if (file.IsDevice()) {
-    // A device has everything before the close, which does not wait for it.
+    // A device has everything before the close, which does not wait for it;
+    // a command bound to the printer has read it all.
     file.Flush();
     NoteIOError();
-    const Delivery delivery = state.WriteError ? Delivery::Failed : WaitForDevice(file, CancelKey::PlainEsc);
+    Delivery delivery = state.WriteError ? Delivery::Failed : WaitForDevice(file, CancelKey::PlainEsc);
+    if (delivery == Delivery::Done && job_end.to_printer) delivery = WaitForPrinterJob(CancelKey::PlainEsc);
     if (delivery == Delivery::Cancelled) {
       CancelSend(file, appending);
       return;

@@ -343,9 +343,10 @@ int DosWrite(std::uint16_t handle, const void* buffer, std::uint16_t count, std:
       return dos_error::None;
     case HandleKind::Printer: {
       std::size_t through = 0;
-      const bool written = WritePrinterBytes(bytes, wanted, through);
+      const PrinterWrite written = WritePrinterBytes(bytes, wanted, through);
       done = static_cast<std::uint16_t>(through);
-      if (!written) return dos_error::WriteFault;
+      if (written == PrinterWrite::Failed) return dos_error::WriteFault;
+      if (written == PrinterWrite::Busy) return dos_error::NotReady;
       if (wanted < count) done = count;
       return dos_error::None;
     }
@@ -516,7 +517,9 @@ bool DosIsDevice(std::uint16_t handle) {
 int DosWaitOutput(std::uint16_t handle, int timeout_ms) {
   HandleEntry* entry = Entry(handle);
   if (entry == nullptr) return dos_error::InvalidHandle;
-  if (entry->kind == HandleKind::File && entry->special) {
+  if (entry->kind == HandleKind::Printer) {
+    WaitPrinterReady(timeout_ms);
+  } else if (entry->kind == HandleKind::File && entry->special) {
     pollfd target{entry->fd, POLLOUT, 0};
     poll(&target, 1, timeout_ms);
   }

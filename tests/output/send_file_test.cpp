@@ -467,6 +467,7 @@ TEST_F(SendToFileTest, BlockSendLeavesPrintingANormalRange) {
   EXPECT_FALSE(Output().OutputIsBlock);
 }
 
+
 bool LinkOrFileExists(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
@@ -693,6 +694,18 @@ TEST_F(SendToFileTest, NamesDosWouldNotCreate) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"lead.txt", "trail.txt"}));
 }
+
+TEST_F(SendToFileTest, SendToPrnEndsItsPrintJob) {
+  // sort prints nothing before its input ends.
+  Load(Lines({"zeta", "alpha"}));
+  const std::string out = Path("sorted");
+  BindPrinter("command:/usr/bin/sort -o " + out);
+  Send(Ch('w'), "PRN", {Ch('o')});
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(test_support::WaitUntil([&] { return ReadFile(out) == "\r\n\r\nalpha\r\nzeta\r\n"; }))
+      << "[" << ReadFile(out) << "]";
+}
+
 
 }  // namespace
 }  // namespace output_test
