@@ -11,7 +11,9 @@
 namespace frame {
 
 constexpr std::uint8_t MaxColourSet = 18;
-constexpr std::size_t HelpPathCapacity = 80;
+// The help file's full path is kept whole (as long as the run time's strings
+// go): a path cut short would name a file that is not there.
+constexpr std::size_t HelpPathCapacity = platform::String::Capacity;
 
 // Screen state that lies above the document layer (ScreenRows, TotalLines,
 // MarginText, CurrentColours, BlockAttr and DocBlock live in document/).

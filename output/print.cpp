@@ -5,6 +5,7 @@
 #include "document/binding.h"
 #include "document/display_state.h"
 #include "document/lines.h"
+#include "output/delivery.h"
 #include "output/dialog_keys.h"
 #include "output/page_composer.h"
 #include "output/send_file.h"
@@ -40,9 +41,45 @@ PrintState& State() {
 
 std::uint8_t StatusRow() { return document::Display().ScreenRows; }
 
-void SendToPrinter(std::string_view bytes) {
-  platform::PrinterFile().Write(bytes);
+// How the bytes of the print under way have fared; it goes on while Done.
+struct PrintRun {
+  Delivery delivery = Delivery::Done;
+};
+
+// Bytes to the printer, as much as it takes at once; the rest is held for it.
+void SendToPrinter(PrintRun& run, std::string_view bytes) {
+  if (run.delivery != Delivery::Done) return;
+  platform::TextFile& printer = platform::PrinterFile();
+  printer.Write(bytes);
+  printer.Flush();
   NoteIOError();
+  if (Output().WriteError) run.delivery = Delivery::Failed;
+}
+
+// Waits until the printer has taken what it was sent; false ends the print.
+bool Delivered(PrintRun& run) {
+  if (run.delivery == Delivery::Done) {
+    run.delivery = WaitForDevice(platform::PrinterFile(), CancelKey::AnyEsc);
+    NoteIOError();
+  }
+  return run.delivery == Delivery::Done;
+}
+
+void ReportPrinterNotReady() {
+  platform::ConsoleWrite("\x07");
+  frame::ShowBottomMessage("Printer not ready");
+  frame::DrawFrameRows();
+  Output().OutputIsBlock = false;
+}
+
+// A print that stopped before its end: bytes that could not be delivered are
+// a printer that is not ready; a cancel leaves the page as it is.
+void EndStoppedPrint(const PrintRun& run) {
+  if (run.delivery == Delivery::Failed) {
+    ReportPrinterNotReady();
+  } else if (run.delivery == Delivery::Cancelled) {
+    frame::DrawFrameRows();
+  }
 }
 
 void ShowPrintingMessage() {
@@ -135,7 +172,8 @@ void PrintPageHeader() {
   std::size_t start = 0;
   while (start < header.size()) {
     const std::size_t end = header.find('\n', start) + 1;
-    SendToPrinter(std::string_view(header).substr(start, end - start));
+    platform::PrinterFile().Write(std::string_view(header).substr(start, end - start));
+    NoteIOError();
     start = end;
   }
 }
@@ -146,18 +184,15 @@ void PrintDocument() {
   bool pause_each_page = false;
 
   if (!IsPrinterReady()) {
-    platform::ConsoleWrite("\x07");
-    frame::ShowBottomMessage("Printer not ready");
-    frame::DrawFrameRows();
-    output.OutputIsBlock = false;
+    ReportPrinterNotReady();
     return;
   }
   // A printer bound to a command prints a job only once its input ends, so
-  // every way out of a print hands the job over.
+  // every way out of a print hands the job over; what a cancelled print
+  // still held for the printer is not sent with the next one.
   struct PrintJobEnd {
     ~PrintJobEnd() {
-      platform::PrinterFile().Flush();
-      NoteIOError();
+      platform::PrinterFile().DropHeld();
       platform::EndPrinterJob();
     }
   } print_job_end;
@@ -178,10 +213,13 @@ void PrintDocument() {
   layout.page_break_char = document::PageBreakChar();
   layout.line_before_first_section = static_cast<std::uint16_t>(document::SectionStart(1) - 1);
 
+  PrintRun run;
   PageComposer composer(
       layout,
-      [](std::string_view bytes) { SendToPrinter(bytes); },
-      [&state]() {
+      [&run](std::string_view bytes) { SendToPrinter(run, bytes); },
+      [&state, &run]() {
+        // The page is on the printer before the user is asked about the next.
+        if (!Delivered(run)) return false;
         frame::AskYesNo("Continue with next page", state.ContinueNextPage);
         if (state.ContinueNextPage) ShowPrintingMessage();
         return state.ContinueNextPage;
@@ -201,6 +239,7 @@ void PrintDocument() {
     state.PageNo = composer.PageNo();
     if (!go_on) {
       composer.Flush();
+      EndStoppedPrint(run);
       return;
     }
     const auto number = static_cast<std::uint16_t>(line);
@@ -210,12 +249,18 @@ void PrintDocument() {
     text.Append(line_buf);
     const bool printed = composer.PrintLine(text.View(), number);
     state.PageNo = composer.PageNo();
-    if (!printed) {
+    if (!printed || !Delivered(run)) {
       composer.Flush();
+      EndStoppedPrint(run);
       return;
     }
   }
   composer.Finish();
+  if (Delivered(run)) run.delivery = WaitForPrinterJob(CancelKey::AnyEsc);
+  if (run.delivery != Delivery::Done) {
+    EndStoppedPrint(run);
+    return;
+  }
   frame::DrawFrameRows();
   output.OutputIsBlock = false;
 }

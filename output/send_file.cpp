@@ -8,10 +8,13 @@
 #include "document/lines.h"
 #include "document/renderer.h"
 #include "document/view_state.h"
+#include "output/delivery.h"
 #include "output/dialog_keys.h"
 #include "output/print.h"
 #include "platform/runtime/console.h"
 #include "platform/bios/keyboard.h"
+#include "platform/bios/printer_port.h"
+#include "platform/dos/dos_path.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/text_file.h"
 #include "toolkit/keys.h"
@@ -215,27 +218,51 @@ bool FileExists(platform::TextFile& file) {
 void ReportWriteError(platform::TextFile& file) {
   frame::ShowBottomMessage("File write error");
   file.Close();
-  NoteIOError();
+  platform::IOResult();  // the close's result is not shown: the send has failed already
+  State().WriteError = true;
   frame::DrawFrameRows();
 }
 
-// Esc while sending: a file this send created or emptied goes; an appended
-// file is cut back to what it held before, so no half send stays in it.
-void DiscardSend(platform::TextFile& file, bool appending, long length_before) {
-  if (appending && length_before >= 0) {
-    file.Truncate(length_before);
-    NoteIOError();
+// Esc while sending: no half send stays behind. A regular file this send
+// created or emptied goes, or, where it may not be deleted, is left empty; an
+// appended file is cut back to what it held before. A device keeps what it
+// was given and gets nothing more. False when the file keeps part of the send.
+bool DiscardSend(platform::TextFile& file, bool appending) {
+  if (file.IsDevice()) {
+    file.DropHeld();
     file.Close();
-    NoteIOError();
-  } else {
-    file.Close();
-    NoteIOError();
-    if (!appending) {
-      file.Erase();
-      NoteIOError();
-    }
+    platform::IOResult();
+    return true;
   }
+  if (appending) {
+    file.CutBackAppend();
+    const bool cut_back = platform::IOResult() == 0;
+    file.Close();
+    platform::IOResult();
+    return cut_back;
+  }
+  file.Truncate(0);
+  const bool emptied = platform::IOResult() == 0;
+  file.Erase();
+  const bool erased = platform::IOResult() == 0;
+  return erased || emptied;
 }
+
+// Esc while sending: the file as DiscardSend leaves it, the window redrawn.
+void CancelSend(platform::TextFile& file, bool appending) {
+  if (!DiscardSend(file, appending)) frame::ShowBottomMessage("File write error");
+  frame::DrawFrameRows();
+  document::RedrawText();
+}
+
+// A send to PRN with LPT1 bound to a command is a print job of its own:
+// every way out of the send ends it, as the end of a print does.
+struct SendJobEnd {
+  bool to_printer = false;
+  ~SendJobEnd() {
+    if (to_printer) platform::EndPrinterJob();
+  }
+};
 
 }  // namespace
 
@@ -268,7 +295,7 @@ void SendToFile() {
     frame::DrawFrameRows();
     return;
   }
-  const long length_before = appending ? file.Size() : 0;
+  const SendJobEnd job_end{platform::DeviceOfName(state.SendFileName.View()) == platform::DosDevice::Printer};
 
   const std::uint8_t row = StatusRow();
   toolkit::WriteAttrStr(1, row, frame::MessageAttr(),
@@ -303,10 +330,17 @@ void SendToFile() {
     NoteIOError();
     state.WriteError = state.WriteError || line_failed;
 
-    if (IsKeyWaitingBetweenLines() && toolkit::WaitKey() == KeyEsc && !toolkit::ExtendedKey()) {
-      DiscardSend(file, appending, length_before);
-      frame::DrawFrameRows();
-      document::RedrawText();
+    bool cancelled = false;
+    if (!state.WriteError) {
+      const Delivery delivery = WaitForDevice(file, CancelKey::PlainEsc);
+      if (delivery == Delivery::Failed) NoteIOError();
+      cancelled = delivery == Delivery::Cancelled;
+    }
+    if (!cancelled) {
+      cancelled = IsKeyWaitingBetweenLines() && toolkit::WaitKey() == KeyEsc && !toolkit::ExtendedKey();
+    }
+    if (cancelled) {
+      CancelSend(file, appending);
       return;
     }
     if (state.WriteError) {
@@ -314,9 +348,25 @@ void SendToFile() {
       return;
     }
   }
+  if (file.IsDevice()) {
+    // A device has everything before the close, which does not wait for it;
+    // a command bound to the printer has read it all.
+    file.Flush();
+    NoteIOError();
+    Delivery delivery = state.WriteError ? Delivery::Failed : WaitForDevice(file, CancelKey::PlainEsc);
+    if (delivery == Delivery::Done && job_end.to_printer) delivery = WaitForPrinterJob(CancelKey::PlainEsc);
+    if (delivery == Delivery::Cancelled) {
+      CancelSend(file, appending);
+      return;
+    }
+    platform::IOResult();  // what the device refused is reported below
+    state.WriteError = delivery == Delivery::Failed;
+  }
   // The close writes the last buffered block: a failure there lost data too.
+  const bool failed_before = state.WriteError;
   file.Close();
   NoteIOError();
+  state.WriteError = state.WriteError || failed_before;
   if (state.WriteError) frame::ShowBottomMessage("File write error");
   document::ClearLineForm();
   frame::DrawFrameRows();

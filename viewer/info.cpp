@@ -66,7 +66,12 @@ void ShowHelp() {
   platform::TextFile file;
   file.Assign(frame::Screen().HelpPath.View());
   file.Reset();
-  if (platform::IOResult() != 0) {
+  const bool opened = platform::IOResult() == 0;
+  // Only a regular file is a help file: a FIFO or a device put there since
+  // start-up could hold the page for good.
+  if (!opened || file.IsDevice()) {
+    if (opened) file.Close();
+    platform::IOResult();
     frame::ShowBottomMessage("Cannot find HELP.DOC");
     return;
   }

@@ -96,9 +96,11 @@ void FindHelpFile() {
   frame::ScreenState& screen = frame::Screen();
   platform::String list(".;");
   list += platform::GetEnv("PATH");
-  screen.HelpPath = platform::FSearch("HELP.DOC", list.View());
-  screen.HelpFound = !screen.HelpPath.Empty();
-  if (screen.HelpFound) screen.HelpPath = platform::FExpand(screen.HelpPath.View());
+  // A FIFO or a device named HELP.DOC has no attributes, so the search
+  // passes over it as over a name that is not there.
+  const platform::String found = platform::FSearch("HELP.DOC", list.View());
+  screen.HelpFound = !found.Empty();
+  screen.HelpPath = screen.HelpFound ? platform::FExpand(found.View()) : platform::String();
 }
 
 std::uint8_t TrimSectionTitles() {

@@ -1,19 +1,27 @@
 #include "platform/bios/printer_port.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/cpu.h"
 #include "platform/settings.h"
+
+extern char** environ;
 
 namespace platform {
 namespace {
@@ -27,6 +35,8 @@ struct PrinterState {
   int fd = -1;
   pid_t child = -1;
   bool job_broken = false;         // the command stopped reading: the rest of this job fails
+  std::vector<pid_t> unreaped;     // ended jobs no reaper could be started for
+  int writes = 0;
 };
 
 PrinterState& State() {
@@ -89,39 +99,87 @@ void CloseOutput(PrinterState& state) {
   state.fd = -1;
 }
 
-void WaitForChild(PrinterState& state) {
-  if (state.child <= 0) return;
+void ReapUnreaped(PrinterState& state) {
+  std::erase_if(state.unreaped, [](pid_t pid) {
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) != 0;
+  });
+}
+
+// A job's command is left to finish on its own; a thread of its own waits
+// for it, so that it is reaped the moment it ends and never stays a zombie.
+void ReapWhenItEnds(PrinterState& state, pid_t pid) {
   int status = 0;
-  while (waitpid(state.child, &status, 0) < 0 && errno == EINTR) {
+  if (waitpid(pid, &status, WNOHANG) != 0) return;
+  // The program's signals are for its key wait, not for the waiting thread.
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &previous);
+  try {
+    std::thread([pid] {
+      int ended = 0;
+      while (waitpid(pid, &ended, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    state.unreaped.push_back(pid);
   }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void EndCommand(PrinterState& state) {
+  CloseOutput(state);
+  if (state.child > 0) ReapWhenItEnds(state, state.child);
   state.child = -1;
+}
+
+// A command that stops reading must make the write fail with EPIPE, never
+// end the program: SIGPIPE's default action is put aside (one system call a
+// job). A handler of the user's terminal session is left as it is.
+void KeepBrokenPipeFromEndingProgram() {
+  struct sigaction current {};
+  if (sigaction(SIGPIPE, nullptr, &current) != 0) return;
+  if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) return;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 bool StartCommand(PrinterState& state) {
   if (state.words.empty()) return false;
+  KeepBrokenPipeFromEndingProgram();
   int pipe_ends[2];
   if (pipe2(pipe_ends, O_CLOEXEC) != 0) return false;
+  // Our end never waits: a full pipe is a busy printer.
+  fcntl(pipe_ends[1], F_SETFL, O_NONBLOCK);
   std::vector<char*> argv;
   for (auto& word : state.words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  const pid_t child = fork();
-  if (child < 0) {
-    close(pipe_ends[0]);
+
+  // The command's chatter must not land on the program's screen, and it
+  // gets SIGPIPE as any command does.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_ends[0], 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  pid_t child = -1;
+  const int error = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  close(pipe_ends[0]);
+  if (error != 0) {
     close(pipe_ends[1]);
     return false;
   }
-  if (child == 0) {
-    // The command's chatter must not land on the program's screen.
-    const int quiet = open("/dev/null", O_WRONLY);
-    dup2(pipe_ends[0], 0);
-    if (quiet >= 0) {
-      dup2(quiet, 1);
-      dup2(quiet, 2);
-    }
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  close(pipe_ends[0]);
   state.fd = pipe_ends[1];
   state.child = child;
   return true;
@@ -132,10 +190,11 @@ bool EnsureOutput(PrinterState& state) {
   if (state.fd >= 0) return true;
   switch (state.kind) {
     case BindingKind::File:
-      state.fd = open(state.target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+      state.fd = open(state.target.c_str(),
+                      O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
       return state.fd >= 0;
     case BindingKind::Device:
-      state.fd = open(state.target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+      state.fd = open(state.target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
       return state.fd >= 0;
     case BindingKind::Command:
       return !state.job_broken && StartCommand(state);
@@ -144,31 +203,6 @@ bool EnsureOutput(PrinterState& state) {
       break;
   }
   return false;
-}
-
-// write() with SIGPIPE held back, so a command that stopped reading gives EPIPE
-// instead of ending the program; the held signal is taken before it is let through.
-ssize_t WriteWithoutSigpipe(int fd, const std::uint8_t* bytes, std::size_t count) {
-  sigset_t pipe_only, previous;
-  sigemptyset(&pipe_only);
-  sigaddset(&pipe_only, SIGPIPE);
-  sigset_t pending;
-  sigemptyset(&pending);
-  pthread_sigmask(SIG_BLOCK, &pipe_only, &previous);
-  sigpending(&pending);
-  const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
-  ssize_t put;
-  do {
-    put = write(fd, bytes, count);
-  } while (put < 0 && errno == EINTR);
-  const int saved_errno = errno;
-  if (put < 0 && saved_errno == EPIPE && !was_pending) {
-    const struct timespec no_wait = {0, 0};
-    sigtimedwait(&pipe_only, nullptr, &no_wait);
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  errno = saved_errno;
-  return put;
 }
 
 void PrinterInterrupt(Registers& regs) {
@@ -180,11 +214,11 @@ void PrinterInterrupt(Registers& regs) {
     case 0x00: {
       const std::uint8_t byte = regs.Al();
       std::size_t done = 0;
-      if (!WritePrinterBytes(&byte, 1, done)) {
-        regs.SetAh(PrinterFaultStatus | PrinterTimeOut);
-        return;
+      switch (WritePrinterBytes(&byte, 1, done)) {
+        case PrinterWrite::Done: regs.SetAh(PrinterReadyStatus); break;
+        case PrinterWrite::Busy: regs.SetAh(PrinterSelected | PrinterTimeOut); break;
+        case PrinterWrite::Failed: regs.SetAh(PrinterFaultStatus | PrinterTimeOut); break;
       }
-      regs.SetAh(PrinterReadyStatus);
       return;
     }
     case 0x01:
@@ -206,6 +240,7 @@ void SetPrinterBinding(std::string_view binding) {
   state.target.clear();
   state.words.clear();
   state.job_broken = false;
+  state.writes = 0;
   if (binding.empty()) return;
   auto take = [&](std::string_view prefix) {
     if (binding.substr(0, prefix.size()) != prefix) return false;
@@ -247,34 +282,65 @@ std::uint8_t GetPrinterStatus() {
   return PrinterFaultStatus;
 }
 
-bool WritePrinterBytes(const std::uint8_t* bytes, std::size_t count, std::size_t& done) {
+PrinterWrite WritePrinterBytes(const std::uint8_t* bytes, std::size_t count, std::size_t& done) {
   done = 0;
   auto& state = State();
-  if (count == 0) return true;
-  if (!EnsureOutput(state)) return false;
+  if (count == 0) return PrinterWrite::Done;
+  if (!EnsureOutput(state)) return PrinterWrite::Failed;
   while (done < count) {
-    const ssize_t put = WriteWithoutSigpipe(state.fd, bytes + done, count - done);
-    if (put <= 0) {
-      if (state.kind == BindingKind::Command) {
-        // The command has stopped reading; the rest of this job is lost.
-        state.job_broken = true;
-        CloseOutput(state);
-        WaitForChild(state);
-      }
-      return false;
+    ++state.writes;
+    const ssize_t put = write(state.fd, bytes + done, count - done);
+    if (put > 0) {
+      done += static_cast<std::size_t>(put);
+      continue;
     }
-    done += static_cast<std::size_t>(put);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && errno == EAGAIN) return PrinterWrite::Busy;
+    if (state.kind == BindingKind::Command) {
+      // The command has stopped reading; the rest of this job is lost.
+      state.job_broken = true;
+      EndCommand(state);
+    }
+    return PrinterWrite::Failed;
   }
-  return true;
+  return PrinterWrite::Done;
+}
+
+bool WaitPrinterReady(int timeout_ms) {
+  const auto& state = State();
+  if (state.fd < 0) return true;  // the next write tells
+  pollfd target{state.fd, POLLOUT, 0};
+  return poll(&target, 1, timeout_ms) > 0;
+}
+
+PrinterJob GetPrinterJobState() {
+  const auto& state = State();
+  if (state.job_broken) return PrinterJob::Lost;
+  if (state.kind != BindingKind::Command || state.fd < 0) return PrinterJob::Delivered;
+  int unread = 0;
+  if (ioctl(state.fd, FIONREAD, &unread) != 0 || unread == 0) return PrinterJob::Delivered;
+  // The pipe reports an error once nobody is left to read it.
+  pollfd input{state.fd, 0, 0};
+  if (poll(&input, 1, 0) > 0 && (input.revents & POLLERR) != 0) return PrinterJob::Lost;
+  return PrinterJob::Pending;
+}
+
+void WaitPrinterJob(int timeout_ms) {
+  const auto& state = State();
+  if (state.kind != BindingKind::Command || state.fd < 0) return;
+  pollfd input{state.fd, 0, 0};
+  poll(&input, 1, timeout_ms);
 }
 
 void EndPrinterJob() {
   auto& state = State();
   state.job_broken = false;
   if (state.kind != BindingKind::Command) return;
-  CloseOutput(state);
-  WaitForChild(state);
+  EndCommand(state);
+  ReapUnreaped(state);
 }
+
+int PrinterWriteCount() { return State().writes; }
 
 void InstallPrinterBios() { SetInterruptHandler(0x17, PrinterInterrupt); }
 

@@ -19,6 +19,7 @@ constexpr int InvalidAccessCode = 12;
 constexpr int InvalidDrive = 15;
 constexpr int CurrentDirectory = 16;
 constexpr int NoMoreFiles = 18;
+constexpr int NotReady = 21;  // a device that cannot take bytes now
 constexpr int WriteFault = 29;
 constexpr int FileExists = 80;
 

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/time.h>
@@ -11,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -29,6 +31,7 @@ struct HandleEntry {
   std::uint8_t mode = OpenReadWrite;
   bool raw = false;
   std::string host;       // File: the host path it was opened as
+  bool special = false;   // File: a FIFO, device node or socket, a device to DOS; never waited on
 };
 
 struct DosFilesState {
@@ -90,6 +93,13 @@ int ErrorOfErrno(int error) {
 
 bool HostStat(const std::string& path, struct stat& info) { return stat(path.c_str(), &info) == 0; }
 
+// A host file that is neither a regular file nor a directory: to DOS it is a
+// device, which has no attributes, cannot be deleted and may not be ready.
+bool IsSpecial(const struct stat& info) { return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode); }
+
+// Characters DOS does not allow in a name it creates.
+bool HasForbiddenCharacters(std::string_view name) { return name.find_first_of("*?|<>\"") != std::string_view::npos; }
+
 std::uint8_t HostAttributes(const std::string& path, const struct stat& info, std::string_view name) {
   std::uint8_t attributes = 0;
   if (S_ISDIR(info.st_mode)) {
@@ -135,15 +145,25 @@ int OpenDevice(DosDevice device, std::uint8_t mode, std::uint16_t& handle) {
   return dos_error::None;
 }
 
+// existing: what the host path is now, nullptr when it does not exist yet.
 int OpenHostFile(const std::string& host, int flags, std::uint8_t mode, std::uint16_t& handle,
-                 mode_t created_mode = 0666) {
+                 const struct stat* existing, mode_t created_mode = 0666) {
   std::uint16_t slot = 0;
   if (int error = FreeHandle(slot)) return error;
+  // Read and write would make the program the reader of its own FIFO, which
+  // then fills for good; for writing alone, a FIFO without a reader fails at once.
+  if (existing != nullptr && S_ISFIFO(existing->st_mode) && (flags & O_ACCMODE) == O_RDWR) {
+    flags = (flags & ~O_ACCMODE) | O_WRONLY;
+  }
   // Not blocking in the open: a named pipe without a writer would hang it.
   const int fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, created_mode);
   if (fd < 0) return ErrorOfErrno(errno);
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  Started().handles[slot] = {HandleKind::File, fd, mode, false, host};
+  struct stat opened;
+  const bool special = fstat(fd, &opened) == 0 && IsSpecial(opened);
+  // A device stays non-blocking: when it cannot take bytes the write says so
+  // and the program goes on reading keys.
+  if (!special) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  Started().handles[slot] = {HandleKind::File, fd, mode, false, host, special};
   handle = slot;
   return dos_error::None;
 }
@@ -209,6 +229,7 @@ namespace {
 // users (the swap file holds the whole memory image): only its owner may
 // read or write it. A replaced file keeps its permissions.
 int CreateFile(std::string_view name, std::uint8_t attributes, bool exclusive, std::uint16_t& handle) {
+  if (HasForbiddenCharacters(name)) return dos_error::PathNotFound;
   ResolvedName resolved = ResolveDosName(name);
   if (resolved.error != 0) return resolved.error == dos_error::FileNotFound ? dos_error::PathNotFound : resolved.error;
   if (resolved.device != DosDevice::None) {
@@ -216,14 +237,17 @@ int CreateFile(std::string_view name, std::uint8_t attributes, bool exclusive, s
   }
   if ((attributes & (AttrVolumeLabel | AttrDirectory)) != 0) return dos_error::AccessDenied;
   struct stat info;
-  if (!exclusive && HostStat(resolved.host, info)) {
+  const bool exists = HostStat(resolved.host, info);
+  if (!exclusive && exists) {
     // DOS keeps read-only files and directories from being replaced.
     if (S_ISDIR(info.st_mode) || (info.st_mode & S_IWUSR) == 0) return dos_error::AccessDenied;
   }
   const std::uint8_t extra = attributes & (AttrHidden | AttrSystem);
   const mode_t created_mode = extra != 0 ? 0600 : 0666;
   const int flags = O_RDWR | O_CREAT | (exclusive ? O_EXCL : O_TRUNC);
-  if (int error = OpenHostFile(resolved.host, flags, OpenReadWrite, handle, created_mode)) return error;
+  if (int error = OpenHostFile(resolved.host, flags, OpenReadWrite, handle, exists ? &info : nullptr, created_mode)) {
+    return error;
+  }
   auto& kept = State().kept_attributes;
   kept.erase(resolved.host);
   if (extra != 0) kept[resolved.host] = static_cast<std::uint8_t>(extra | AttrArchive);
@@ -244,6 +268,7 @@ int DosCreateNew(std::string_view name, std::uint8_t attributes, std::uint16_t& 
 int DosOpen(std::string_view name, std::uint8_t mode, std::uint16_t& handle) {
   mode &= 0x07;
   if (mode > OpenReadWrite) return dos_error::InvalidAccessCode;
+  if (mode != OpenRead && HasForbiddenCharacters(name)) return dos_error::PathNotFound;
   ResolvedName resolved = ResolveDosName(name);
   if (resolved.error != 0) return resolved.error;
   if (resolved.device != DosDevice::None) return OpenDevice(resolved.device, mode, handle);
@@ -252,7 +277,7 @@ int DosOpen(std::string_view name, std::uint8_t mode, std::uint16_t& handle) {
   if (S_ISDIR(info.st_mode)) return dos_error::AccessDenied;
   if (mode != OpenRead && (info.st_mode & S_IWUSR) == 0) return dos_error::AccessDenied;
   const int flags = mode == OpenRead ? O_RDONLY : mode == OpenWrite ? O_WRONLY : O_RDWR;
-  return OpenHostFile(resolved.host, flags, mode, handle);
+  return OpenHostFile(resolved.host, flags, mode, handle, &info);
 }
 
 int DosClose(std::uint16_t handle) {
@@ -275,6 +300,7 @@ int DosRead(std::uint16_t handle, void* buffer, std::uint16_t count, std::uint16
       while (done < count) {
         const ssize_t got = read(entry->fd, bytes + done, count - done);
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && entry->special && errno == EAGAIN) return done > 0 ? dos_error::None : dos_error::NotReady;
         if (got < 0) return done > 0 ? dos_error::None : dos_error::AccessDenied;
         if (got == 0) break;
         done = static_cast<std::uint16_t>(done + got);
@@ -315,6 +341,7 @@ int DosWrite(std::uint16_t handle, const void* buffer, std::uint16_t count, std:
       while (done < count) {
         const ssize_t put = write(entry->fd, bytes + done, count - done);
         if (put < 0 && errno == EINTR) continue;
+        if (entry->special && put < 0) return errno == EAGAIN ? dos_error::NotReady : dos_error::WriteFault;
         if (put <= 0) break;  // a full disk: fewer bytes, as DOS reports it
         done = static_cast<std::uint16_t>(done + put);
       }
@@ -336,9 +363,10 @@ int DosWrite(std::uint16_t handle, const void* buffer, std::uint16_t count, std:
       return dos_error::None;
     case HandleKind::Printer: {
       std::size_t through = 0;
-      const bool written = WritePrinterBytes(bytes, wanted, through);
+      const PrinterWrite written = WritePrinterBytes(bytes, wanted, through);
       done = static_cast<std::uint16_t>(through);
-      if (!written) return dos_error::WriteFault;
+      if (written == PrinterWrite::Failed) return dos_error::WriteFault;
+      if (written == PrinterWrite::Busy) return dos_error::NotReady;
       if (wanted < count) done = count;
       return dos_error::None;
     }
@@ -354,7 +382,7 @@ int DosDelete(std::string_view name) {
   if (resolved.device != DosDevice::None) return dos_error::AccessDenied;
   struct stat info;
   if (!HostStat(resolved.host, info)) return dos_error::FileNotFound;
-  if (S_ISDIR(info.st_mode) || (info.st_mode & S_IWUSR) == 0) return dos_error::AccessDenied;
+  if (S_ISDIR(info.st_mode) || IsSpecial(info) || (info.st_mode & S_IWUSR) == 0) return dos_error::AccessDenied;
   if (unlink(resolved.host.c_str()) != 0) return ErrorOfErrno(errno);
   State().kept_attributes.erase(resolved.host);
   return dos_error::None;
@@ -365,7 +393,7 @@ int DosSeek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset, std:
   HandleEntry* entry = Entry(handle);
   if (entry == nullptr) return dos_error::InvalidHandle;
   if (origin > SeekFromEnd) return dos_error::InvalidFunction;
-  if (entry->kind != HandleKind::File) return dos_error::None;
+  if (entry->kind != HandleKind::File || entry->special) return dos_error::None;
   const int whence = origin == SeekFromStart ? SEEK_SET : origin == SeekFromCurrent ? SEEK_CUR : SEEK_END;
   const off_t at = lseek(entry->fd, offset, whence);
   if (at < 0) return dos_error::InvalidFunction;
@@ -379,7 +407,7 @@ int DosGetAttributes(std::string_view name, std::uint8_t& attributes) {
   if (resolved.error != 0) return resolved.error;
   if (resolved.device != DosDevice::None) return dos_error::FileNotFound;
   struct stat info;
-  if (!HostStat(resolved.host, info)) return dos_error::FileNotFound;
+  if (!HostStat(resolved.host, info) || IsSpecial(info)) return dos_error::FileNotFound;
   attributes = HostAttributes(resolved.host, info, LastComponent(resolved.host));
   return dos_error::None;
 }
@@ -389,7 +417,7 @@ int DosSetAttributes(std::string_view name, std::uint8_t attributes) {
   if (resolved.error != 0) return resolved.error;
   if (resolved.device != DosDevice::None) return dos_error::FileNotFound;
   struct stat info;
-  if (!HostStat(resolved.host, info)) return dos_error::FileNotFound;
+  if (!HostStat(resolved.host, info) || IsSpecial(info)) return dos_error::FileNotFound;
   if ((attributes & (AttrVolumeLabel | AttrDirectory)) != 0) return dos_error::AccessDenied;
   if (S_ISDIR(info.st_mode)) return dos_error::AccessDenied;
   mode_t mode = info.st_mode & 07777;
@@ -482,7 +510,7 @@ int DosGetDeviceInfo(std::uint16_t handle, std::uint16_t& info) {
   info = 0;
   HandleEntry* entry = Entry(handle);
   if (entry == nullptr) return dos_error::InvalidHandle;
-  if (entry->kind == HandleKind::File) {
+  if (entry->kind == HandleKind::File && !entry->special) {
     info = 0x0002;  // drive C:, not written yet is not tracked
     return dos_error::None;
   }
@@ -496,14 +524,45 @@ int DosGetDeviceInfo(std::uint16_t handle, std::uint16_t& info) {
 int DosSetRawMode(std::uint16_t handle, bool raw) {
   HandleEntry* entry = Entry(handle);
   if (entry == nullptr) return dos_error::InvalidHandle;
-  if (entry->kind == HandleKind::File) return dos_error::InvalidFunction;
+  if (entry->kind == HandleKind::File && !entry->special) return dos_error::InvalidFunction;
   entry->raw = raw;
   return dos_error::None;
 }
 
 bool DosIsDevice(std::uint16_t handle) {
   HandleEntry* entry = Entry(handle);
-  return entry != nullptr && entry->kind != HandleKind::File;
+  return entry != nullptr && (entry->kind != HandleKind::File || entry->special);
+}
+
+int DosWaitOutput(std::uint16_t handle, int timeout_ms) {
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr) return dos_error::InvalidHandle;
+  if (entry->kind == HandleKind::Printer) {
+    WaitPrinterReady(timeout_ms);
+  } else if (entry->kind == HandleKind::File && entry->special) {
+    pollfd target{entry->fd, POLLOUT, 0};
+    poll(&target, 1, timeout_ms);
+  }
+  return dos_error::None;
+}
+
+int DosDeleteOpenFile(std::uint16_t handle) {
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr) return dos_error::InvalidHandle;
+  if (entry->kind != HandleKind::File || entry->special) return dos_error::AccessDenied;
+  struct stat opened;
+  if (fstat(entry->fd, &opened) != 0 || !S_ISREG(opened.st_mode)) return dos_error::AccessDenied;
+  // The name as the open resolved it, links followed: the file itself goes,
+  // a link that led to it stays. Only while it still is the open file.
+  char real[PATH_MAX];
+  if (realpath(entry->host.c_str(), real) == nullptr) return dos_error::FileNotFound;
+  struct stat named;
+  if (lstat(real, &named) != 0 || named.st_dev != opened.st_dev || named.st_ino != opened.st_ino) {
+    return dos_error::FileNotFound;
+  }
+  if (unlink(real) != 0) return ErrorOfErrno(errno);
+  State().kept_attributes.erase(entry->host);
+  return dos_error::None;
 }
 
 int DosHostDescriptor(std::uint16_t handle) {

@@ -46,9 +46,11 @@ int DosClose(std::uint16_t handle);                                             
 // 3Fh: done < count at the end of the file.
 int DosRead(std::uint16_t handle, void* buffer, std::uint16_t count, std::uint16_t& done);
 // 40h: a full disk gives done < count and no error; count 0 cuts the file at
-// the current position.
+// the current position. A device that cannot take more bytes now gives 21
+// (not ready) with done the bytes it took: writes to devices never wait.
 int DosWrite(std::uint16_t handle, const void* buffer, std::uint16_t count, std::uint16_t& done);
 int DosDelete(std::string_view name);                                                   // 41h
+// 3Ch and 3Dh for writing refuse names with * ? | < > or " (3): DOS creates no such file.
 int DosSeek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset, std::uint32_t& position);  // 42h
 int DosGetAttributes(std::string_view name, std::uint8_t& attributes);                  // 4300h
 int DosSetAttributes(std::string_view name, std::uint8_t attributes);                   // 4301h
@@ -61,9 +63,21 @@ int DosRemoveDirectory(std::string_view name);                                  
 
 // Device information (IOCTL 4400h/4401h): character devices report bit 7
 // and bit 5 for raw mode. A device in cooked mode stops a write at Ctrl-Z.
+// A host file that is neither a regular file nor a directory (a FIFO, a
+// device node) opens as a device: it has no attributes (2), is not deleted (5).
 int DosGetDeviceInfo(std::uint16_t handle, std::uint16_t& info);
 int DosSetRawMode(std::uint16_t handle, bool raw);
 bool DosIsDevice(std::uint16_t handle);
+
+// Not DOS functions; what a program polling a device's output status
+// (IOCTL 4407h) needs in order to sleep meanwhile, and to take back a file.
+// Waits at most timeout_ms until a device can take bytes (a file always can).
+int DosWaitOutput(std::uint16_t handle, int timeout_ms);
+// Deletes the regular file the handle is open on, reached as its open
+// reached it (a link is followed; the link itself stays); the handle stays
+// open. 5 for a device or a directory that refuses; 2 when the name no
+// longer leads to that file.
+int DosDeleteOpenFile(std::uint16_t handle);
 
 // Directory search (4Eh/4Fh). Ordinary files always match; hidden, system
 // and directory entries only when the mask has their bit; a mask of 08h

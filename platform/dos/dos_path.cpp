@@ -31,6 +31,13 @@ DriveViewState& State() {
 
 bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
 
+// DOS names have no blanks at either end: they are dropped, as DOS drops them.
+std::string_view WithoutOuterBlanks(std::string_view name) {
+  const std::size_t first = name.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
 std::vector<std::string> SplitComponents(std::string_view text, bool dos_separators) {
   return SplitAt(text, [dos_separators](char ch) { return dos_separators ? IsSeparator(ch) : ch == '/'; });
 }
@@ -177,6 +184,7 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 DosDevice DeviceOfName(std::string_view dos_name) {
+  dos_name = WithoutOuterBlanks(dos_name);
   std::size_t start = 0;
   for (std::size_t i = 0; i < dos_name.size(); ++i) {
     if (IsSeparator(dos_name[i]) || (i == 1 && dos_name[i] == ':')) start = i + 1;
@@ -196,6 +204,7 @@ ResolvedName ResolveDosName(std::string_view dos_name) {
   EnsureLoaded();
   auto& state = State();
   ResolvedName result;
+  dos_name = WithoutOuterBlanks(dos_name);
   if (dos_name.empty() || dos_name.find('\0') != std::string_view::npos) {
     result.error = dos_error::FileNotFound;
     return result;

@@ -4,7 +4,7 @@
 // unless mapped elsewhere).
 // Both '\' and '/' separate; a name that does not exist as written is looked
 // up case-insensitively, one component at a time; a new last component keeps
-// the case it was given. Device names (LPT1, PRN, NUL, CON, EMMXXXX0) are
+// the case it was given; blanks around a name are dropped. Device names (LPT1, PRN, NUL, CON, EMMXXXX0) are
 // devices in any directory, with or without a colon or an extension.
 #pragma once
 

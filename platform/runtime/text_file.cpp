@@ -10,8 +10,6 @@ namespace platform {
 namespace {
 
 constexpr char CtrlZ = 0x1A;
-constexpr std::size_t AppendScanBytes = 128;
-
 
 // Run-time error of a failed DOS write.
 int WriteErrorOf(int dos_error) { return dos_error == dos_error::WriteFault ? io_error::DeviceWriteFault : dos_error; }
@@ -36,6 +34,10 @@ void TextFile::Release() {
   raw_ = false;
   buffer_pos_ = buffer_end_ = 0;
   at_end_ = false;
+  held_.clear();
+  device_busy_ = false;
+  append_start_ = -1;
+  append_marker_ = false;
 }
 
 void TextFile::Assign(std::string_view name) {
@@ -68,22 +70,24 @@ void TextFile::Open(OpenHow how) {
   buffer_pos_ = buffer_end_ = 0;
   at_end_ = false;
   if (how == OpenHow::Append && !is_device_) {
-    // Appending goes on over a Ctrl-Z that ends the old text.
+    // Only a Ctrl-Z that is the very last byte ends the old text, as DOS
+    // programs left it; anywhere else it is content, which stays.
     std::uint32_t end = 0;
     DosSeek(handle_, SeekFromEnd, 0, end);
-    const std::uint32_t scan_from = end > AppendScanBytes ? end - AppendScanBytes : 0;
-    std::uint32_t at = 0;
-    DosSeek(handle_, SeekFromStart, static_cast<std::int32_t>(scan_from), at);
-    char tail[AppendScanBytes];
+    std::uint32_t at = end;
+    char last = 0;
     std::uint16_t got = 0;
-    DosRead(handle_, tail, static_cast<std::uint16_t>(end - scan_from), got);
-    const char* ctrl_z = std::find(tail, tail + got, CtrlZ);
-    const std::uint32_t append_at = scan_from + static_cast<std::uint32_t>(ctrl_z - tail);
-    DosSeek(handle_, SeekFromStart, static_cast<std::int32_t>(append_at), at);
-    if (append_at < end) {
-      std::uint16_t none = 0;
-      DosWrite(handle_, tail, 0, none);  // cut the old end marker and what follows it
+    if (end > 0) {
+      DosSeek(handle_, SeekFromStart, static_cast<std::int32_t>(end - 1), at);
+      DosRead(handle_, &last, 1, got);
     }
+    append_marker_ = got == 1 && last == CtrlZ;
+    DosSeek(handle_, SeekFromStart, static_cast<std::int32_t>(append_marker_ ? end - 1 : end), at);
+    if (append_marker_) {
+      std::uint16_t none = 0;
+      DosWrite(handle_, &last, 0, none);  // the new text replaces the marker
+    }
+    append_start_ = static_cast<long>(at);
   }
 }
 
@@ -108,10 +112,37 @@ bool TextFile::FlushBuffer() {
   return true;
 }
 
+bool TextFile::Deliver() {
+  device_busy_ = false;
+  std::size_t sent = 0;
+  while (sent < held_.size()) {
+    const auto count = static_cast<std::uint16_t>(std::min<std::size_t>(held_.size() - sent, 0xFFFF));
+    std::uint16_t done = 0;
+    const int error = DosWrite(handle_, held_.data() + sent, count, done);
+    sent += done;
+    if (error == dos_error::NotReady) {
+      device_busy_ = true;
+      break;
+    }
+    if (error != 0 || done < count) {
+      held_.clear();
+      Fail(error != 0 ? WriteErrorOf(error) : io_error::DeviceWriteFault);
+      return false;
+    }
+  }
+  held_.erase(0, sent);
+  return true;
+}
+
 void TextFile::Close() {
   if (Blocked()) return;
   if (mode_ == Mode::Closed) return Fail(io_error::NotOpen);
-  if (mode_ == Mode::Output) FlushBuffer();  // a failure stays pending: 101
+  if (mode_ == Mode::Output && is_device_) {
+    // What the device has not taken by now is lost, and that is a failure.
+    if (Deliver() && !held_.empty()) Fail(io_error::DeviceWriteFault);
+  } else if (mode_ == Mode::Output) {
+    FlushBuffer();  // a failure stays pending: 101
+  }
   DosClose(handle_);
   Release();
 }
@@ -174,6 +205,11 @@ bool TextFile::Eof() {
 void TextFile::PutBytes(const char* bytes, std::size_t count) {
   if (Blocked()) return;
   if (mode_ != Mode::Output) return Fail(mode_ == Mode::Closed ? io_error::NotOpen : io_error::NotOpenForOutput);
+  if (is_device_) {
+    held_.append(bytes, count);
+    if (held_.size() >= DeviceBlockSize) Deliver();
+    return;
+  }
   while (count > 0) {
     const std::size_t room = TextBufferSize - buffer_pos_;
     const std::size_t n = std::min(room, count);
@@ -183,8 +219,6 @@ void TextFile::PutBytes(const char* bytes, std::size_t count) {
     count -= n;
     if (buffer_pos_ == TextBufferSize && !FlushBuffer()) return;
   }
-  // A device gets every write at once, so the printer is never behind.
-  if (is_device_) FlushBuffer();
 }
 
 void TextFile::Write(std::string_view text) { PutBytes(text.data(), text.size()); }
@@ -202,15 +236,31 @@ void TextFile::WriteLn(std::string_view text) {
 void TextFile::Flush() {
   if (Blocked()) return;
   if (mode_ == Mode::Closed) return Fail(io_error::NotOpen);
-  if (mode_ == Mode::Output) FlushBuffer();
+  if (mode_ != Mode::Output) return;
+  if (is_device_) {
+    Deliver();
+  } else {
+    FlushBuffer();
+  }
+}
+
+void TextFile::WaitReady(int timeout_ms) {
+  if (mode_ == Mode::Output && is_device_) DosWaitOutput(handle_, timeout_ms);
+}
+
+void TextFile::DropHeld() {
+  held_.clear();
+  device_busy_ = false;
 }
 
 void TextFile::Erase() {
   if (Blocked()) return;
   if (!assigned_) return Fail(io_error::NotAssigned);
   if (mode_ != Mode::Closed) {
+    const int error = DosDeleteOpenFile(handle_);
     DosClose(handle_);
     Release();
+    return Fail(error);
   }
   Fail(DosDelete(name_));
 }
@@ -245,13 +295,29 @@ void TextFile::Truncate(long length) {
   if (Blocked()) return;
   if (mode_ != Mode::Output) return Fail(mode_ == Mode::Closed ? io_error::NotOpen : io_error::NotOpenForOutput);
   if (is_device_) return;
-  if (!FlushBuffer()) return;
+  length = std::max(length, 0L);
   std::uint32_t at = 0;
-  if (int error = DosSeek(handle_, SeekFromStart, static_cast<std::int32_t>(std::max(length, 0L)), at)) {
-    return Fail(error);
+  if (int error = DosSeek(handle_, SeekFromCurrent, 0, at)) return Fail(error);
+  if (static_cast<long>(at) >= length) {
+    buffer_pos_ = 0;  // every buffered byte lies past the cut
+  } else if (!FlushBuffer()) {
+    return;
   }
+  if (int error = DosSeek(handle_, SeekFromStart, static_cast<std::int32_t>(length), at)) return Fail(error);
   std::uint16_t none = 0;
   Fail(DosWrite(handle_, buffer_, 0, none));
+}
+
+void TextFile::CutBackAppend() {
+  if (Blocked()) return;
+  if (mode_ != Mode::Output) return Fail(mode_ == Mode::Closed ? io_error::NotOpen : io_error::NotOpenForOutput);
+  if (is_device_ || append_start_ < 0) return;
+  Truncate(append_start_);
+  if (Blocked() || !append_marker_) return;
+  std::uint16_t put = 0;
+  const int error = DosWrite(handle_, &CtrlZ, 1, put);
+  if (error != 0) return Fail(WriteErrorOf(error));
+  if (put != 1) Fail(io_error::DiskWrite);
 }
 
 void TruncateFile(std::string_view dos_name, long length) {

@@ -28,6 +28,9 @@ constexpr int DeviceWriteFault = 160;
 }  // namespace io_error
 
 constexpr std::size_t TextBufferSize = 1024;
+// A device (the printer, a FIFO) is written in blocks of this size at least,
+// and never waited for: what it does not take at once is held for it.
+constexpr std::size_t DeviceBlockSize = 4096;
 
 class TextFile {
  public:
@@ -42,8 +45,12 @@ class TextFile {
   void Assign(std::string_view name);
   void Rewrite();  // create, or empty an existing file; open for output
   void Reset();    // open an existing file for input
-  void Append();   // open an existing file for output at its end (before a Ctrl-Z in its last 128 bytes)
-  void Close();    // writes what is buffered; 101 when that fails
+  // Opens an existing file for output at its end; a Ctrl-Z that is its very
+  // last byte is the old end marker, which the new text replaces.
+  void Append();
+  // Writes what is buffered (101 when that fails); on a device, bytes it has
+  // not taken by now are lost (160).
+  void Close();
 
   // Reads up to the line end (CR, or CR LF) into line, at most 255
   // characters: the rest of a longer line is skipped. Ctrl-Z ends the text.
@@ -64,9 +71,20 @@ class TextFile {
   void WriteLn(const PString<N>& text) {
     WriteLn(text.View());
   }
+  // Writes what is buffered; a device takes what it can now, the rest stays held.
   void Flush();
 
-  void Erase();  // deletes the assigned file (closed or not)
+  // A device that did not take every byte at the last try holds the rest
+  // until it is ready: WaitReady sleeps at most timeout_ms for that, Flush
+  // tries again, DropHeld forgets them (a cancelled output).
+  bool DeviceBusy() const { return device_busy_; }
+  void WaitReady(int timeout_ms);
+  void DropHeld();
+
+  // Deletes the assigned file. An open file is closed without writing what
+  // is buffered, and the file it is open on goes (not one its name may lead
+  // to by now); a device is never deleted (5).
+  void Erase();
   // Raw mode for a device: every byte reaches it, Ctrl-Z included.
   void SetRawMode(bool raw);
 
@@ -74,8 +92,12 @@ class TextFile {
   // position plus what is buffered (right after Append, the length that
   // appending starts from); for input, the file's length. -1 when not open.
   long Size();
-  // Cuts an output file back to length bytes (what is buffered is written first).
+  // Cuts an output file back to length bytes (what is buffered is written
+  // first when it lies before the cut). Nothing happens to a device.
   void Truncate(long length);
+  // Cuts a file opened with Append back to what it held before: its earlier
+  // content and end marker. Nothing happens to a device.
+  void CutBackAppend();
 
   Mode OpenMode() const { return mode_; }
   bool IsOpen() const { return mode_ != Mode::Closed; }
@@ -89,6 +111,7 @@ class TextFile {
   void FillBuffer();
   int PeekByte();  // -1 at the end of the text
   bool FlushBuffer();
+  bool Deliver();
   void PutBytes(const char* bytes, std::size_t count);
   void Release();
 
@@ -102,6 +125,10 @@ class TextFile {
   std::size_t buffer_pos_ = 0;   // next byte to read, or bytes buffered for output
   std::size_t buffer_end_ = 0;   // bytes in the buffer (input)
   bool at_end_ = false;          // input: nothing more to read from DOS
+  std::string held_;             // output to a device, not taken yet
+  bool device_busy_ = false;
+  long append_start_ = -1;       // where Append began writing
+  bool append_marker_ = false;   // Append replaced an end marker
 };
 
 // Cuts a closed file back to length bytes; sets the pending result.

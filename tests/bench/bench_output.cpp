@@ -22,6 +22,7 @@
 #include "platform/runtime/console.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/bios/keyboard.h"
+#include "platform/bios/printer_port.h"
 #include "platform/machine/machine.h"
 #include "platform/runtime/printer_channel.h"
 #include "platform/runtime/runtime.h"
@@ -96,13 +97,19 @@ BENCHMARK(BM_SendWholeDocumentToFile)->Unit(benchmark::kMillisecond);
 void BM_PrintWholeDocumentToFileBoundLpt1(benchmark::State& state) {
   if (!LoadVardrel()) return state.SkipWithError("document not loaded");
   std::uintmax_t bytes = 0;
+  int writes = 0;
   for (auto _ : state) {
     if (std::filesystem::exists(PrinterPath())) std::filesystem::resize_file(PrinterPath(), 0);
     for (char ch : {'h', 'w', '\r', '\r', '\r'}) Key(ch);
+    const int writes_before = platform::PrinterWriteCount();
     output::PrintDocument();
+    writes = platform::PrinterWriteCount() - writes_before;
     bytes = std::filesystem::file_size(PrinterPath());
   }
   state.counters["bytes"] = static_cast<double>(bytes);
+  // The goal: LPT1 written in blocks of 4 KB at least.
+  state.counters["lpt1_writes"] = writes;
+  state.counters["bytes_per_write"] = writes > 0 ? static_cast<double>(bytes) / writes : 0;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 BENCHMARK(BM_PrintWholeDocumentToFileBoundLpt1)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -15,6 +19,7 @@
 #include "platform/dos/dos_int21.h"
 #include "platform/machine/machine.h"
 #include "platform/memory.h"
+#include "tests/support/host_conditions.h"
 
 namespace dosfiles_test {
 namespace {
@@ -139,11 +144,15 @@ TEST_F(DosFilesTest, ADuplicateSharesThePosition) {
 
 TEST_F(DosFilesTest, AFullDiskWritesFewerBytesWithoutAnError) {
   std::uint16_t handle = 0;
-  ASSERT_EQ(DosOpen("/dev/full", OpenWrite, handle), 0);
+  ASSERT_EQ(DosCreate("small.dsk", 0, handle), 0);
   std::uint16_t done = 99;
-  EXPECT_EQ(DosWrite(handle, "abc", 3, done), 0);
-  EXPECT_EQ(done, 0);
+  {
+    const test_support::FileSizeLimit disk_of(2);
+    EXPECT_EQ(DosWrite(handle, "abc", 3, done), 0);
+  }
+  EXPECT_EQ(done, 2);
   DosClose(handle);
+  EXPECT_EQ(ReadHost("work/small.dsk"), "ab");
 }
 
 TEST_F(DosFilesTest, AttributesFromTheHostAndKeptForTheRun) {
@@ -200,6 +209,73 @@ TEST_F(DosFilesTest, DevicesOpenByName) {
   Settings().ems_enabled = false;
   EXPECT_EQ(DosOpen("EMMXXXX0", OpenReadWrite, handle), 2) << "no EMS driver, no device";
   Settings().ems_enabled = true;
+}
+
+TEST_F(DosFilesTest, NamesDosWouldNotCreate) {
+  struct NameCase {
+    std::string name;
+    int error;
+    std::string created;  // host name in work/, when made
+  };
+  const NameCase cases[] = {
+      {"trail.txt   ", 0, "trail.txt"},
+      {"  lead.txt", 0, "lead.txt"},
+      {"star*.txt", 3, ""},
+      {"q?.txt", 3, ""},
+      {"pipe|x.txt", 3, ""},
+      {"lt<gt>.txt", 3, ""},
+      {"quote\"d.txt", 3, ""},
+  };
+  for (const auto& c : cases) {
+    std::uint16_t handle = 0;
+    EXPECT_EQ(DosCreate(c.name, 0, handle), c.error) << c.name;
+    if (c.error == 0) {
+      DosClose(handle);
+      EXPECT_TRUE(HostExists("work/" + c.created)) << c.name;
+      EXPECT_EQ(DosOpen(c.name, OpenReadWrite, handle), 0) << "the same blanks are dropped again: " << c.name;
+      DosClose(handle);
+    } else {
+      EXPECT_EQ(DosOpen(c.name, OpenWrite, handle), c.error) << c.name;
+    }
+  }
+  std::set<std::string> made;
+  for (const auto& entry : std::filesystem::directory_iterator(Host("work"))) made.insert(entry.path().filename());
+  EXPECT_EQ(made, (std::set<std::string>{"lead.txt", "trail.txt"}));
+}
+
+// A FIFO or a device node on the host is a device to DOS: it has no
+// attributes, is never deleted, and a write to it never waits.
+TEST_F(DosFilesTest, FifosAndDeviceNodesAreDevices) {
+  ASSERT_EQ(::mkfifo(Host("work/fifo").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/null", Host("work/null.lnk"));
+  std::uint8_t attributes = 0;
+  std::uint16_t handle = 0;
+  for (const char* name : {"fifo", "null.lnk"}) {
+    EXPECT_EQ(DosGetAttributes(name, attributes), 2) << name;
+    EXPECT_EQ(DosDelete(name), 5) << name;
+  }
+  EXPECT_TRUE(HostExists("work/fifo"));
+  EXPECT_TRUE(HostExists("work/null.lnk"));
+
+  EXPECT_EQ(DosCreate("null.lnk", 0, handle), 0);
+  EXPECT_TRUE(DosIsDevice(handle));
+  DosClose(handle);
+
+  EXPECT_EQ(DosCreate("fifo", 0, handle), 5) << "no reader: the open does not wait for one";
+  const int reader = ::open(Host("work/fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(DosCreate("fifo", 0, handle), 0);
+  EXPECT_TRUE(DosIsDevice(handle));
+  const std::string block(4096, 'x');
+  std::uint16_t done = 0;
+  int error = 0;
+  int writes = 0;
+  for (; writes < 100 && (error = DosWrite(handle, block.data(), 4096, done)) == 0; ++writes) {
+  }
+  EXPECT_EQ(error, dos_error::NotReady) << "the FIFO is full after " << writes << " blocks";
+  EXPECT_LT(done, 4096);
+  DosClose(handle);
+  ::close(reader);
 }
 
 TEST_F(DosFilesTest, FindFirstHonoursTheAttributeMask) {

@@ -10,6 +10,7 @@
 #include "platform/runtime/printer_channel.h"
 #include "platform/runtime/runtime.h"
 #include "platform/settings.h"
+#include "tests/support/host_conditions.h"
 
 namespace dosfiles_test {
 namespace {
@@ -73,7 +74,10 @@ TEST_F(PrinterTest, FileBindingAppendsEveryByteInRawMode) {
   PrinterFile().Write(std::string("\x1B" "E bold \x1A\x0C", 10));
   PrinterFile().WriteLn("line");
   EXPECT_EQ(platform::IOResult(), 0);
-  // A device gets each write at once: nothing waits in the buffer.
+  // Small writes wait for a whole block, or for a flush.
+  EXPECT_EQ(ReadHost("out.prn"), "earlier job\r\n");
+  PrinterFile().Flush();
+  EXPECT_EQ(platform::IOResult(), 0);
   EXPECT_EQ(ReadHost("out.prn"), "earlier job\r\n\x1B" "E bold \x1A\x0C" "line\r\n");
 }
 
@@ -81,6 +85,7 @@ TEST_F(PrinterTest, CookedModeStopsAtCtrlZ) {
   StartWith("file:" + Host("cooked.prn"));
   PrinterFile().SetRawMode(false);
   PrinterFile().Write(std::string("ab\x1A" "cd", 5));
+  PrinterFile().Flush();
   EXPECT_EQ(platform::IOResult(), 0);
   EXPECT_EQ(ReadHost("cooked.prn"), "ab");
 }
@@ -90,13 +95,17 @@ TEST_F(PrinterTest, CommandGetsTheJobOnItsInput) {
   ASSERT_TRUE(IsReadyByMask(BiosStatus()));
   PrinterFile().WriteLn("page one");
   PrinterFile().Write('\x0C');
+  PrinterFile().Flush();
   EXPECT_EQ(platform::IOResult(), 0);
   platform::EndPrinterJob();
-  EXPECT_EQ(ReadHost("job.out"), "page one\r\n\x0C");
+  EXPECT_TRUE(test_support::WaitUntil([&] { return ReadHost("job.out") == "page one\r\n\x0C"; }))
+      << ReadHost("job.out");
   // The next print is a new run of the command.
   PrinterFile().WriteLn("second job");
+  PrinterFile().Flush();
   BiosStatus();  // the status query at the next print hands the job over
-  EXPECT_EQ(ReadHost("job.out"), "second job\r\n");
+  EXPECT_TRUE(test_support::WaitUntil([&] { return ReadHost("job.out") == "second job\r\n"; }))
+      << ReadHost("job.out");
 }
 
 TEST_F(PrinterTest, CommandThatStopsReadingGivesADeviceWriteFault) {
@@ -107,12 +116,14 @@ TEST_F(PrinterTest, CommandThatStopsReadingGivesADeviceWriteFault) {
   // Once the command has ended, the next write fails; the program survives SIGPIPE.
   for (int attempt = 0; attempt < 500 && result == 0; ++attempt) {
     PrinterFile().WriteLn(line);
+    PrinterFile().Flush();
     result = platform::IOResult();
     if (result == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_EQ(result, platform::io_error::DeviceWriteFault);
   // Taken and dropped, the print goes on: further writes of this job fail too, then clear.
   PrinterFile().Write("more");
+  PrinterFile().Flush();
   EXPECT_EQ(platform::IOResult(), platform::io_error::DeviceWriteFault);
   EXPECT_EQ(platform::IOResult(), 0);
   EXPECT_TRUE(IsReadyByMask(BiosStatus())) << "the command is still there for the next print";
@@ -121,9 +132,11 @@ TEST_F(PrinterTest, CommandThatStopsReadingGivesADeviceWriteFault) {
 TEST_F(PrinterTest, WritingWithNothingBoundFails) {
   StartWith("");
   PrinterFile().WriteLn("lost");
+  PrinterFile().Flush();
   EXPECT_EQ(platform::IOResult(), platform::io_error::DeviceWriteFault);
   platform::SetPrinterBinding("device:" + Host("missing-device"));
   PrinterFile().WriteLn("lost");
+  PrinterFile().Flush();
   EXPECT_EQ(platform::IOResult(), platform::io_error::DeviceWriteFault);
 }
 
@@ -131,8 +144,10 @@ TEST_F(PrinterTest, APendingResultHoldsBackPrinterWrites) {
   StartWith("file:" + Host("held.prn"));
   platform::SetIOResult(2);
   PrinterFile().WriteLn("not sent");
+  PrinterFile().Flush();
   EXPECT_EQ(platform::IOResult(), 2);
   PrinterFile().WriteLn("sent");
+  PrinterFile().Flush();
   EXPECT_EQ(platform::IOResult(), 0);
   EXPECT_EQ(ReadHost("held.prn"), "sent\r\n");
 }

@@ -6,6 +6,7 @@
 #include "file_fixture.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/text_file.h"
+#include "tests/support/host_conditions.h"
 
 namespace dosfiles_test {
 namespace {
@@ -168,9 +169,10 @@ TEST_F(TextFileTest, NoAssignIsNotAssigned) {
 }
 
 TEST_F(TextFileTest, AFullDiskIsADiskWriteError) {
+  const test_support::FileSizeLimit full_disk(100);
   {
     TextFile file;
-    file.Assign("/dev/full");
+    file.Assign("big.txt");
     file.Rewrite();
     ASSERT_EQ(platform::IOResult(), 0);
     file.Write(std::string(1500, 'x'));  // the first full buffer fails
@@ -181,14 +183,25 @@ TEST_F(TextFileTest, AFullDiskIsADiskWriteError) {
   {
     // Everything fits the buffer: only the final close can tell.
     TextFile file;
-    file.Assign("C:\\DEV\\FULL");
+    file.Assign(DosRoot() + "\\WORK\\LONG.TXT");
     file.Rewrite();
-    file.WriteLn("short line");
+    file.WriteLn(std::string(200, 'y'));
     EXPECT_EQ(platform::IOResult(), 0);
     file.Close();
     EXPECT_EQ(platform::IOResult(), 101);
     EXPECT_FALSE(file.IsOpen()) << "a failed close still gives the handle back";
   }
+}
+
+TEST_F(TextFileTest, AFailingDeviceIsADeviceWriteFault) {
+  TextFile file;
+  file.Assign("/dev/full");
+  file.Rewrite();
+  ASSERT_EQ(platform::IOResult(), 0);
+  EXPECT_TRUE(file.IsDevice());
+  file.WriteLn("lost");
+  file.Close();
+  EXPECT_EQ(platform::IOResult(), platform::io_error::DeviceWriteFault);
 }
 
 TEST_F(TextFileTest, APendingResultBlocksLaterOperationsUntilTaken) {
@@ -245,6 +258,39 @@ TEST_F(TextFileTest, AppendOverwritesAnEndMarker) {
   file.Close();
   EXPECT_EQ(platform::IOResult(), 0);
   EXPECT_EQ(ReadHost("work/dos.txt"), "old\r\nnew\r\n");
+}
+
+TEST_F(TextFileTest, AppendTakesOnlyAFinalCtrlZAsTheEndMarker) {
+  struct MarkerCase {
+    const char* label;
+    std::string before;
+    std::string appended;
+  };
+  const MarkerCase cases[] = {
+      {"no marker", "old\r\n", "old\r\nnew\r\n"},
+      {"a final Ctrl-Z", "old\r\n\x1A", "old\r\nnew\r\n"},
+      {"a Ctrl-Z before the end is content", "a\x1A" "b\r\n", "a\x1A" "b\r\nnew\r\n"},
+      {"a Ctrl-Z just before the end too", "old\x1A\n", "old\x1A\nnew\r\n"},
+  };
+  for (const auto& c : cases) {
+    MakeFile("work/log.txt", c.before);
+    TextFile file;
+    file.Assign("log.txt");
+    file.Append();
+    file.WriteLn("new");
+    file.Close();
+    EXPECT_EQ(platform::IOResult(), 0) << c.label;
+    EXPECT_EQ(ReadHost("work/log.txt"), c.appended) << c.label;
+
+    // Given up: the file holds what it held before, byte for byte.
+    MakeFile("work/log.txt", c.before);
+    file.Append();
+    file.WriteLn(std::string(2000, 'n'));
+    file.CutBackAppend();
+    file.Close();
+    EXPECT_EQ(platform::IOResult(), 0) << c.label;
+    EXPECT_EQ(ReadHost("work/log.txt"), c.before) << c.label;
+  }
 }
 
 TEST_F(TextFileTest, ClosedFilesCanBeMeasuredCutAndErased) {

@@ -350,8 +350,10 @@ def help_variants():
         ("lines of 300 characters", write((b"Long:" + b"w" * 300 + b"\r\n") * 30), "help"),
         ("LF line ends only", write(b"Key one: a\nKey two: b\n" * 40), "help"),
         ("a directory named HELP.DOC", directory, "missing"),
-        # A named pipe nobody writes to: the open must not wait for a writer.
-        ("a named pipe", lambda d: os.mkfifo(os.path.join(d, "HELP.DOC")), "help"),
+        # Only a regular file is a help file: a named pipe nobody writes to
+        # or a device that never ends would hold F1 for good.
+        ("a named pipe", lambda d: os.mkfifo(os.path.join(d, "HELP.DOC")), "missing"),
+        ("a link to an endless device", lambda d: os.symlink("/dev/zero", os.path.join(d, "HELP.DOC")), "missing"),
         ("a dangling symbolic link", lambda d: os.symlink("/nonexistent/HELP.DOC", os.path.join(d, "HELP.DOC")),
          "missing"),
         ("a symbolic link to itself", lambda d: os.symlink(os.path.join(d, "HELP.DOC"), os.path.join(d, "HELP.DOC")),

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -80,6 +81,15 @@ bool AnswerMessage() {
 }
 
 }  // namespace
+
+void EndAtKeyTestOnSigterm() {
+  static volatile std::sig_atomic_t asked_to_end;
+  asked_to_end = 0;
+  std::signal(SIGTERM, [](int) { asked_to_end = 1; });
+  platform::SetAfterWaitHook([] {
+    if (asked_to_end) platform::Halt(128 + SIGTERM);
+  });
+}
 
 std::string Bytes(std::initializer_list<int> values) {
   std::string out;

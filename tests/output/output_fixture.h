@@ -35,6 +35,10 @@ inline Doc Lines(std::vector<std::string> lines) {
   return doc;
 }
 
+// Stands in for the user's terminal session in a forked child: a SIGTERM
+// makes the next key test end the program in order, with status 128 + 15.
+void EndAtKeyTestOnSigterm();
+
 class OutputTest : public ::testing::Test {
  protected:
   void SetUp() override;

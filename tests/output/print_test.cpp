@@ -2,16 +2,26 @@
 #include "output/print.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/scan_codes.h"
 #include "document/view_state.h"
 #include "output/send_file.h"
+#include "platform/bios/keyboard.h"
 #include "platform/bios/printer_port.h"
+#include "platform/runtime/printer_channel.h"
+#include "platform/runtime/console_control.h"
 #include "platform/runtime/runtime.h"
 #include "tests/output/output_fixture.h"
+#include "tests/support/host_conditions.h"
 #include "toolkit/keys.h"
 
 namespace output_test {
@@ -279,14 +289,35 @@ TEST_F(PrintTest, EscBetweenLinesEndsThePrint) {
   EXPECT_EQ(PrinterBytes(), Header(1));
 }
 
-TEST_F(PrintTest, CommandThatExitsEarly) {
-  // The printer's failures during a print are taken and dropped.
-  LoadAndBind(Numbered(3000));
-  BindPrinter("command:/bin/true");
-  Print({Ch('h'), Ch('w'), Enter, Enter, Enter});
-  EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(platform::PendingIOResult(), 0);
-  EXPECT_TRUE(AllKeysUsed());
+TEST_F(PrintTest, BytesThatCannotBeDeliveredAreAPrinterNotReady) {
+  struct LostCase {
+    const char* name;
+    std::string binding;
+    int lines;
+  };
+  const std::vector<LostCase> cases = {
+      {"a command that ends without reading", "command:/bin/false", 3},
+      {"a command that ends during a long print", "command:/bin/true", 3000},
+      {"a device that fails every write", "device:/dev/full", 3},
+  };
+  for (const auto& c : cases) {
+    LoadAndBind(Numbered(c.lines));
+    BindPrinter(c.binding);
+    Output().OutputIsBlock = true;
+    document::View().BlockMarkOn = true;
+    document::View().BlockStart = 1;
+    document::View().BlockEnd = static_cast<std::uint16_t>(c.lines);
+    const unsigned long bells = platform::ConsoleBellCount();
+    Print({Ch('h'), Ch('m'), Enter, Enter, Enter});
+    ASSERT_EQ(Messages().size(), 1u) << c.name;
+    const std::string message = "  Printer not ready.  Press any key.  ";
+    EXPECT_EQ(Messages()[0].substr(0, message.size()), message) << c.name;
+    EXPECT_EQ(platform::ConsoleBellCount(), bells + 1) << c.name;
+    EXPECT_FALSE(Output().OutputIsBlock) << c.name;
+    EXPECT_EQ(platform::PendingIOResult(), 0) << c.name;
+    EXPECT_TRUE(AllKeysUsed()) << c.name;
+    EXPECT_EQ(StatusRow().substr(0, 4), " L: ") << c.name;
+  }
 }
 
 TEST_F(PrintTest, CommandGetsTheBytes) {
@@ -294,8 +325,9 @@ TEST_F(PrintTest, CommandGetsTheBytes) {
   const std::string out = Path("from-command");
   BindPrinter("command:/usr/bin/tee " + out);
   Print({Ch('h'), Ch('w'), Enter, Enter, Enter});
-  platform::EndPrinterJob();
-  EXPECT_EQ(ReadFile(out), Header(1) + TextLines(1, 2) + CrLf(58));
+  const std::string expected = Header(1) + TextLines(1, 2) + CrLf(58);
+  EXPECT_TRUE(test_support::WaitUntil([&] { return ReadFile(out) == expected; })) << ReadFile(out);
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(PrintTest, CommandJobIsHandedOverWhenThePrintEnds) {
@@ -304,9 +336,110 @@ TEST_F(PrintTest, CommandJobIsHandedOverWhenThePrintEnds) {
   const std::string out = Path("sorted-by-command");
   BindPrinter("command:/usr/bin/sort -o " + out);
   Print({Ch('h'), Ch('w'), Enter, Enter, Enter});
-  const std::string sorted = ReadFile(out);
-  EXPECT_NE(sorted.find("line 1\r\n"), std::string::npos);
-  EXPECT_NE(sorted.find("line 2\r\n"), std::string::npos);
+  EXPECT_TRUE(test_support::WaitUntil([&] {
+    const std::string sorted = ReadFile(out);
+    return sorted.find("line 1\r\n") != std::string::npos && sorted.find("line 2\r\n") != std::string::npos;
+  })) << ReadFile(out);
+}
+
+TEST_F(PrintTest, LptIsWrittenInBlocksOfFourKilobytes) {
+  LoadAndBind(Numbered(3000));
+  Print({Ch('h'), Ch('w'), Enter, Enter, Enter});
+  const std::size_t bytes = PrinterBytes().size();
+  ASSERT_GT(bytes, 30000u);
+  EXPECT_LE(platform::PrinterWriteCount(), static_cast<int>(bytes / 4096 + 1));
+}
+
+// A print command that is slow or never reads: the print does not wait for
+// it to end, Esc ends the print at once, and the command is left to finish
+// on its own and reaped when it does.
+class SlowCommandTest : public PrintTest {
+ protected:
+  // The command, which writes its process id first.
+  void BindCommand(const std::string& script) {
+    pid_file_ = Path("command.pid");
+    BindPrinter("command:/bin/sh -c \"echo $$ > " + pid_file_ + "; " + script + "\"");
+  }
+  pid_t CommandPid() {
+    pid_t pid = 0;
+    test_support::WaitUntil([&] { return (std::ifstream(pid_file_) >> pid) && pid > 0; });
+    return pid;
+  }
+  static bool Gone(pid_t pid) {
+    struct stat info {};
+    return ::stat(("/proc/" + std::to_string(pid)).c_str(), &info) != 0;
+  }
+  // Ends the command the print left running; once it has ended it must be
+  // gone altogether, not a zombie of ours.
+  void EndCommand(pid_t pid) {
+    ASSERT_GT(pid, 0);
+    EXPECT_FALSE(Gone(pid)) << "the command is left to finish on its own";
+    ::kill(pid, SIGKILL);
+    EXPECT_TRUE(test_support::WaitUntil([&] { return Gone(pid); })) << "the ended command was not reaped";
+  }
+  std::string pid_file_;
+};
+
+TEST_F(SlowCommandTest, EscEndsThePrintWhileTheCommandDoesNotRead) {
+  struct WaitCase {
+    const char* name;
+    int lines;
+    platform::AfterWaitHook esc_while;  // pushes Esc while the print waits so
+  };
+  const WaitCase cases[] = {
+      {"for the command to read the end of the job", 3,
+       [] {
+         if (platform::GetPrinterJobState() == platform::PrinterJob::Pending) platform::PushKey(27, 0x01);
+       }},
+      {"for room in a full pipe", 9000,
+       [] {
+         if (platform::PrinterFile().DeviceBusy()) platform::PushKey(27, 0x01);
+       }},
+  };
+  for (const auto& c : cases) {
+    LoadAndBind(Numbered(c.lines));
+    BindCommand("exec sleep 30");
+    platform::SetAfterWaitHook(c.esc_while);
+    const auto start = std::chrono::steady_clock::now();
+    Print({Ch('h'), Ch('w'), Enter, Enter, Enter});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << c.name;
+    EXPECT_TRUE(Messages().empty()) << c.name;
+    EXPECT_TRUE(AllKeysUsed()) << c.name;
+    EXPECT_EQ(StatusRow().substr(0, 4), " L: ") << c.name;
+    EndCommand(CommandPid());
+    std::remove(pid_file_.c_str());
+  }
+}
+
+TEST_F(SlowCommandTest, PrintEndsOnceTheCommandHasReadItAll) {
+  LoadAndBind(Numbered(3));
+  const std::string out = Path("printed");
+  BindCommand("cat > " + out + "; exec sleep 30");
+  const auto start = std::chrono::steady_clock::now();
+  Print({Ch('h'), Ch('w'), Enter, Enter, Enter});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_TRUE(Messages().empty());
+  const pid_t pid = CommandPid();
+  EXPECT_TRUE(test_support::WaitUntil([&] { return ReadFile(out) == Header(1) + TextLines(1, 3) + CrLf(57); }));
+  EndCommand(pid);
+}
+
+TEST_F(SlowCommandTest, SignalToEndIsHonouredWhileWaitingForTheCommand) {
+  LoadAndBind(Numbered(3));
+  BindCommand("exec sleep 30");
+  pid_t command = 0;
+  const int result = test_support::RunInChild(
+      [&] {
+        EndAtKeyTestOnSigterm();
+        Print({Ch('h'), Ch('w'), Enter, Enter, Enter});
+        return 1;  // the print ended by itself
+      },
+      [&](pid_t child) {
+        command = CommandPid();
+        ::kill(child, SIGTERM);
+      });
+  EXPECT_EQ(result, 128 + SIGTERM);
+  if (command > 0) ::kill(command, SIGKILL);
 }
 
 }  // namespace

@@ -5,8 +5,19 @@
 #include "output/print.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +28,7 @@
 #include "platform/memory.h"
 #include "platform/runtime/runtime.h"
 #include "tests/output/output_fixture.h"
+#include "tests/support/host_conditions.h"
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
 #include "frame/dialogs.h"
@@ -453,6 +465,246 @@ TEST_F(SendToFileTest, BlockSendLeavesPrintingANormalRange) {
   output::AskOutputRange();
   EXPECT_FALSE(Output().OutputIsBlock);
 }
+
+
+bool LinkOrFileExists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Lines of 60 characters, more of them than a pipe holds.
+Doc LongLines(int count) {
+  Doc doc;
+  for (int i = 1; i <= count; ++i) doc.lines.push_back(std::string(54, 'a' + i % 26) + std::to_string(100000 + i));
+  return doc;
+}
+
+// Bytes written into a FIFO and not read yet, seen from its reading end.
+int Unread(int reader) {
+  int unread = 0;
+  ioctl(reader, FIONREAD, &unread);
+  return unread;
+}
+
+double CpuSeconds() {
+  rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+TEST_F(SendToFileTest, EscErasesOnlyTheRegularFileThisSendEmptied) {
+  Load(FortyLines());
+  struct EraseCase {
+    const char* name;
+    std::string typed;
+    std::function<void()> make;  // what the name is before the send
+    std::string stays;           // still there afterwards, as it was made
+    std::string gone;            // the regular file the send emptied ("" none)
+  };
+  int fifo_reader = -1;
+  std::vector<EraseCase> cases = {
+      {"a link to a regular file", Path("link.txt"),
+       [&] {
+         WriteFile(Path("target.txt"), "old\r\n");
+         std::filesystem::create_symlink("target.txt", Path("link.txt"));
+       },
+       Path("link.txt"), Path("target.txt")},
+      {"a link to a device", Path("null.lnk"), [&] { std::filesystem::create_symlink("/dev/null", Path("null.lnk")); },
+       Path("null.lnk"), ""},
+      {"a FIFO with a reader", Path("fifo"),
+       [&] {
+         ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0);
+         fifo_reader = ::open(Path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+       },
+       Path("fifo"), ""},
+  };
+  if (::geteuid() == 0) {
+    cases.push_back({"a device node", Path("mydev"),
+                     [&] { ASSERT_EQ(::mknod(Path("mydev").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); },
+                     Path("mydev"), ""});
+  }
+  for (const auto& c : cases) {
+    c.make();
+    ClearMessages();
+    Send(Ch('w'), c.typed, {Ch('o'), Esc});
+    EXPECT_TRUE(LinkOrFileExists(c.stays)) << c.name;
+    if (!c.gone.empty()) {
+      EXPECT_FALSE(LinkOrFileExists(c.gone)) << c.name;
+    }
+    EXPECT_TRUE(Messages().empty()) << c.name;
+    EXPECT_TRUE(AllKeysUsed()) << c.name;
+    EXPECT_EQ(platform::PendingIOResult(), 0) << c.name;
+  }
+  if (fifo_reader >= 0) ::close(fifo_reader);
+}
+
+TEST_F(SendToFileTest, EscWhereTheFileMayNotBeDeletedLeavesItEmpty) {
+  Load(FortyLines());
+  // A file its user may write, in a directory that user may not change.
+  const std::string path = Path("rodir/existing.txt");
+  std::filesystem::create_directory(Path("rodir"));
+  WriteFile(path, "earlier text\r\n");
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(path.c_str(), test_support::Nobody, test_support::Nobody), 0);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  }
+  ASSERT_EQ(::chmod(Path("rodir").c_str(), 0555), 0);
+  const int result = test_support::RunInChild(
+      [&] {
+        // A short name: the field takes 37 characters.
+        if (::chdir(dir_.c_str()) != 0) return 4;
+        platform::ResetDriveView();
+        Send(Ch('w'), "rodir/existing.txt", {Ch('o'), Esc});
+        if (!Messages().empty()) return 2;
+        if (!Exists(path)) return 3;
+        return ReadFile(path).empty() && AllKeysUsed() ? 0 : 1;
+      },
+      {}, {.unprivileged = true});
+  ::chmod(Path("rodir").c_str(), 0755);
+  EXPECT_EQ(result, 0) << "1: part of the send stayed, 2: a message, 3: the file went, 4: no way in";
+}
+
+TEST_F(SendToFileTest, AppendKeepsEveryOldByteAndEscPutsThemBack) {
+  Load(Lines({"new"}));
+  const std::string inner = "first line\r\n\x1A tail after the Ctrl-Z\r\n";
+  struct AppendCase {
+    const char* name;
+    std::string before;
+    bool esc;
+    std::string after;
+  };
+  const std::vector<AppendCase> cases = {
+      {"a Ctrl-Z inside is content", inner, false, inner + "\r\n\r\nnew\r\n"},
+      {"a Ctrl-Z as the last byte is the end marker", "old\r\n\x1A", false, "old\r\n\r\n\r\nnew\r\n"},
+      {"Esc after a Ctrl-Z inside", inner, true, inner},
+      {"Esc puts a final end marker back", "old\r\n\x1A", true, "old\r\n\x1A"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Path("ctrlz.txt");
+    WriteFile(path, c.before);
+    Send(Ch('w'), path, c.esc ? std::vector<Key>{Ch('a'), Esc} : std::vector<Key>{Ch('a')});
+    EXPECT_EQ(ReadFile(path), c.after) << c.name;
+    EXPECT_TRUE(AllKeysUsed()) << c.name;
+  }
+}
+
+TEST_F(SendToFileTest, FifoWithoutAReaderCannotBeCreated) {
+  Load(Lines({"x"}));
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  for (const Key answer : {Ch('o'), Ch('a')}) {
+    ClearMessages();
+    Send(Ch('w'), fifo, {answer});
+    ASSERT_EQ(Messages().size(), 1u) << answer.character;
+    const std::string message = "  Cannot create " + fifo + ".  Press any key.  ";
+    EXPECT_EQ(Messages()[0].substr(0, message.size()), message) << answer.character;
+    EXPECT_TRUE(LinkOrFileExists(fifo));
+  }
+}
+
+// While a FIFO takes no more, the send waits for it without holding the
+// program: keys are read (Esc cancels) and the run time's end check runs.
+TEST_F(SendToFileTest, FifoThatTakesNoMoreIsWaitedForWithKeysRead) {
+  Load(LongLines(1500));
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  static int reader;
+  reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const int result = test_support::RunInChild([&] {
+    static int checks_while_full;
+    static double cpu_at_full, wall_at_full;
+    checks_while_full = 0;
+    platform::SetAfterWaitHook([] {
+      if (Unread(reader) < 40000) return;
+      const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+      if (checks_while_full++ == 0) {
+        cpu_at_full = CpuSeconds();
+        wall_at_full = wall;
+      } else if (wall - wall_at_full > 0.3) {
+        platform::PushKey(27, 0x01);
+      }
+    });
+    Send(Ch('w'), fifo, {Ch('o')});
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (!Messages().empty()) return 2;
+    if (!LinkOrFileExists(fifo)) return 3;
+    if (CpuSeconds() - cpu_at_full > (wall - wall_at_full) / 2) return 4;
+    return checks_while_full > 1 ? 0 : 1;
+  });
+  ::close(reader);
+  EXPECT_EQ(result, 0) << "1: keys were not read while waiting, 2: a message, 3: the FIFO went, 4: it spun, "
+                       << test_support::TimedOut << ": the send hung";
+}
+
+// A termination signal that arrives while the send waits for a FIFO ends
+// the program in order at the next key test, as the terminal session has
+// the run time do.
+TEST_F(SendToFileTest, SignalToEndIsHonouredWhileWaitingForAFifo) {
+  Load(LongLines(1500));
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const int result = test_support::RunInChild(
+      [&] {
+        EndAtKeyTestOnSigterm();
+        Send(Ch('w'), fifo, {Ch('o')});
+        return 1;  // the send ended by itself
+      },
+      [&](pid_t child) {
+        test_support::WaitUntil([&] { return Unread(reader) >= 40000; });
+        ::kill(child, SIGTERM);
+      });
+  ::close(reader);
+  EXPECT_EQ(result, 128 + SIGTERM);
+}
+
+TEST_F(SendToFileTest, NamesDosWouldNotCreate) {
+  Load(Lines({"x"}));
+  struct NameCase {
+    std::string typed;
+    std::string created;  // "" when "Cannot create " is the answer
+  };
+  const std::vector<NameCase> cases = {
+      {Path("trail.txt") + "   ", Path("trail.txt")},
+      {" " + Path("lead.txt"), Path("lead.txt")},
+      {Path("star*.txt"), ""},
+      {Path("q?.txt"), ""},
+      {Path("pipe|x.txt"), ""},
+      {Path("lt<gt>.txt"), ""},
+      {Path("quote\"d.txt"), ""},
+  };
+  for (const auto& c : cases) {
+    ClearMessages();
+    Send(Ch('w'), c.typed);
+    if (c.created.empty()) {
+      ASSERT_EQ(Messages().size(), 1u) << c.typed;
+      const std::string message = "  Cannot create " + c.typed + ".  Press any key.  ";
+      EXPECT_EQ(Messages()[0].substr(0, message.size()), message) << c.typed;
+    } else {
+      EXPECT_TRUE(Messages().empty()) << c.typed;
+      EXPECT_EQ(ReadFile(c.created), "\r\n\r\nx\r\n") << c.typed;
+    }
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"lead.txt", "trail.txt"}));
+}
+
+TEST_F(SendToFileTest, SendToPrnEndsItsPrintJob) {
+  // sort prints nothing before its input ends.
+  Load(Lines({"zeta", "alpha"}));
+  const std::string out = Path("sorted");
+  BindPrinter("command:/usr/bin/sort -o " + out);
+  Send(Ch('w'), "PRN", {Ch('o')});
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(test_support::WaitUntil([&] { return ReadFile(out) == "\r\n\r\nalpha\r\nzeta\r\n"; }))
+      << "[" << ReadFile(out) << "]";
+}
+
 
 }  // namespace
 }  // namespace output_test

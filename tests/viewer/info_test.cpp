@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -204,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct MissingCase {
   const char* name;
-  int how;  // 0 not found at start, 1 removed since, 2 unreadable, 3 a directory
+  int how;  // 0 not found at start, 1 removed since, 2 unreadable, 3 a directory,
+            // 4 a FIFO since, 5 a link to a device since
 };
 
 void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
@@ -216,6 +219,11 @@ TEST_P(HelpMissingTest, ReportsCannotFindOnTheStatusRow) {
   const int how = GetParam().how;
   if (how == 0) frame::Screen().HelpFound = false;
   if (how == 3) fs::create_directory(dir_ / "HELP.DOC");
+  // Only a regular file is read: a FIFO or a device could hold the page for good.
+  if (how == 4) {
+    ASSERT_EQ(::mkfifo((dir_ / "HELP.DOC").c_str(), 0644), 0);
+  }
+  if (how == 5) fs::create_symlink("/dev/null", dir_ / "HELP.DOC");
   const auto reports_it = [this] {
     const std::string second_row = RowText(2);
     Show();
@@ -238,7 +246,8 @@ TEST_P(HelpMissingTest, ReportsCannotFindOnTheStatusRow) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, HelpMissingTest,
                          ::testing::Values(MissingCase{"NotFoundAtStart", 0}, MissingCase{"RemovedSince", 1},
-                                           MissingCase{"Unreadable", 2}, MissingCase{"Directory", 3}),
+                                           MissingCase{"Unreadable", 2}, MissingCase{"Directory", 3},
+                                           MissingCase{"FifoSince", 4}, MissingCase{"DeviceSince", 5}),
                          [](const ::testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
 
 class HelpSearchTest : public HelpTest {
@@ -292,6 +301,59 @@ TEST_F(HelpSearchTest, DirectoryNamedHelpDocIsPassedOver) {
   SearchWith("");
   EXPECT_FALSE(frame::Screen().HelpFound);
   EXPECT_TRUE(frame::Screen().HelpPath.Empty());
+}
+
+TEST_F(HelpSearchTest, OnlyARegularFileIsTheHelpFile) {
+  struct SpecialCase {
+    const char* name;
+    bool fifo;  // else a link to a device
+    bool regular_on_path;
+  };
+  const SpecialCase cases[] = {
+      {"FIFO alone", true, false},
+      {"device alone", false, false},
+      {"FIFO before a file on PATH", true, true},
+      {"device before a file on PATH", false, true},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dir_ / "cwd");
+    fs::remove_all(dir_ / "onpath");
+    fs::create_directories(dir_ / "cwd");
+    fs::create_directories(dir_ / "onpath");
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo((dir_ / "cwd" / "HELP.DOC").c_str(), 0644), 0);
+    } else {
+      fs::create_symlink("/dev/zero", dir_ / "cwd" / "HELP.DOC");
+    }
+    if (c.regular_on_path) std::ofstream(dir_ / "onpath" / "HELP.DOC") << "there\r\n";
+    fs::current_path(dir_ / "cwd");
+    SearchWith((dir_ / "onpath").string().c_str());
+    EXPECT_EQ(frame::Screen().HelpFound, c.regular_on_path) << c.name;
+    if (c.regular_on_path) {
+      EXPECT_EQ(platform::DosToHostPath(frame::Screen().HelpPath.View()), (dir_ / "onpath" / "HELP.DOC").string())
+          << c.name;
+    }
+  }
+}
+
+TEST_F(HelpSearchTest, HelpFoundDeepDownOpensOnF1) {
+  // A directory whose full DOS path is far over 80 characters.
+  fs::path deep = dir_;
+  for (int i = 0; i < 4; ++i) deep /= "a-directory-name-of-thirty-chars";
+  fs::create_directories(deep);
+  ASSERT_GT(deep.string().size(), 120u);
+  std::ofstream(deep / "HELP.DOC") << "Deep: down here\r\n";
+  fs::current_path(deep);
+  testing::ViewerDocument doc;
+  doc.lines = testing::NumberedLines(10);
+  testing::LoadDocument(doc);
+  platform::ResetDriveView();
+  InitViewer();
+  ASSERT_TRUE(frame::Screen().HelpFound);
+  CaptureOnKeyWait();
+  ShowHelp();
+  ASSERT_EQ(g_screen.size(), 25u);
+  EXPECT_EQ(g_screen[2].substr(1, 15), "Deep: down here");
 }
 
 TEST_F(HelpSearchTest, UnsetOrHugePathFindsNothingWithoutHarm) {
