@@ -94,13 +94,15 @@ void ChooseColourSet() {
 
 void FindHelpFile() {
   frame::ScreenState& screen = frame::Screen();
-  platform::String list(".;");
-  list += platform::GetEnv("PATH");
-  // A FIFO or a device named HELP.DOC has no attributes, so the search
-  // passes over it as over a name that is not there.
-  const platform::String found = platform::FSearch("HELP.DOC", list.View());
-  screen.HelpFound = !found.Empty();
-  screen.HelpPath = screen.HelpFound ? platform::FExpand(found.View()) : platform::String();
+  // The whole PATH: on Linux it is often longer than a string holds. A FIFO
+  // or a device named HELP.DOC has no attributes, so the search passes over
+  // it as over a name that is not there.
+  const std::string list = ".;" + platform::GetEnvLong("PATH");
+  const std::string found = platform::FSearchLong("HELP.DOC", list);
+  const std::string path = found.empty() ? std::string() : platform::FExpandLong(found);
+  // A path the field cannot hold whole could not be opened: no help then.
+  screen.HelpFound = !path.empty() && path.size() <= frame::HelpPathCapacity;
+  screen.HelpPath = screen.HelpFound ? path : std::string();
 }
 
 std::uint8_t TrimSectionTitles() {

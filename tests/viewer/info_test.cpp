@@ -295,6 +295,21 @@ TEST_F(HelpSearchTest, FoundAlongPathPastEmptyAndMissingEntries) {
   EXPECT_EQ(platform::DosToHostPath(frame::Screen().HelpPath.View()), (dir_ / "onpath" / "HELP.DOC").string());
 }
 
+// PATH is often longer than a string of the run time holds on Linux.
+TEST_F(HelpSearchTest, FoundInTheLastEntryOfALongPath) {
+  fs::create_directories(dir_ / "cwd");
+  fs::create_directories(dir_ / "onpath");
+  std::ofstream(dir_ / "onpath" / "HELP.DOC") << "there\r\n";
+  fs::current_path(dir_ / "cwd");
+  std::string path;
+  for (int i = 0; i < 30; ++i) path += "/nonexistent/directory/" + std::to_string(i) + ":";
+  path += (dir_ / "onpath").string();
+  ASSERT_GT(path.size(), 255u);
+  SearchWith(path.c_str());
+  ASSERT_TRUE(frame::Screen().HelpFound);
+  EXPECT_EQ(platform::DosToHostPath(frame::Screen().HelpPath.View()), (dir_ / "onpath" / "HELP.DOC").string());
+}
+
 TEST_F(HelpSearchTest, DirectoryNamedHelpDocIsPassedOver) {
   fs::create_directories(dir_ / "cwd" / "HELP.DOC");
   fs::current_path(dir_ / "cwd");
