@@ -54,7 +54,6 @@ class PageComposer {
   void Flush();
 
   std::uint16_t PageNo() const { return page_no_; }
-  std::uint16_t LinesOnPage() const { return lines_on_page_; }
 
  private:
   bool PrintChar(std::uint8_t ch, std::uint16_t line);

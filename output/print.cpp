@@ -166,18 +166,6 @@ void LoadPrinterCodes() {
   state.PrinterCodes = state.PrinterIsHp ? PrinterCodesHp() : PrinterCodesEpson();
 }
 
-void PrintPageHeader() {
-  const std::string header = PageHeaderBytes(State().PageNo, Output().OutputIsBlock);
-  // One result per header line, as the lines are sent.
-  std::size_t start = 0;
-  while (start < header.size()) {
-    const std::size_t end = header.find('\n', start) + 1;
-    platform::PrinterFile().Write(std::string_view(header).substr(start, end - start));
-    NoteIOError();
-    start = end;
-  }
-}
-
 void PrintDocument() {
   PrintState& state = State();
   OutputState& output = Output();

@@ -42,7 +42,6 @@ const PrinterCodeSet& PrinterCodesEpson();
 
 bool IsPrinterReady();
 void LoadPrinterCodes();
-void PrintPageHeader();
 // The P command.
 void PrintDocument();
 

@@ -565,11 +565,6 @@ int DosDeleteOpenFile(std::uint16_t handle) {
   return dos_error::None;
 }
 
-int DosHostDescriptor(std::uint16_t handle) {
-  HandleEntry* entry = Entry(handle);
-  return entry != nullptr && entry->kind == HandleKind::File ? entry->fd : -1;
-}
-
 int DosFindFirst(std::string_view pattern, std::uint8_t attributes, DosFindData& data) {
   data = DosFindData();
   // Split into the directory part and the name pattern.

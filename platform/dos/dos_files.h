@@ -115,9 +115,6 @@ int DosGetMediaDescriptor(int drive_code, std::uint8_t& descriptor);
 // Packed DOS time and date of a host time (local time).
 void PackDosTime(long long host_time, std::uint16_t& time, std::uint16_t& date);
 
-// Host file descriptor behind a handle (-1 for devices and free handles).
-int DosHostDescriptor(std::uint16_t handle);
-
 // Closes every handle above the standard ones and forgets the attributes set
 // during the run; the standard handles are opened again.
 void ResetDosFiles();

@@ -188,7 +188,6 @@ long long DiskFree(int drive_code) {
   return static_cast<long long>(free.sectors_per_cluster) * free.bytes_per_sector * free.free_clusters;
 }
 
-void GetFAttr(std::string_view name, std::uint8_t& attr) { State().dos_error = DosGetAttributes(name, attr); }
 
 void ResetPathServices() { State() = PathServicesState(); }
 

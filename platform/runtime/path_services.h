@@ -60,9 +60,6 @@ void ChDir(std::string_view path);
 // Free bytes of a drive (0 = current, 1 = A: ...), -1 for a drive that does not exist.
 long long DiskFree(int drive_code);
 
-// Attributes of a named file; the outcome is left in DosError().
-void GetFAttr(std::string_view name, std::uint8_t& attr);
-
 void ResetPathServices();
 
 }  // namespace platform

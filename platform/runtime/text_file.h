@@ -99,7 +99,6 @@ class TextFile {
   // content and end marker. Nothing happens to a device.
   void CutBackAppend();
 
-  Mode OpenMode() const { return mode_; }
   bool IsOpen() const { return mode_ != Mode::Closed; }
   bool IsDevice() const { return is_device_; }
   const std::string& Name() const { return name_; }
