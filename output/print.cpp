@@ -134,6 +134,57 @@ bool AskRangeAndPageLength() {
   }
 }
 
+// The printer type, the range and page length and the two questions;
+// false when the print is cancelled.
+bool AskPrintSettings(bool& pause_each_page) {
+  if (!AskPrinterType()) return false;
+  LoadPrinterCodes();
+  if (!AskRangeAndPageLength()) return false;
+  frame::DrawFrameRows();
+  frame::AskYesNo("Pause after each page", pause_each_page);
+  frame::AskYesNo("Use alternative line drawing characters", State().AltLineChars);
+  return true;
+}
+
+PageLayout LayoutOfThisPrint(bool pause_each_page) {
+  const PrintState& state = State();
+  PageLayout layout;
+  layout.codes = state.PrinterCodes;
+  layout.page_length = state.PageLength;
+  layout.is_block = Output().OutputIsBlock;
+  layout.alt_line_chars = state.AltLineChars;
+  layout.pause_each_page = pause_each_page;
+  layout.page_break_char = document::PageBreakChar();
+  layout.line_before_first_section = static_cast<std::uint16_t>(document::SectionStart(1) - 1);
+  return layout;
+}
+
+enum class PrintEnd : std::uint8_t { Printed, Cancelled, Stopped };
+
+// The lines of the range, page by page: Esc between lines cancels; a "no"
+// at the pause question or a printer that stops taking bytes stops it.
+PrintEnd PrintLines(PageComposer& composer, PrintRun& run) {
+  PrintState& state = State();
+  const OutputState& output = Output();
+  const document::DisplayState& display = document::Display();
+  platform::String& line_buf = document::LineBuf();
+  for (std::uint32_t line = output.RangeFirst; line <= output.RangeLast; ++line) {
+    if (IsKeyWaitingBetweenLines() && toolkit::WaitKey() == KeyEsc) return PrintEnd::Cancelled;
+    const bool go_on = composer.BreakIfPageFull();
+    state.PageNo = composer.PageNo();
+    if (!go_on) return PrintEnd::Stopped;
+    const auto number = static_cast<std::uint16_t>(line);
+    document::GetLine(number, line_buf, true);
+    if (!document::IsCellLine() && line_buf.View().starts_with(document::ScreenOnlyPrefix)) continue;
+    platform::String text(display.MarginText);
+    text.Append(line_buf);
+    const bool printed = composer.PrintLine(text.View(), number);
+    state.PageNo = composer.PageNo();
+    if (!printed || !Delivered(run)) return PrintEnd::Stopped;
+  }
+  return PrintEnd::Printed;
+}
+
 }  // namespace
 
 PrintState& Printing() { return State(); }
@@ -168,9 +219,6 @@ void LoadPrinterCodes() {
 
 void PrintDocument() {
   PrintState& state = State();
-  OutputState& output = Output();
-  bool pause_each_page = false;
-
   if (!IsPrinterReady()) {
     ReportPrinterNotReady();
     return;
@@ -184,27 +232,13 @@ void PrintDocument() {
       platform::EndPrinterJob();
     }
   } print_job_end;
-  if (!AskPrinterType()) return;
-  LoadPrinterCodes();
-  if (!AskRangeAndPageLength()) return;
-  frame::DrawFrameRows();
-  frame::AskYesNo("Pause after each page", pause_each_page);
-  frame::AskYesNo("Use alternative line drawing characters", state.AltLineChars);
+  bool pause_each_page = false;
+  if (!AskPrintSettings(pause_each_page)) return;
   ShowPrintingMessage();
-
-  PageLayout layout;
-  layout.codes = state.PrinterCodes;
-  layout.page_length = state.PageLength;
-  layout.is_block = output.OutputIsBlock;
-  layout.alt_line_chars = state.AltLineChars;
-  layout.pause_each_page = pause_each_page;
-  layout.page_break_char = document::PageBreakChar();
-  layout.line_before_first_section = static_cast<std::uint16_t>(document::SectionStart(1) - 1);
 
   PrintRun run;
   PageComposer composer(
-      layout,
-      [&run](std::string_view bytes) { SendToPrinter(run, bytes); },
+      LayoutOfThisPrint(pause_each_page), [&run](std::string_view bytes) { SendToPrinter(run, bytes); },
       [&state, &run]() {
         // The page is on the printer before the user is asked about the next.
         if (!Delivered(run)) return false;
@@ -215,33 +249,17 @@ void PrintDocument() {
   composer.Begin();
   state.PageNo = composer.PageNo();
 
-  const document::DisplayState& display = document::Display();
-  platform::String& line_buf = document::LineBuf();
-  for (std::uint32_t line = output.RangeFirst; line <= output.RangeLast; ++line) {
-    if (IsKeyWaitingBetweenLines() && toolkit::WaitKey() == KeyEsc) {
+  switch (PrintLines(composer, run)) {
+    case PrintEnd::Cancelled:
       composer.Flush();
       frame::DrawFrameRows();
       return;
-    }
-    const bool go_on = composer.BreakIfPageFull();
-    state.PageNo = composer.PageNo();
-    if (!go_on) {
+    case PrintEnd::Stopped:
       composer.Flush();
       EndStoppedPrint(run);
       return;
-    }
-    const auto number = static_cast<std::uint16_t>(line);
-    document::GetLine(number, line_buf, true);
-    if (!document::IsCellLine() && line_buf.View().starts_with(document::ScreenOnlyPrefix)) continue;
-    platform::String text(display.MarginText);
-    text.Append(line_buf);
-    const bool printed = composer.PrintLine(text.View(), number);
-    state.PageNo = composer.PageNo();
-    if (!printed || !Delivered(run)) {
-      composer.Flush();
-      EndStoppedPrint(run);
-      return;
-    }
+    case PrintEnd::Printed:
+      break;
   }
   composer.Finish();
   if (Delivered(run)) run.delivery = WaitForPrinterJob(CancelKey::AnyEsc);
@@ -250,7 +268,7 @@ void PrintDocument() {
     return;
   }
   frame::DrawFrameRows();
-  output.OutputIsBlock = false;
+  Output().OutputIsBlock = false;
 }
 
 }  // namespace output

@@ -255,6 +255,103 @@ void CancelSend(platform::TextFile& file, bool appending) {
   document::RedrawText();
 }
 
+// Asks the file name and, for a file that exists, append or overwrite, and
+// opens the file; false when the send is cancelled or the file cannot be made.
+bool OpenTarget(platform::TextFile& file, bool& appending) {
+  OutputState& state = State();
+  state.SendFileName = frame::InputLine("Filename to send to: ", platform::String(state.SendFileName));
+  if (frame::DialogKey() == KeyEsc) {
+    frame::DrawFrameRows();
+    return false;
+  }
+  file.Assign(state.SendFileName.View());
+  std::uint8_t answer = 'O';
+  if (FileExists(file)) {
+    answer = AskAppendOrOverwrite();
+    if (answer == KeyEsc) return false;
+  }
+  appending = answer == 'A';
+  if (appending) {
+    file.Append();
+  } else {
+    file.Rewrite();
+  }
+  NoteIOError();
+  if (state.WriteError) {
+    frame::ShowBottomMessage(platform::String("Cannot create ") + state.SendFileName);
+    frame::DrawFrameRows();
+    return false;
+  }
+  return true;
+}
+
+// One line and its line end; WriteError tells whether either failed.
+void WriteLine(platform::TextFile& file, std::string_view text) {
+  OutputState& state = State();
+  state.WriteError = false;
+  if (!text.empty()) {
+    file.Write(text);
+    NoteIOError();
+  }
+  const bool text_failed = state.WriteError;
+  file.WriteLn();
+  NoteIOError();
+  state.WriteError = state.WriteError || text_failed;
+}
+
+enum class SendEnd : std::uint8_t { Sent, Cancelled, Failed };
+
+// Esc between lines, or while a device is not ready to take the last one.
+bool IsCancelledBetweenLines(platform::TextFile& file) {
+  if (!State().WriteError) {
+    const Delivery delivery = WaitForDevice(file, CancelKey::PlainEsc);
+    if (delivery == Delivery::Failed) NoteIOError();
+    if (delivery == Delivery::Cancelled) return true;
+  }
+  return IsKeyWaitingBetweenLines() && toolkit::WaitKey() == KeyEsc && !toolkit::ExtendedKey();
+}
+
+// Two empty lines, then the lines of the range as a text file holds them.
+SendEnd SendLines(platform::TextFile& file) {
+  const OutputState& state = State();
+  for (int i = 0; i < 2; ++i) {
+    WriteLine(file, {});
+    if (state.WriteError) return SendEnd::Failed;
+  }
+  const document::DisplayState& display = document::Display();
+  const std::uint8_t page_break_char = document::PageBreakChar();
+  platform::String& line_buf = document::LineBuf();
+  std::string bytes;
+  bytes.reserve(256);
+  for (std::uint32_t line = state.RangeFirst; line <= state.RangeLast; ++line) {
+    document::GetLine(static_cast<std::uint16_t>(line), line_buf, true);
+    bytes.clear();
+    if (!AppendSentLine(line_buf.View(), document::IsCellLine(), display.MarginText.View(), page_break_char,
+                        bytes)) {
+      continue;
+    }
+    WriteLine(file, bytes);
+    if (IsCancelledBetweenLines(file)) return SendEnd::Cancelled;
+    if (state.WriteError) return SendEnd::Failed;
+  }
+  return SendEnd::Sent;
+}
+
+// A device has everything before the close, which does not wait for it; a
+// command bound to the printer has read it all. False when Esc cancelled
+// meanwhile; WriteError when the device did not take it all.
+bool DeliverToDevice(platform::TextFile& file, bool to_printer) {
+  OutputState& state = State();
+  file.Flush();
+  NoteIOError();
+  Delivery delivery = state.WriteError ? Delivery::Failed : WaitForDevice(file, CancelKey::PlainEsc);
+  if (delivery == Delivery::Done && to_printer) delivery = WaitForPrinterJob(CancelKey::PlainEsc);
+  if (delivery == Delivery::Cancelled) return false;
+  platform::IOResult();  // what the device refused is reported by the caller
+  state.WriteError = delivery == Delivery::Failed;
+  return true;
+}
+
 // A send to PRN with LPT1 bound to a command is a print job of its own:
 // every way out of the send ends it, as the end of a print does.
 struct SendJobEnd {
@@ -270,97 +367,18 @@ void SendToFile() {
   OutputState& state = State();
   AskOutputRange();
   if (frame::DialogKey() == KeyEsc) return;
-  state.SendFileName = frame::InputLine("Filename to send to: ", platform::String(state.SendFileName));
-  if (frame::DialogKey() == KeyEsc) {
-    frame::DrawFrameRows();
-    return;
-  }
-
   platform::TextFile file;
-  file.Assign(state.SendFileName.View());
-  std::uint8_t answer = 'O';
-  if (FileExists(file)) {
-    answer = AskAppendOrOverwrite();
-    if (answer == KeyEsc) return;
-  }
-  const bool appending = answer == 'A';
-  if (appending) {
-    file.Append();
-  } else {
-    file.Rewrite();
-  }
-  NoteIOError();
-  if (state.WriteError) {
-    frame::ShowBottomMessage(platform::String("Cannot create ") + state.SendFileName);
-    frame::DrawFrameRows();
-    return;
-  }
+  bool appending = false;
+  if (!OpenTarget(file, appending)) return;
   const SendJobEnd job_end{platform::DeviceOfName(state.SendFileName.View()) == platform::DosDevice::Printer};
-
-  const std::uint8_t row = StatusRow();
-  toolkit::WriteAttrStr(1, row, frame::MessageAttr(),
+  toolkit::WriteAttrStr(1, StatusRow(), frame::MessageAttr(),
                         platform::String(" . . . sending text to ") +
                             toolkit::UpperCase(platform::String(state.SendFileName)) + " ");
-  for (int i = 0; i < 2; ++i) {
-    file.WriteLn();
-    NoteIOError();
-    if (state.WriteError) {
-      ReportWriteError(file);
-      return;
-    }
-  }
 
-  const document::DisplayState& display = document::Display();
-  const std::uint8_t page_break_char = document::PageBreakChar();
-  platform::String& line_buf = document::LineBuf();
-  std::string bytes;
-  bytes.reserve(256);
-  for (std::uint32_t line = state.RangeFirst; line <= state.RangeLast; ++line) {
-    document::GetLine(static_cast<std::uint16_t>(line), line_buf, true);
-    bytes.clear();
-    if (!AppendSentLine(line_buf.View(), document::IsCellLine(), display.MarginText.View(), page_break_char,
-                        bytes)) {
-      continue;
-    }
-    state.WriteError = false;
-    file.Write(bytes);
-    NoteIOError();
-    const bool line_failed = state.WriteError;
-    file.WriteLn();
-    NoteIOError();
-    state.WriteError = state.WriteError || line_failed;
-
-    bool cancelled = false;
-    if (!state.WriteError) {
-      const Delivery delivery = WaitForDevice(file, CancelKey::PlainEsc);
-      if (delivery == Delivery::Failed) NoteIOError();
-      cancelled = delivery == Delivery::Cancelled;
-    }
-    if (!cancelled) {
-      cancelled = IsKeyWaitingBetweenLines() && toolkit::WaitKey() == KeyEsc && !toolkit::ExtendedKey();
-    }
-    if (cancelled) {
-      CancelSend(file, appending);
-      return;
-    }
-    if (state.WriteError) {
-      ReportWriteError(file);
-      return;
-    }
-  }
-  if (file.IsDevice()) {
-    // A device has everything before the close, which does not wait for it;
-    // a command bound to the printer has read it all.
-    file.Flush();
-    NoteIOError();
-    Delivery delivery = state.WriteError ? Delivery::Failed : WaitForDevice(file, CancelKey::PlainEsc);
-    if (delivery == Delivery::Done && job_end.to_printer) delivery = WaitForPrinterJob(CancelKey::PlainEsc);
-    if (delivery == Delivery::Cancelled) {
-      CancelSend(file, appending);
-      return;
-    }
-    platform::IOResult();  // what the device refused is reported below
-    state.WriteError = delivery == Delivery::Failed;
+  const SendEnd end = SendLines(file);
+  if (end == SendEnd::Failed) return ReportWriteError(file);
+  if (end == SendEnd::Cancelled || (file.IsDevice() && !DeliverToDevice(file, job_end.to_printer))) {
+    return CancelSend(file, appending);
   }
   // The close writes the last buffered block: a failure there lost data too.
   const bool failed_before = state.WriteError;

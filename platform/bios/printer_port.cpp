@@ -206,12 +206,12 @@ bool EnsureOutput(PrinterState& state) {
 }
 
 void PrinterInterrupt(Registers& regs) {
-  if (regs.dx != 0) {
+  if (regs.dx != 0) {  // LPT2 and up: nothing attached
     regs.SetAh(PrinterUnboundStatus);
     return;
   }
   switch (regs.Ah()) {
-    case 0x00: {
+    case 0x00: {  // print the character in AL
       const std::uint8_t byte = regs.Al();
       std::size_t done = 0;
       switch (WritePrinterBytes(&byte, 1, done)) {
@@ -221,11 +221,12 @@ void PrinterInterrupt(Registers& regs) {
       }
       return;
     }
-    case 0x01:
-    case 0x02:
+    case 0x01:  // initialise the port
+    case 0x02:  // status
       regs.SetAh(GetPrinterStatus());
       return;
     default:
+      NoteUnhandledFunction(0x17, regs.Ah());
       return;
   }
 }
