@@ -1,0 +1,647 @@
+// The reader beside less, both driven through a pseudo-terminal of a given
+// size and TERM with no terminal emulator in between: the bytes a program
+// writes for a key are the figure. Prints one table: bytes per key (line and
+// page moves, Home), full repaints (help page, section menu, info window, the
+// return from a child program) beside less's repaint of a page, wake-ups
+// while waiting for a key, a whole-document find beside the bare scan of the
+// same lines, the time from exec to the first full screen and the peak
+// resident memory. Every figure is of the process this tool started (its pid).
+//
+// Usage: bench_beside_less [--smoke] [--reader PATH] [--less PATH] [--text FILE]
+// --smoke (or any --benchmark_... option, as the benchmark runs pass): one
+// size, short idle windows and few repeats, to show that the tool works.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/binding.h"
+#include "document/display_state.h"
+#include "document/lines.h"
+#include "document/linked_binding.h"
+#include "platform/dos/dos_memory.h"
+#include "platform/machine/machine.h"
+#include "platform/terminal/cp437.h"
+#include "tests/terminal/vt_model.h"
+#include "toolkit/keys.h"
+
+#ifndef READER_PROGRAM
+#define READER_PROGRAM "vardrel"
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start, Clock::time_point end) {
+  return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+struct Config {
+  bool smoke = false;
+  std::string reader = READER_PROGRAM;
+  std::string less = "/usr/bin/less";
+  std::string text;  // the reader's document as plain text, for less
+  int idle_seconds = 30;
+  int startup_runs = 15;
+  int find_runs = 5;
+  int moves = 5;  // each move key is measured this many times, and averaged
+};
+
+// --- one program on a pseudo-terminal ------------------------------------
+
+class PtyProgram {
+ public:
+  PtyProgram() = default;
+  PtyProgram(const PtyProgram&) = delete;
+  PtyProgram& operator=(const PtyProgram&) = delete;
+  ~PtyProgram() { Stop(); }
+
+  bool Start(const std::vector<std::string>& argv, const std::string& term, int columns, int rows,
+             const std::string& directory) {
+    started_ = Clock::now();
+    term_ = term;
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    std::vector<std::string> env = {"TERM=" + term, "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "LESSHISTFILE=-",
+                                    "SHELL=/bin/sh", "PATH=" + directory + ":/usr/bin:/bin"};
+    if (const char* home = std::getenv("HOME")) env.push_back(std::string("HOME=") + home);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+      if (::chdir(directory.c_str()) != 0) ::_exit(126);
+      ::execve(args[0], args.data(), envp.data());
+      ::_exit(127);
+    }
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    return true;
+  }
+
+  pid_t pid() const { return pid_; }
+  const std::string& term() const { return term_; }
+  Clock::time_point started() const { return started_; }
+  Clock::time_point last_output() const { return last_output_; }
+  bool ended() const { return ended_; }
+  // Everything the program wrote since it started.
+  const std::string& output() const { return output_; }
+
+  // Sends bytes as the terminal would for keys, then collects the output
+  // until it settles; returns what came.
+  std::string Send(std::string_view bytes, int first_ms = 1500, int quiet_ms = 150) {
+    Drain();
+    const std::size_t from = output_.size();
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+      if (n > 0) {
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+      } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+        break;
+      }
+    }
+    Settle(first_ms, quiet_ms);
+    return output_.substr(from);
+  }
+
+  // Waits for output, then until none has come for quiet_ms.
+  void Settle(int first_ms = 2000, int quiet_ms = 150) {
+    const std::size_t from = output_.size();
+    ReadFor(first_ms, [&] { return output_.size() > from; });
+    for (;;) {
+      const std::size_t before = output_.size();
+      ReadFor(quiet_ms, [&] { return output_.size() > before; });
+      if (output_.size() == before || ended_) return;
+    }
+  }
+
+  // Waits up to ms for text to appear in the output from `from` on.
+  bool WaitFor(std::string_view text, std::size_t from, int ms) {
+    return ReadFor(ms, [&] { return output_.find(text, from) != std::string::npos; });
+  }
+
+  // The terminal sends the cursor keys in their SS3 form once the program
+  // asked for application cursor keys.
+  bool application_cursor_keys() const {
+    const std::size_t on = output_.rfind("\x1b[?1h");
+    const std::size_t off = output_.rfind("\x1b[?1l");
+    return on != std::string::npos && (off == std::string::npos || off < on);
+  }
+
+  // Ends the program (SIGTERM, then SIGKILL) and returns its resource use.
+  std::optional<rusage> Stop() {
+    if (pid_ <= 0) return std::nullopt;
+    ::kill(pid_, SIGTERM);
+    rusage usage{};
+    int status = 0;
+    const auto deadline = Clock::now() + std::chrono::seconds(3);
+    pid_t done = 0;
+    while ((done = ::wait4(pid_, &status, WNOHANG, &usage)) == 0 && Clock::now() < deadline) {
+      Drain();
+      ::usleep(2000);
+    }
+    if (done == 0) {
+      ::kill(pid_, SIGKILL);
+      ::wait4(pid_, &status, 0, &usage);
+    }
+    pid_ = -1;
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+    return usage;
+  }
+
+ private:
+  void Drain() {
+    ReadFor(0, [] { return false; });
+  }
+
+  template <typename Done>
+  bool ReadFor(int ms, Done done) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      char buffer[65536];
+      for (;;) {
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n > 0) {
+          output_.append(buffer, static_cast<std::size_t>(n));
+          last_output_ = Clock::now();
+          continue;
+        }
+        if (n == 0 || (n < 0 && errno == EIO)) ended_ = true;
+        break;
+      }
+      if (done()) return true;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0 || ended_) return false;
+      pollfd fd{master_, POLLIN, 0};
+      ::poll(&fd, 1, static_cast<int>(left));
+    }
+  }
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  bool ended_ = false;
+  std::string output_;
+  std::string term_;
+  Clock::time_point started_;
+  Clock::time_point last_output_;
+};
+
+// --- keys as a terminal sends them ------------------------------------------
+
+enum class Key { Down, Up, PageDown, PageUp, Home, F1 };
+
+// xterm's keys; tmux sends Home in its VT220 form.
+std::string KeyBytes(Key key, bool application, std::string_view term = "xterm") {
+  const std::string cursor = application ? "\x1bO" : "\x1b[";
+  switch (key) {
+    case Key::Down: return cursor + "B";
+    case Key::Up: return cursor + "A";
+    case Key::Home: return term.starts_with("tmux") ? "\x1b[1~" : cursor + "H";
+    case Key::PageDown: return "\x1b[6~";
+    case Key::PageUp: return "\x1b[5~";
+    case Key::F1: return "\x1bOP";
+  }
+  return "";
+}
+
+std::size_t SendKey(PtyProgram& program, Key key) {
+  return program.Send(KeyBytes(key, program.application_cursor_keys(), program.term())).size();
+}
+
+double MeanBytes(PtyProgram& program, Key key, int times) {
+  std::size_t total = 0;
+  for (int i = 0; i < times; ++i) total += SendKey(program, key);
+  return static_cast<double>(total) / times;
+}
+
+// --- /proc figures of a started process -------------------------------------
+
+long StatusField(pid_t pid, const char* name) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  const std::string prefix = std::string(name) + ":";
+  while (std::getline(status, line)) {
+    if (line.rfind(prefix, 0) == 0) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+  }
+  return -1;
+}
+
+long WakeUps(pid_t pid) {
+  return StatusField(pid, "voluntary_ctxt_switches") + StatusField(pid, "nonvoluntary_ctxt_switches");
+}
+
+// Nanoseconds the process has run on a processor.
+long long RunNanoseconds(pid_t pid) {
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  long long ns = -1;
+  schedstat >> ns;
+  return ns;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return NAN;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// --- the table --------------------------------------------------------------
+
+struct Row {
+  std::string measure;
+  double reader = NAN;
+  double less = NAN;
+  double goal = NAN;   // the highest ratio allowed; NaN: none
+  double bound = NAN;  // the least bytes the change can take; NaN: none
+  int decimals = 0;
+};
+
+std::string Number(double value, int decimals) {
+  if (std::isnan(value)) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+void PrintTable(const std::vector<Row>& rows, const Config& config) {
+  std::printf("| measure | %s | less | ratio | goal | met | lower bound |\n",
+              config.reader.substr(config.reader.rfind('/') + 1).c_str());
+  std::printf("|---|---|---|---|---|---|---|\n");
+  for (const Row& row : rows) {
+    const double ratio = row.less > 0 ? row.reader / row.less : NAN;
+    std::string met = "-";
+    if (!std::isnan(row.goal)) {
+      met = (!std::isnan(ratio) && ratio <= row.goal + 1e-9) || (row.less == 0 && row.reader == 0) ? "yes" : "NO";
+    }
+    std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", row.measure.c_str(), Number(row.reader, row.decimals).c_str(),
+                Number(row.less, row.decimals).c_str(), Number(ratio, 2).c_str(),
+                std::isnan(row.goal) ? "-" : ("<= " + Number(row.goal, 2)).c_str(), met.c_str(),
+                Number(row.bound, 0).c_str());
+  }
+  std::fflush(stdout);
+}
+
+std::string Directory(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// The reader's screen after all it wrote, as a VT terminal shows it.
+std::optional<terminal_test::VtModel> ScreenOf(const PtyProgram& program, int columns, int rows) {
+  terminal_test::VtModel vt(columns, rows);
+  if (!vt.Apply(program.output())) {
+    std::fprintf(stderr, "the reader's output is not understood: %s\n", vt.error().c_str());
+    return std::nullopt;
+  }
+  return vt;
+}
+
+// The least a page of new text can cost: the visible characters of each text
+// row in UTF-8 and a cursor move to each row that holds any.
+double PageLowerBound(const terminal_test::VtModel& vt, int rows) {
+  double bytes = 0;
+  for (int row = 1; row < rows - 1; ++row) {
+    std::string text = vt.RowText(row);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text.empty()) continue;
+    bytes += static_cast<double>(text.size()) + 3 + std::to_string(row + 1).size();  // ESC [ row H
+  }
+  return bytes;
+}
+
+bool StartReader(PtyProgram& reader, const Config& config, const std::string& term, int columns, int rows) {
+  if (!reader.Start({config.reader}, term, columns, rows, Directory(config.reader))) return false;
+  reader.Settle(3000, 200);
+  return !reader.ended();
+}
+
+bool StartLess(PtyProgram& less, const Config& config, const std::string& term, int columns, int rows) {
+  if (!less.Start({config.less, config.text}, term, columns, rows, Directory(config.reader))) return false;
+  less.Settle(3000, 200);
+  return !less.ended();
+}
+
+// Line and page moves and Home, on a terminal of the given size and type.
+void MeasureMoves(const Config& config, const std::string& term, int columns, int rows, std::vector<Row>& table) {
+  PtyProgram reader;
+  PtyProgram less;
+  if (!StartReader(reader, config, term, columns, rows) || !StartLess(less, config, term, columns, rows)) {
+    std::fprintf(stderr, "cannot start the programs on %s\n", term.c_str());
+    return;
+  }
+  reader.Send("\r");  // the first section, from the section menu
+  const std::string where = std::to_string(columns) + "x" + std::to_string(rows) + " " + term + ": ";
+  for (PtyProgram* p : {&reader, &less}) {
+    SendKey(*p, Key::PageDown);
+    SendKey(*p, Key::PageDown);
+  }
+  const auto both = [&](const std::string& name, Key key, double goal) {
+    Row row{where + name};
+    row.reader = MeanBytes(reader, key, config.moves);
+    row.less = MeanBytes(less, key, config.moves);
+    row.goal = goal;
+    if (key == Key::PageDown) {
+      if (auto vt = ScreenOf(reader, columns, rows)) row.bound = PageLowerBound(*vt, rows);
+    }
+    table.push_back(row);
+  };
+  const bool bce = term.find("xterm") != std::string::npos;
+  both("bytes, line down", Key::Down, bce ? 1.25 : 1.3);
+  both("bytes, line up", Key::Up, bce ? 1.25 : 1.3);
+  both("bytes, page down", Key::PageDown, bce ? 1.0 : 1.3);
+  both("bytes, page up", Key::PageUp, bce ? 1.0 : 1.3);
+  Row home{where + "bytes, Home"};
+  SendKey(reader, Key::PageDown);
+  SendKey(less, Key::PageDown);
+  home.reader = static_cast<double>(SendKey(reader, Key::Home));
+  home.less = static_cast<double>(SendKey(less, Key::Home));
+  table.push_back(home);
+}
+
+// Full repaints beside less's repaint of a page ('r'), and a child program.
+void MeasureRepaints(const Config& config, const std::string& term, int columns, int rows, std::vector<Row>& table) {
+  PtyProgram reader;
+  PtyProgram less;
+  if (!StartReader(reader, config, term, columns, rows) || !StartLess(less, config, term, columns, rows)) {
+    std::fprintf(stderr, "cannot start the programs on %s\n", term.c_str());
+    return;
+  }
+  const std::string where = std::to_string(columns) + "x" + std::to_string(rows) + " " + term + ": ";
+  reader.Send("\r");
+  SendKey(less, Key::PageDown);
+  SendKey(less, Key::Home);
+  const double repaint = static_cast<double>(less.Send("r").size());
+  const auto versus_repaint = [&](const std::string& name, std::string_view keys) {
+    Row row{where + name};
+    row.reader = static_cast<double>(reader.Send(keys).size());
+    row.less = repaint;
+    row.goal = 1.2;
+    table.push_back(row);
+  };
+  table.push_back(Row{where + "bytes, less's repaint of a page (r)", NAN, repaint});
+  versus_repaint("bytes, help page open (F1) / r", KeyBytes(Key::F1, false));
+  versus_repaint("bytes, help page close / r", "\x1b");
+  versus_repaint("bytes, section menu open (M) / r", "m");
+  versus_repaint("bytes, section menu close (C) / r", "c");
+  versus_repaint("bytes, info window open (I) / r", "i");
+  versus_repaint("bytes, info window close / r", "\x1b");
+  Row help{where + "bytes, help page open / close beside less's h / q"};
+  help.reader = table[table.size() - 6].reader + table[table.size() - 5].reader;
+  help.less = static_cast<double>(less.Send("h").size());
+  help.less += static_cast<double>(less.Send("q").size());
+  table.push_back(help);
+
+  // A child program and back: X on the first page's run markers (three:
+  // the picker), Enter on the first; Q ends the child; a key brings the
+  // reader back. less: !pellune, Q, Return.
+  reader.Send(KeyBytes(Key::Home, false));
+  reader.Send("x");
+  const std::string going = reader.Send("\r", 3000, 300);
+  const std::string ending = reader.Send("q", 3000, 300);
+  const std::string back = reader.Send(" ", 3000, 300);
+  const std::string less_going = less.Send("!pellune\r", 3000, 300);
+  const std::string less_ending = less.Send("q", 3000, 300);
+  const std::string less_back = less.Send("\r", 3000, 300);
+  table.push_back(Row{where + "bytes, to a child program (its first screen included)",
+                      static_cast<double>(going.size()), static_cast<double>(less_going.size())});
+  table.push_back(Row{where + "bytes, the child ends: its last bytes and the key prompt",
+                      static_cast<double>(ending.size()), static_cast<double>(less_ending.size())});
+  Row back_row{where + "bytes, the key after the child: the screen again / r"};
+  back_row.reader = static_cast<double>(back.size());
+  back_row.less = repaint;
+  back_row.goal = 1.2;
+  table.push_back(back_row);
+  table.push_back(Row{where + "bytes, the key after the child beside less's", static_cast<double>(back.size()),
+                      static_cast<double>(less_back.size())});
+  // -P: back at once when the child ends.
+  reader.Send("x");
+  reader.Send(KeyBytes(Key::Down, false));
+  reader.Send("\r", 3000, 300);
+  Row no_pause{where + "bytes, a -P child ends: the screen again / r"};
+  no_pause.reader = static_cast<double>(reader.Send("q", 3000, 300).size());
+  no_pause.less = repaint;
+  table.push_back(no_pause);
+  if (reader.output().find("Press any key to return to text viewer") == std::string::npos) {
+    std::fprintf(stderr, "the child program did not run from the reader\n");
+  }
+}
+
+// Wake-ups while each waits for a key, all at once over one window.
+void MeasureIdle(const Config& config, const std::string& term, std::vector<Row>& table) {
+  struct Waiter {
+    const char* name;
+    std::vector<std::string> keys;
+    PtyProgram program;
+  };
+  std::deque<Waiter> waiters;
+  const auto add = [&](const char* name, std::vector<std::string> keys) {
+    waiters.emplace_back();
+    waiters.back().name = name;
+    waiters.back().keys = std::move(keys);
+  };
+  add("key loop", {"\r"});
+  add("section menu", {});
+  add("help page", {"\r", KeyBytes(Key::F1, false)});
+  add("info window", {"\r", "i"});
+  add("prompt Text to find", {"\r", "f"});
+  for (Waiter& w : waiters) {
+    if (!StartReader(w.program, config, term, 80, 25)) return;
+    for (const std::string& k : w.keys) w.program.Send(k);
+  }
+  PtyProgram less;
+  if (!StartLess(less, config, term, 80, 25)) return;
+  std::vector<long> before;
+  for (Waiter& w : waiters) before.push_back(WakeUps(w.program.pid()));
+  const long less_before = WakeUps(less.pid());
+  std::vector<long long> cpu_before;
+  for (Waiter& w : waiters) cpu_before.push_back(RunNanoseconds(w.program.pid()));
+  ::sleep(static_cast<unsigned>(config.idle_seconds));
+  const long less_wakeups = WakeUps(less.pid()) - less_before;
+  for (std::size_t i = 0; i < waiters.size(); ++i) {
+    Row row{"wake-ups over " + std::to_string(config.idle_seconds) + " s, waiting in the " + waiters[i].name};
+    row.reader = static_cast<double>(WakeUps(waiters[i].program.pid()) - before[i]);
+    row.less = static_cast<double>(less_wakeups);
+    table.push_back(row);
+    Row cpu{"CPU ms over " + std::to_string(config.idle_seconds) + " s, waiting in the " + waiters[i].name};
+    cpu.reader = static_cast<double>(RunNanoseconds(waiters[i].program.pid()) - cpu_before[i]) / 1e6;
+    cpu.decimals = 3;
+    table.push_back(cpu);
+  }
+}
+
+// The CPU one whole-document find of an absent word takes in the reader
+// (from the key that starts it to its message), beside the same scan made
+// here: every line read with GetLine, upper-cased and searched.
+constexpr std::string_view AbsentWord = "ZQXJW";
+
+double BareScanMilliseconds(int runs) {
+  platform::ResetMachine();
+  document::PlaceLinkedDocument();
+  if (!platform::SetUpProgramMemory("C:\\VARDREL.EXE", "", {}) || !document::BindLinkedDocument()) return NAN;
+  document::Display().TotalLines = document::LineCount();
+  const platform::String key(AbsentWord);
+  std::vector<double> times;
+  for (int run = 0; run < std::max(runs, 3) * 4; ++run) {
+    const auto start = Clock::now();
+    int found = 0;
+    for (std::uint16_t line = 1; line <= document::Display().TotalLines; ++line) {
+      document::GetLine(line, document::LineBuf(), false);
+      found += toolkit::UpperCase(document::LineBuf()).View().find(key.View()) != std::string_view::npos;
+    }
+    times.push_back(MillisecondsSince(start, Clock::now()));
+    if (found != 0) return NAN;
+  }
+  return Median(times);
+}
+
+void MeasureFind(const Config& config, const std::string& term, std::vector<Row>& table) {
+  PtyProgram reader;
+  if (!StartReader(reader, config, term, 80, 25)) return;
+  reader.Send("\r");
+  std::vector<double> times;
+  for (int run = 0; run < config.find_runs; ++run) {
+    reader.Send("f");
+    reader.Send(AbsentWord);
+    reader.Send("\r");  // the text; the global question follows
+    const long long cpu_before = RunNanoseconds(reader.pid());
+    const std::size_t from = reader.output().size();
+    reader.Send("\r", 0, 0);  // global: the search starts
+    if (!reader.WaitFor("unsuccessful", from, 5000)) {
+      std::fprintf(stderr, "the find did not end with its message\n");
+      return;
+    }
+    ::usleep(20000);
+    times.push_back(static_cast<double>(RunNanoseconds(reader.pid()) - cpu_before) / 1e6);
+    reader.Settle(2500, 200);  // the message's 1.5 s and the frame rows again
+  }
+  Row row{"ms of CPU, whole-document find of an absent word, beside the bare scan (in the less column)"};
+  row.reader = Median(times);
+  row.less = BareScanMilliseconds(config.find_runs);
+  row.goal = 1.5;
+  row.decimals = 2;
+  table.push_back(row);
+}
+
+// From exec to the last byte of the first full screen, and the peak
+// resident memory of such a run.
+void MeasureStart(const Config& config, const std::string& term, std::vector<Row>& table) {
+  std::vector<double> reader_ms, less_ms, reader_kb, less_kb, reader_faults, less_faults;
+  for (int run = 0; run < config.startup_runs; ++run) {
+    for (bool is_reader : {true, false}) {
+      PtyProgram p;
+      const bool ok = is_reader ? StartReader(p, config, term, 80, 25) : StartLess(p, config, term, 80, 25);
+      if (!ok) return;
+      const double ms = MillisecondsSince(p.started(), p.last_output());
+      const auto usage = p.Stop();
+      if (!usage) return;
+      (is_reader ? reader_ms : less_ms).push_back(ms);
+      (is_reader ? reader_kb : less_kb).push_back(static_cast<double>(usage->ru_maxrss));
+      (is_reader ? reader_faults : less_faults).push_back(static_cast<double>(usage->ru_minflt));
+    }
+  }
+  table.push_back(Row{"ms from exec to the first full screen (median of " + std::to_string(config.startup_runs) + ")",
+                      Median(reader_ms), Median(less_ms), 1.0, NAN, 2});
+  table.push_back(Row{"kB peak resident memory (median)", Median(reader_kb), Median(less_kb), 1.0});
+  table.push_back(Row{"page faults of a start (median)", Median(reader_faults), Median(less_faults)});
+}
+
+bool WritePlainText(const std::string& path) {
+  platform::ResetMachine();
+  document::PlaceLinkedDocument();
+  if (!platform::SetUpProgramMemory("C:\\VARDREL.EXE", "", {}) || !document::BindLinkedDocument()) return false;
+  document::Display().TotalLines = document::LineCount();
+  std::string out;
+  for (std::uint16_t line = 1; line <= document::Display().TotalLines; ++line) {
+    document::GetLine(line, document::LineBuf(), false);
+    for (std::uint8_t ch : document::LineBuf().View()) out += platform::terminal::Cp437ToUtf8(ch).View();
+    out += '\n';
+  }
+  std::ofstream file(path, std::ios::binary);
+  file << out;
+  return static_cast<bool>(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Config config;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--smoke" || arg.starts_with("--benchmark_")) {
+      config.smoke = true;
+    } else if (arg == "--reader" && i + 1 < argc) {
+      config.reader = argv[++i];
+    } else if (arg == "--less" && i + 1 < argc) {
+      config.less = argv[++i];
+    } else if (arg == "--text" && i + 1 < argc) {
+      config.text = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: %s [--smoke] [--reader PATH] [--less PATH] [--text FILE]\n", argv[0]);
+      return 2;
+    }
+  }
+  if (::access(config.less.c_str(), X_OK) != 0 || ::access(config.reader.c_str(), X_OK) != 0) {
+    std::fprintf(stderr, "%s: needs %s and %s\n", argv[0], config.reader.c_str(), config.less.c_str());
+    return 77;
+  }
+  if (config.smoke) {
+    config.idle_seconds = 1;
+    config.startup_runs = 2;
+    config.find_runs = 1;
+    config.moves = 1;
+  }
+  std::string scratch;
+  if (config.text.empty()) {
+    char pattern[] = "/tmp/bench_beside_less_XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return 1;
+    scratch = pattern;
+    config.text = scratch + "/plain.txt";
+    if (!WritePlainText(config.text)) {
+      std::fprintf(stderr, "the document is not linked\n");
+      return 1;
+    }
+  }
+  ::signal(SIGPIPE, SIG_IGN);
+
+  std::vector<Row> table;
+  const std::vector<std::pair<int, int>> sizes =
+      config.smoke ? std::vector<std::pair<int, int>>{{80, 25}} : std::vector<std::pair<int, int>>{{80, 25}, {80, 50}};
+  for (const char* term : {"xterm-256color", "tmux-256color"}) {
+    for (auto [columns, rows] : sizes) MeasureMoves(config, term, columns, rows, table);
+  }
+  for (auto [columns, rows] : sizes) MeasureRepaints(config, "xterm-256color", columns, rows, table);
+  if (!config.smoke) MeasureRepaints(config, "tmux-256color", 80, 25, table);
+  MeasureFind(config, "xterm-256color", table);
+  MeasureIdle(config, "xterm-256color", table);
+  MeasureStart(config, "xterm-256color", table);
+  PrintTable(table, config);
+
+  if (!scratch.empty()) {
+    std::remove(config.text.c_str());
+    ::rmdir(scratch.c_str());
+  }
+  return 0;
+}
