@@ -127,6 +127,7 @@ termios RawSettings(const termios& from) {
   termios raw = from;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // the presenter's CR LF goes out as it is
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
@@ -363,6 +364,15 @@ bool ReadInput(SessionState& s, std::vector<PcKey>& keys) {
   return false;
 }
 
+RenderOptions OptionsOf(const SessionState& s, bool line_mode) {
+  RenderOptions options;
+  options.terminal_columns = s.columns;
+  options.terminal_rows = s.rows;
+  options.caps = s.caps;
+  options.line_mode = line_mode;
+  return options;
+}
+
 class UserTerminalImpl final : public Terminal {
  public:
   bool Open() override {
@@ -388,6 +398,7 @@ class UserTerminalImpl final : public Terminal {
     QuerySize(s.columns, s.rows);
     s.resized = 0;
     s.frame = Frame{};
+    s.frame.cursor = CursorStyle::Hidden;  // as the enter sequence leaves it
     s.scrolls.clear();
     std::vector<PcKey> dropped;
     s.decoder.Flush(dropped);
@@ -422,11 +433,7 @@ class UserTerminalImpl final : public Terminal {
     SessionState& s = State();
     if (!s.open && !s.stdout_tty) return;
     Refresh();
-    RenderOptions options;
-    options.terminal_columns = s.columns;
-    options.terminal_rows = s.rows;
-    options.caps = s.caps;
-    options.line_mode = !s.open;
+    const RenderOptions options = OptionsOf(s, !s.open);
     const std::string bytes =
         s.open ? RenderFrame(s.frame, screen, s.scrolls, options) : RenderFrame(s.line_frame, screen, {}, options);
     s.scrolls.clear();

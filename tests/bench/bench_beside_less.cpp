@@ -26,6 +26,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -38,12 +39,14 @@
 #include "document/linked_binding.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/machine/machine.h"
-#include "platform/terminal/cp437.h"
 #include "tests/terminal/vt_model.h"
 #include "toolkit/keys.h"
 
 #ifndef READER_PROGRAM
 #define READER_PROGRAM "vardrel"
+#endif
+#ifndef DUMP_PROGRAM
+#define DUMP_PROGRAM "dump_plain_lines"
 #endif
 
 namespace {
@@ -58,7 +61,9 @@ struct Config {
   bool smoke = false;
   std::string reader = READER_PROGRAM;
   std::string less = "/usr/bin/less";
-  std::string text;  // the reader's document as plain text, for less
+  std::string dump = DUMP_PROGRAM;
+  std::string text;       // the reader's document as plain text, for less
+  std::string help_text;  // HELP.DOC as plain text, for less
   int idle_seconds = 30;
   int startup_runs = 15;
   int find_runs = 5;
@@ -402,17 +407,24 @@ void MeasureRepaints(const Config& config, const std::string& term, int columns,
     table.push_back(row);
   };
   table.push_back(Row{where + "bytes, less's repaint of a page (r)", NAN, repaint});
-  versus_repaint("bytes, help page open (F1) / r", KeyBytes(Key::F1, false));
-  versus_repaint("bytes, help page close / r", "\x1b");
+  // The help page beside less's own (h, closed with q), and beside less's
+  // repaint of a page of the help text.
+  const double help_open = static_cast<double>(reader.Send(KeyBytes(Key::F1, false)).size());
+  const double help_close = static_cast<double>(reader.Send("\x1b").size());
+  const double less_help_open = static_cast<double>(less.Send("h").size());
+  const double less_help_close = static_cast<double>(less.Send("q").size());
+  table.push_back(Row{where + "bytes, help page open (F1) / less's h", help_open, less_help_open, 1.2});
+  table.push_back(Row{where + "bytes, help page closed / less's q after h", help_close, less_help_close, 1.2});
+  PtyProgram help_text;
+  if (help_text.Start({config.less, config.help_text}, term, columns, rows, Directory(config.reader))) {
+    help_text.Settle(3000, 200);
+    table.push_back(Row{where + "bytes, help page open (F1) / r of the help text", help_open,
+                        static_cast<double>(help_text.Send("r").size())});
+  }
   versus_repaint("bytes, section menu open (M) / r", "m");
   versus_repaint("bytes, section menu close (C) / r", "c");
   versus_repaint("bytes, info window open (I) / r", "i");
   versus_repaint("bytes, info window close / r", "\x1b");
-  Row help{where + "bytes, help page open / close beside less's h / q"};
-  help.reader = table[table.size() - 6].reader + table[table.size() - 5].reader;
-  help.less = static_cast<double>(less.Send("h").size());
-  help.less += static_cast<double>(less.Send("q").size());
-  table.push_back(help);
 
   // A child program and back: X on the first page's run markers (three:
   // the picker), Enter on the first; Q ends the child; a key brings the
@@ -434,8 +446,11 @@ void MeasureRepaints(const Config& config, const std::string& term, int columns,
   back_row.less = repaint;
   back_row.goal = 1.2;
   table.push_back(back_row);
-  table.push_back(Row{where + "bytes, the key after the child beside less's", static_cast<double>(back.size()),
-                      static_cast<double>(less_back.size())});
+  Row back_less{where + "bytes, the key after the child beside less's (Return after !)"};
+  back_less.reader = static_cast<double>(back.size());
+  back_less.less = static_cast<double>(less_back.size());
+  back_less.goal = 1.2;
+  table.push_back(back_less);
   // -P: back at once when the child ends.
   reader.Send("x");
   reader.Send(KeyBytes(Key::Down, false));
@@ -568,20 +583,10 @@ void MeasureStart(const Config& config, const std::string& term, std::vector<Row
   table.push_back(Row{"page faults of a start (median)", Median(reader_faults), Median(less_faults)});
 }
 
-bool WritePlainText(const std::string& path) {
-  platform::ResetMachine();
-  document::PlaceLinkedDocument();
-  if (!platform::SetUpProgramMemory("C:\\VARDREL.EXE", "", {}) || !document::BindLinkedDocument()) return false;
-  document::Display().TotalLines = document::LineCount();
-  std::string out;
-  for (std::uint16_t line = 1; line <= document::Display().TotalLines; ++line) {
-    document::GetLine(line, document::LineBuf(), false);
-    for (std::uint8_t ch : document::LineBuf().View()) out += platform::terminal::Cp437ToUtf8(ch).View();
-    out += '\n';
-  }
-  std::ofstream file(path, std::ios::binary);
-  file << out;
-  return static_cast<bool>(file);
+// The document as less is given it: dump_plain_lines's text.
+bool WritePlainText(const std::string& dump_program, const std::string& path) {
+  const std::string command = "'" + dump_program + "' > '" + path + "'";
+  return std::system(command.c_str()) == 0;
 }
 
 }  // namespace
@@ -619,10 +624,22 @@ int main(int argc, char** argv) {
     if (::mkdtemp(pattern) == nullptr) return 1;
     scratch = pattern;
     config.text = scratch + "/plain.txt";
-    if (!WritePlainText(config.text)) {
-      std::fprintf(stderr, "the document is not linked\n");
+    if (!WritePlainText(config.dump, config.text)) {
+      std::fprintf(stderr, "%s did not write the text\n", config.dump.c_str());
       return 1;
     }
+  }
+  if (scratch.empty()) {
+    char pattern[] = "/tmp/bench_beside_less_XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return 1;
+    scratch = pattern;
+  }
+  config.help_text = scratch + "/help.txt";
+  {
+    std::ifstream in(Directory(config.reader) + "/HELP.DOC", std::ios::binary);
+    std::string help((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::erase(help, '\r');
+    std::ofstream(config.help_text, std::ios::binary) << help;
   }
   ::signal(SIGPIPE, SIG_IGN);
 
@@ -639,9 +656,8 @@ int main(int argc, char** argv) {
   MeasureStart(config, "xterm-256color", table);
   PrintTable(table, config);
 
-  if (!scratch.empty()) {
-    std::remove(config.text.c_str());
-    ::rmdir(scratch.c_str());
-  }
+  if (config.text.rfind(scratch, 0) == 0) std::remove(config.text.c_str());
+  std::remove(config.help_text.c_str());
+  ::rmdir(scratch.c_str());
   return 0;
 }
