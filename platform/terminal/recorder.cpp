@@ -16,6 +16,7 @@ bool Recorder::Open() {
   frame_ = Frame{};
   frame_.cursor = CursorStyle::Hidden;  // as the enter sequence leaves it
   scrolls_.clear();
+  Record(EraseLineModeDrawing(line_frame_, Options(true)));
   Record(EnterSequence(caps_));
   return true;
 }

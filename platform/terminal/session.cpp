@@ -403,6 +403,7 @@ class UserTerminalImpl final : public Terminal {
     std::vector<PcKey> dropped;
     s.decoder.Flush(dropped);
     s.input_at_end = false;
+    WriteAll(EraseLineModeDrawing(s.line_frame, OptionsOf(s, true)));
     WriteAll(s.enter_bytes, s.enter_length);
     s.open = true;
     return true;
