@@ -68,6 +68,8 @@ struct Config {
   int startup_runs = 15;
   int find_runs = 5;
   int moves = 5;  // each move key is measured this many times, and averaged
+  std::string only;  // one group of measures; empty: all
+  bool Runs(const char* group) const { return only.empty() || only == group; }
 };
 
 // --- one program on a pseudo-terminal ------------------------------------
@@ -603,8 +605,13 @@ int main(int argc, char** argv) {
       config.less = argv[++i];
     } else if (arg == "--text" && i + 1 < argc) {
       config.text = argv[++i];
+    } else if (arg == "--only" && i + 1 < argc) {
+      config.only = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: %s [--smoke] [--reader PATH] [--less PATH] [--text FILE]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--smoke] [--only moves|repaints|find|idle|start] [--reader PATH] [--less PATH] "
+                   "[--text FILE]\n",
+                   argv[0]);
       return 2;
     }
   }
@@ -646,14 +653,18 @@ int main(int argc, char** argv) {
   std::vector<Row> table;
   const std::vector<std::pair<int, int>> sizes =
       config.smoke ? std::vector<std::pair<int, int>>{{80, 25}} : std::vector<std::pair<int, int>>{{80, 25}, {80, 50}};
-  for (const char* term : {"xterm-256color", "tmux-256color"}) {
-    for (auto [columns, rows] : sizes) MeasureMoves(config, term, columns, rows, table);
+  if (config.Runs("moves")) {
+    for (const char* term : {"xterm-256color", "tmux-256color"}) {
+      for (auto [columns, rows] : sizes) MeasureMoves(config, term, columns, rows, table);
+    }
   }
-  for (auto [columns, rows] : sizes) MeasureRepaints(config, "xterm-256color", columns, rows, table);
-  if (!config.smoke) MeasureRepaints(config, "tmux-256color", 80, 25, table);
-  MeasureFind(config, "xterm-256color", table);
-  MeasureIdle(config, "xterm-256color", table);
-  MeasureStart(config, "xterm-256color", table);
+  if (config.Runs("repaints")) {
+    for (auto [columns, rows] : sizes) MeasureRepaints(config, "xterm-256color", columns, rows, table);
+    if (!config.smoke) MeasureRepaints(config, "tmux-256color", 80, 25, table);
+  }
+  if (config.Runs("find")) MeasureFind(config, "xterm-256color", table);
+  if (config.Runs("idle")) MeasureIdle(config, "xterm-256color", table);
+  if (config.Runs("start")) MeasureStart(config, "xterm-256color", table);
   PrintTable(table, config);
 
   if (config.text.rfind(scratch, 0) == 0) std::remove(config.text.c_str());
