@@ -16,6 +16,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,6 +53,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A measure that could not be made: said on standard error, and the run
+// ends with exit code 1 after the table.
+bool faults = false;
+void Fault(const std::string& what) {
+  std::fprintf(stderr, "bench_beside_less: %s\n", what.c_str());
+  faults = true;
+}
 
 double MillisecondsSince(Clock::time_point start, Clock::time_point end) {
   return std::chrono::duration<double, std::milli>(end - start).count();
@@ -320,7 +329,7 @@ std::string Directory(const std::string& path) {
 std::optional<terminal_test::VtModel> ScreenOf(const PtyProgram& program, int columns, int rows) {
   terminal_test::VtModel vt(columns, rows);
   if (!vt.Apply(program.output())) {
-    std::fprintf(stderr, "the reader's output is not understood: %s\n", vt.error().c_str());
+    Fault("the reader's output is not understood: " + vt.error());
     return std::nullopt;
   }
   return vt;
@@ -356,7 +365,7 @@ void MeasureMoves(const Config& config, const std::string& term, int columns, in
   PtyProgram reader;
   PtyProgram less;
   if (!StartReader(reader, config, term, columns, rows) || !StartLess(less, config, term, columns, rows)) {
-    std::fprintf(stderr, "cannot start the programs on %s\n", term.c_str());
+    Fault("cannot start the programs on " + term);
     return;
   }
   reader.Send("\r");  // the first section, from the section menu
@@ -393,7 +402,7 @@ void MeasureRepaints(const Config& config, const std::string& term, int columns,
   PtyProgram reader;
   PtyProgram less;
   if (!StartReader(reader, config, term, columns, rows) || !StartLess(less, config, term, columns, rows)) {
-    std::fprintf(stderr, "cannot start the programs on %s\n", term.c_str());
+    Fault("cannot start the programs on " + term);
     return;
   }
   const std::string where = std::to_string(columns) + "x" + std::to_string(rows) + " " + term + ": ";
@@ -462,7 +471,7 @@ void MeasureRepaints(const Config& config, const std::string& term, int columns,
   no_pause.less = repaint;
   table.push_back(no_pause);
   if (reader.output().find("Press any key to return to text viewer") == std::string::npos) {
-    std::fprintf(stderr, "the child program did not run from the reader\n");
+    Fault("the child program did not run from the reader");
   }
 }
 
@@ -485,11 +494,11 @@ void MeasureIdle(const Config& config, const std::string& term, std::vector<Row>
   add("info window", {"\r", "i"});
   add("prompt Text to find", {"\r", "f"});
   for (Waiter& w : waiters) {
-    if (!StartReader(w.program, config, term, 80, 25)) return;
+    if (!StartReader(w.program, config, term, 80, 25)) return Fault("cannot start the reader");
     for (const std::string& k : w.keys) w.program.Send(k);
   }
   PtyProgram less;
-  if (!StartLess(less, config, term, 80, 25)) return;
+  if (!StartLess(less, config, term, 80, 25)) return Fault("cannot start less");
   std::vector<long> before;
   for (Waiter& w : waiters) before.push_back(WakeUps(w.program.pid()));
   const long less_before = WakeUps(less.pid());
@@ -514,49 +523,66 @@ void MeasureIdle(const Config& config, const std::string& term, std::vector<Row>
 // here: every line read with GetLine, upper-cased and searched.
 constexpr std::string_view AbsentWord = "ZQXJW";
 
+// The bare scan, in CPU milliseconds: the best of `runs`.
 double BareScanMilliseconds(int runs) {
-  platform::ResetMachine();
-  document::PlaceLinkedDocument();
-  if (!platform::SetUpProgramMemory("C:\\VARDREL.EXE", "", {}) || !document::BindLinkedDocument()) return NAN;
-  document::Display().TotalLines = document::LineCount();
+  static const bool loaded = [] {
+    platform::ResetMachine();
+    document::PlaceLinkedDocument();
+    if (!platform::SetUpProgramMemory("C:\\VARDREL.EXE", "", {}) || !document::BindLinkedDocument()) return false;
+    document::Display().TotalLines = document::LineCount();
+    return true;
+  }();
+  if (!loaded) return NAN;
   const platform::String key(AbsentWord);
-  std::vector<double> times;
-  for (int run = 0; run < std::max(runs, 3) * 4; ++run) {
-    const auto start = Clock::now();
+  double best = NAN;
+  for (int run = 0; run < runs; ++run) {
+    timespec start{}, end{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
     int found = 0;
     for (std::uint16_t line = 1; line <= document::Display().TotalLines; ++line) {
       document::GetLine(line, document::LineBuf(), false);
       found += toolkit::UpperCase(document::LineBuf()).View().find(key.View()) != std::string_view::npos;
     }
-    times.push_back(MillisecondsSince(start, Clock::now()));
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
     if (found != 0) return NAN;
+    const double ms = static_cast<double>(end.tv_sec - start.tv_sec) * 1e3 +
+                      static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e6;
+    best = std::isnan(best) ? ms : std::min(best, ms);
   }
-  return Median(times);
+  return best;
 }
 
+// Each find beside bare scans made just before it, so that both meet the
+// machine in the same state; the best of each, since other work on the
+// machine only ever adds time.
 void MeasureFind(const Config& config, const std::string& term, std::vector<Row>& table) {
   PtyProgram reader;
-  if (!StartReader(reader, config, term, 80, 25)) return;
+  if (!StartReader(reader, config, term, 80, 25)) return Fault("cannot start the reader");
   reader.Send("\r");
-  std::vector<double> times;
+  double find = NAN;
+  double scan = NAN;
   for (int run = 0; run < config.find_runs; ++run) {
     reader.Send("f");
     reader.Send(AbsentWord);
     reader.Send("\r");  // the text; the global question follows
+    const double bare = BareScanMilliseconds(3);
+    scan = std::isnan(scan) ? bare : std::min(scan, bare);
     const long long cpu_before = RunNanoseconds(reader.pid());
     const std::size_t from = reader.output().size();
     reader.Send("\r", 0, 0);  // global: the search starts
     if (!reader.WaitFor("unsuccessful", from, 5000)) {
-      std::fprintf(stderr, "the find did not end with its message\n");
+      Fault("the find did not end with its message");
       return;
     }
     ::usleep(20000);
-    times.push_back(static_cast<double>(RunNanoseconds(reader.pid()) - cpu_before) / 1e6);
+    const double ms = static_cast<double>(RunNanoseconds(reader.pid()) - cpu_before) / 1e6;
+    find = std::isnan(find) ? ms : std::min(find, ms);
     reader.Settle(2500, 200);  // the message's 1.5 s and the frame rows again
   }
-  Row row{"ms of CPU, whole-document find of an absent word, beside the bare scan (in the less column)"};
-  row.reader = Median(times);
-  row.less = BareScanMilliseconds(config.find_runs);
+  Row row{"ms of CPU, whole-document find of an absent word (best of " + std::to_string(config.find_runs) +
+          "), beside the bare scan in the less column"};
+  row.reader = find;
+  row.less = scan;
   row.goal = 1.5;
   row.decimals = 2;
   table.push_back(row);
@@ -565,24 +591,32 @@ void MeasureFind(const Config& config, const std::string& term, std::vector<Row>
 // From exec to the last byte of the first full screen, and the peak
 // resident memory of such a run.
 void MeasureStart(const Config& config, const std::string& term, std::vector<Row>& table) {
-  std::vector<double> reader_ms, less_ms, reader_kb, less_kb, reader_faults, less_faults;
+  struct Figures {
+    std::vector<double> ms, cpu_ms, kb, faults;
+  } reader, less;
   for (int run = 0; run < config.startup_runs; ++run) {
     for (bool is_reader : {true, false}) {
       PtyProgram p;
       const bool ok = is_reader ? StartReader(p, config, term, 80, 25) : StartLess(p, config, term, 80, 25);
-      if (!ok) return;
-      const double ms = MillisecondsSince(p.started(), p.last_output());
+      if (!ok) return Fault("cannot start the programs");
+      Figures& f = is_reader ? reader : less;
+      f.ms.push_back(MillisecondsSince(p.started(), p.last_output()));
+      f.cpu_ms.push_back(static_cast<double>(RunNanoseconds(p.pid())) / 1e6);  // it waits for a key by now
       const auto usage = p.Stop();
-      if (!usage) return;
-      (is_reader ? reader_ms : less_ms).push_back(ms);
-      (is_reader ? reader_kb : less_kb).push_back(static_cast<double>(usage->ru_maxrss));
-      (is_reader ? reader_faults : less_faults).push_back(static_cast<double>(usage->ru_minflt));
+      if (!usage) return Fault("no resource use of a started program");
+      f.kb.push_back(static_cast<double>(usage->ru_maxrss));
+      f.faults.push_back(static_cast<double>(usage->ru_minflt));
     }
   }
-  table.push_back(Row{"ms from exec to the first full screen (median of " + std::to_string(config.startup_runs) + ")",
-                      Median(reader_ms), Median(less_ms), 1.0, NAN, 2});
-  table.push_back(Row{"kB peak resident memory (median)", Median(reader_kb), Median(less_kb), 1.0});
-  table.push_back(Row{"page faults of a start (median)", Median(reader_faults), Median(less_faults)});
+  const auto best = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+  const std::string of = " of " + std::to_string(config.startup_runs) + ")";
+  table.push_back(Row{"ms from exec to the first full screen (best" + of, best(reader.ms), best(less.ms), 1.0, NAN, 2});
+  table.push_back(Row{"ms from exec to the first full screen (median" + of, Median(reader.ms), Median(less.ms), 1.0,
+                      NAN, 2});
+  table.push_back(Row{"ms of CPU by the first full screen (median" + of, Median(reader.cpu_ms), Median(less.cpu_ms),
+                      NAN, NAN, 2});
+  table.push_back(Row{"kB peak resident memory (median" + of, Median(reader.kb), Median(less.kb), 1.0});
+  table.push_back(Row{"page faults of a start (median" + of, Median(reader.faults), Median(less.faults)});
 }
 
 // The document as less is given it: dump_plain_lines's text.
@@ -670,5 +704,5 @@ int main(int argc, char** argv) {
   if (config.text.rfind(scratch, 0) == 0) std::remove(config.text.c_str());
   std::remove(config.help_text.c_str());
   ::rmdir(scratch.c_str());
-  return 0;
+  return faults ? 1 : 0;
 }
