@@ -521,9 +521,17 @@ class UserTerminalImpl final : public Terminal {
     }
     if (!s.resized && !s.repaint) return;
     const bool resized = s.resized != 0;
+    const bool taken_again = s.repaint != 0;
     s.resized = 0;
     s.repaint = 0;
     if (resized) QuerySize(s.columns, s.rows);
+    if (taken_again) {
+      // The terminal was the user's meanwhile: nothing of its state is known.
+      s.frame = Frame{};
+      s.frame.cursor = CursorStyle::Hidden;  // as the enter sequence leaves it
+    }
+    // A terminal puts its scroll margins back to the whole screen when resized.
+    s.frame.region_top = s.frame.region_bottom = -1;
     s.frame.valid = false;
     s.line_frame.valid = false;
   }
