@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/terminal/cp437.h"
 
@@ -125,22 +126,25 @@ class SgrTable {
       : blink_enabled_(screen.blink_enabled), monochrome_(screen.monochrome), caps_(caps) {}
 
   // The bytes that take the terminal from the SGR `from` to `to`: only the
-  // parts that change where that is shorter than setting all of them.
-  std::string Change(int from, int to) {
+  // parts that change where that is shorter than setting all of them. Valid
+  // until the next call.
+  std::string_view Change(int from, int to) {
     if (from == to) return {};
     if (to == Frame::SgrDefault) return "\x1b[0m";
-    std::string full = "\x1b[" + Params(to) + "m";
+    Ensure(to);
+    const std::string_view full = sequences_[to];
     if (from == Frame::SgrUnknown) return full;
     const SgrParts was = from == Frame::SgrDefault ? SgrParts{} : Parts(from);
-    const SgrParts& now = Parts(to);
+    const SgrParts& now = parts_[to];
     if ((was.bold && !now.bold) || (was.underline && !now.underline) || (was.blink && !now.blink) ||
         (was.reverse && !now.reverse)) {
       return full;
     }
-    std::string params;
+    step_.assign("\x1b[");
+    const std::size_t empty = step_.size();
     const auto add = [&](int value) {
-      if (!params.empty()) params.push_back(';');
-      AppendNumber(params, value);
+      if (step_.size() > empty) step_.push_back(';');
+      AppendNumber(step_, value);
     };
     if (now.bold && !was.bold) add(1);
     if (now.underline && !was.underline) add(4);
@@ -148,9 +152,9 @@ class SgrTable {
     if (now.reverse && !was.reverse) add(7);
     if (now.fore != was.fore) add(now.fore < 0 ? 39 : now.fore);
     if (now.back != was.back) add(now.back < 0 ? 49 : now.back);
-    if (params.empty()) return {};
-    std::string step = "\x1b[" + params + "m";
-    return step.size() < full.size() ? step : full;
+    if (step_.size() == empty) return {};
+    step_.push_back('m');
+    return step_.size() < full.size() ? std::string_view(step_) : full;
   }
 
   // An erase, or a scroll, in this attribute's SGR leaves blanks that look
@@ -171,27 +175,25 @@ class SgrTable {
   }
 
  private:
-  const std::string& Params(int attribute) {
-    Ensure(attribute);
-    return params_[attribute];
-  }
   const SgrParts& Parts(int attribute) {
     Ensure(attribute);
     return parts_[attribute];
   }
   void Ensure(int attribute) {
     if (known_[attribute]) return;
-    params_[attribute] = AttributeSgr(static_cast<std::uint8_t>(attribute), blink_enabled_, monochrome_, caps_);
-    parts_[attribute] = ParseSgr(params_[attribute]);
+    const std::string params = AttributeSgr(static_cast<std::uint8_t>(attribute), blink_enabled_, monochrome_, caps_);
+    sequences_[attribute] = "\x1b[" + params + "m";
+    parts_[attribute] = ParseSgr(params);
     known_[attribute] = true;
   }
 
   bool blink_enabled_;
   bool monochrome_;
   const Capabilities& caps_;
-  std::array<std::string, 256> params_;
+  std::array<std::string, 256> sequences_;  // ESC [ params m
   std::array<SgrParts, 256> parts_;
   std::array<bool, 256> known_{};
+  std::string step_;
 };
 
 // Writes the bytes that bring the terminal (as `frame` models it) to `screen`,
@@ -293,11 +295,12 @@ class FrameWriter {
     for (int row = 0; row < rows; ++row) DrawRow(row);
   }
 
-  // A screen that changes on most rows may cost less cleared first.
+  // A screen on which many cells change to blanks may cost less cleared
+  // first: both are tried then.
   void DrawChangedScreen() {
-    int changed_rows = 0;
-    for (int row = 0; row < frame_.rows; ++row) changed_rows += RowChanged(row) ? 1 : 0;
-    if (!CanClearScreen() || changed_rows * 2 < frame_.rows) {
+    int blanks = 0;
+    for (int row = 0; row < frame_.rows; ++row) blanks += ChangedToBlank(row, 0);
+    if (!CanClearScreen() || blanks * 3 < frame_.rows * ScreenColumns) {
       DrawRows();
       return;
     }
@@ -371,6 +374,13 @@ class FrameWriter {
     return false;
   }
 
+  // How many cells of a row from `from` on change to a blank.
+  int ChangedToBlank(int row, int from) const {
+    int n = 0;
+    for (int column = from; column < Columns(); ++column) n += Changed(row, column) && IsBlank(Want(row, column));
+    return n;
+  }
+
   // An erased cell: the screen's own cell where that is a blank in the
   // erase's attribute (it looks the same), else a blank in it.
   std::uint32_t BlankLike(int row, int column, int attr) {
@@ -410,39 +420,71 @@ class FrameWriter {
            row + 1 < options_.terminal_rows;
   }
 
-  // The cheapest move along a row; `from` may be unknown (-1).
-  static std::string Horizontal(int from, int to) {
-    std::string best = Csi(to + 1, 'G');
-    const auto consider = [&](std::string candidate) {
-      if (candidate.size() < best.size()) best = std::move(candidate);
-    };
-    consider(to == 0 ? std::string("\r") : "\r" + (to == 1 ? std::string("\x1b[C") : Csi(to, 'C')));
-    if (from >= 0 && to > from) consider(to - from == 1 ? std::string("\x1b[C") : Csi(to - from, 'C'));
-    if (from >= 0 && to < from) consider(from - to <= 3 ? std::string(static_cast<std::size_t>(from - to), '\b')
-                                                        : Csi(from - to, 'D'));
-    return best;
+  // The ways of moving the cursor, by what they cost.
+  enum class MoveKind : std::uint8_t { None, Position, Column, Return, ReturnForward, Forward, Backspaces, Back, Down, DownForward };
+  struct MovePlan {
+    MoveKind kind = MoveKind::None;
+    std::size_t length = 0;
+  };
+
+  static std::size_t CsiLength(int value) { return 3 + DigitCount(value); }
+  static std::size_t ForwardLength(int n) { return n == 1 ? 3 : CsiLength(n); }
+  static std::size_t PositionLength(int row, int column) {
+    std::size_t n = 3;
+    if (row > 0 || column > 0) n += DigitCount(row + 1);
+    if (column > 0) n += 1 + DigitCount(column + 1);
+    return n;
   }
 
-  // The cheapest bytes that take the cursor to (row, column).
-  std::string Move(int row, int column) const {
+  // The cheapest bytes that take the cursor to (row, column); ties go to the
+  // absolute forms.
+  MovePlan PlanMove(int row, int column) const {
     const int from_row = frame_.cursor_row;
     const int from_column = frame_.cursor_column;
     if (from_row == row && from_column == column) return {};
-    std::string best;
-    AppendCursorTo(best, row, column);
+    MovePlan best{MoveKind::Position, PositionLength(row, column)};
+    const auto consider = [&](MoveKind kind, std::size_t length) {
+      if (length < best.length) best = {kind, length};
+    };
     if (from_row == row) {
-      std::string along = Horizontal(from_column, column);
-      if (along.size() < best.size()) best = std::move(along);
+      consider(MoveKind::Column, CsiLength(column + 1));
+      consider(column == 0 ? MoveKind::Return : MoveKind::ReturnForward, column == 0 ? 1 : 1 + ForwardLength(column));
+      if (from_column >= 0 && column > from_column) consider(MoveKind::Forward, ForwardLength(column - from_column));
+      if (from_column >= 0 && column < from_column) {
+        const int n = from_column - column;
+        consider(n <= 3 ? MoveKind::Backspaces : MoveKind::Back, n <= 3 ? static_cast<std::size_t>(n) : CsiLength(n));
+      }
     } else if (from_row >= 0 && row == from_row + 1 && LineFeedMovesDown(from_row)) {
-      std::string down = "\r\n";
-      if (column > 0) down += Horizontal(0, column);
-      if (down.size() < best.size()) best = std::move(down);
+      consider(column == 0 ? MoveKind::Down : MoveKind::DownForward, column == 0 ? 2 : 2 + ForwardLength(column));
     }
     return best;
   }
 
+  void EmitMove(const MovePlan& plan, int row, int column) {
+    std::string& out = *out_;
+    const auto forward = [&](int n) {
+      if (n == 1) {
+        out += "\x1b[C";
+      } else {
+        out += Csi(n, 'C');
+      }
+    };
+    switch (plan.kind) {
+      case MoveKind::None: break;
+      case MoveKind::Position: AppendCursorTo(out, row, column); break;
+      case MoveKind::Column: out += Csi(column + 1, 'G'); break;
+      case MoveKind::Return: out.push_back('\r'); break;
+      case MoveKind::ReturnForward: out.push_back('\r'); forward(column); break;
+      case MoveKind::Forward: forward(column - frame_.cursor_column); break;
+      case MoveKind::Backspaces: out.append(static_cast<std::size_t>(frame_.cursor_column - column), '\b'); break;
+      case MoveKind::Back: out += Csi(frame_.cursor_column - column, 'D'); break;
+      case MoveKind::Down: out += "\r\n"; break;
+      case MoveKind::DownForward: out += "\r\n"; forward(column); break;
+    }
+  }
+
   void MoveTo(int row, int column) {
-    *out_ += Move(row, column);
+    EmitMove(PlanMove(row, column), row, column);
     frame_.cursor_row = row;
     frame_.cursor_column = column;
   }
@@ -477,12 +519,14 @@ class FrameWriter {
     Advance(column + 1);
   }
 
-  // Cells from `column` on equal to it, up to `end`; on the normal screen only
-  // changed ones, since the others there are the user's.
+  // Cells from `column` on equal to it, up to `end` and to the last of them
+  // that changed; on the normal screen only changed ones, since the others
+  // there are the user's.
   int RunLength(int row, int column, int end) const {
     const std::uint32_t cell = Want(row, column);
     int n = 1;
     while (column + n < end && Want(row, column + n) == cell && (!options_.line_mode || Changed(row, column + n))) ++n;
+    while (n > 1 && !Changed(row, column + n - 1)) --n;
     return n;
   }
 
@@ -522,7 +566,7 @@ class FrameWriter {
   void Reach(int row, int column) {
     const int at = frame_.cursor_column;
     if (!options_.line_mode && frame_.cursor_row == row && at >= 0 && at < column) {
-      const std::size_t move = Move(row, column).size();
+      const std::size_t move = PlanMove(row, column).length;
       if (BridgeCost(row, at, column, move) <= move) {
         for (int c = at; c < column; ++c) Put(row, c);
         return;
@@ -534,13 +578,15 @@ class FrameWriter {
   // Sends the changed cells of columns from..to-1.
   void DiffRow(int row, int from, int to) {
     int column = from;
+    int run_end = from;  // the cells before it equal the one at `column`, when column < run_end
     while (column < to) {
       if (!Changed(row, column)) {
         ++column;
         continue;
       }
       Reach(row, column);
-      const int count = RunLength(row, column, to);
+      if (column >= run_end) run_end = options_.caps.repeat_character ? column + RunLength(row, column, to) : column + 1;
+      const int count = run_end - column;
       if (RepeatPays(count, Want(row, column))) {
         PutRepeated(row, column, count);
         column += count;
@@ -578,6 +624,11 @@ class FrameWriter {
       DiffRow(row, 0, Columns());
       return;
     }
+    // An erase costs a few bytes: it is tried where it replaces a few blanks.
+    constexpr int ErasePays = 3;
+    const int tail = BlankTail(row);
+    const bool try_tail = tail < ScreenColumns && ChangedToBlank(row, tail) >= ErasePays;
+    const int attr = tail > 0 && ChangedToBlank(row, 0) >= 2 * ErasePays ? MostCommonBlank(row, row) : -1;
     const RowState start = Save(row);
     std::string* const out = out_;
     std::string best;
@@ -596,18 +647,14 @@ class FrameWriter {
       }
     };
     attempt([&] { DiffRow(row, 0, ScreenColumns); });
-    const int tail = BlankTail(row);
-    bool tail_changed = false;
-    for (int column = tail; column < ScreenColumns; ++column) tail_changed = tail_changed || Changed(row, column);
-    if (tail_changed) {
+    if (try_tail) {
       attempt([&] {
         DiffRow(row, 0, tail);
         EraseFrom(row, tail, AttrOf(Want(row, ScreenColumns - 1)));
         DiffRow(row, tail, ScreenColumns);
       });
     }
-    const int attr = MostCommonBlank(row, row);
-    if (attr >= 0 && tail > 0) {
+    if (attr >= 0) {
       attempt([&] {
         EraseFrom(row, 0, attr);
         DiffRow(row, 0, ScreenColumns);

@@ -451,6 +451,21 @@ TEST(RenderFrameEconomy, RunsOfOneCharacterAreRepeatedWhereDeclared) {
   }
 }
 
+// One cell becomes a blank before blanks that stay: it is written alone, not
+// repeated over the blanks after it.
+TEST(RenderFrameEconomy, ARepeatEndsAtTheLastChangedCell) {
+  Screen screen;
+  screen.Put(6, 0, "abcdefgh" + std::string(72, ' '), 0x1E);
+  Presenter presenter(80, 25, XtermCapabilities());
+  presenter.Show(screen);
+  const int repeats = presenter.vt().repeats();
+  screen.Put(6, 7, " ", 0x1E);
+  const std::string bytes = presenter.Show(screen);
+  presenter.ExpectShows(screen);
+  EXPECT_EQ(presenter.vt().repeats(), repeats);
+  EXPECT_LE(bytes.size(), 8u) << "a move and the blank";
+}
+
 // The help page or the section menu over the text: nearly every cell changes,
 // most of them to blanks of one colour.
 TEST(RenderFrameEconomy, AScreenThatChangesEverywhereIsClearedInItsBlanksColour) {
