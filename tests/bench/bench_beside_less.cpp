@@ -602,9 +602,11 @@ void MeasureStart(const Config& config, const std::string& term, std::vector<Row
       Figures& f = is_reader ? reader : less;
       f.ms.push_back(MillisecondsSince(p.started(), p.last_output()));
       f.cpu_ms.push_back(static_cast<double>(RunNanoseconds(p.pid())) / 1e6);  // it waits for a key by now
+      // The peak of the program's own memory: ru_maxrss would also count this
+      // tool's pages that the child held before its exec.
+      f.kb.push_back(static_cast<double>(StatusField(p.pid(), "VmHWM")));
       const auto usage = p.Stop();
       if (!usage) return Fault("no resource use of a started program");
-      f.kb.push_back(static_cast<double>(usage->ru_maxrss));
       f.faults.push_back(static_cast<double>(usage->ru_minflt));
     }
   }
