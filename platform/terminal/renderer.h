@@ -25,8 +25,9 @@ struct RenderOptions {
   int terminal_columns = 80;
   int terminal_rows = 25;
   Capabilities caps;
-  // Normal screen while the program does not own it: cells go to their rows,
-  // the user's cursor is kept, nothing is cleared.
+  // Normal screen while the program does not own it: changed cells go to
+  // their rows and no others (the rest is the user's), the user's cursor is
+  // kept, nothing is cleared or erased.
   bool line_mode = false;
 };
 
