@@ -1,6 +1,7 @@
 #include "platform/bios/keyboard.h"
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -12,6 +13,16 @@
 namespace platform {
 namespace {
 
+// A long scan tests for a key after every few lines: the terminal is looked
+// at (and the screen shown) at most this often, so that the scan costs what
+// its reading costs, and a key typed meanwhile waits at most this long.
+constexpr long long KeyTestIntervalMs = 20;
+
+long long SteadyMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 struct KeyboardState {
   std::array<terminal::PcKey, KeyBufferSize> buffer{};
   std::size_t head = 0;
@@ -21,6 +32,9 @@ struct KeyboardState {
   int idle_calls = 0;
   int terminal_waits = 0;
   AfterWaitHook after_wait = nullptr;
+  KeyboardClock clock = SteadyMilliseconds;
+  bool looked = false;    // the terminal was waited on, at last_look
+  long long last_look = 0;
 };
 
 KeyboardState& State() {
@@ -57,6 +71,8 @@ terminal::WaitResult WaitOnTerminal(int timeout_ms) {
   FlushScreen();
   std::vector<terminal::PcKey> keys;
   const terminal::WaitResult result = terminal::Current().WaitForInput(timeout_ms, keys);
+  s.looked = true;
+  s.last_look = s.clock();
   ++s.terminal_waits;
   s.script.insert(s.script.end(), keys.begin(), keys.end());
   Refill();
@@ -97,7 +113,7 @@ void KeyboardInterrupt(Registers& regs) {
     case 0x11: {  // test for a key, enhanced keyboard
       // The test only looks: long scans test for Esc after every line, and
       // a wait for a key makes the idle call, which is where the time is spent.
-      if (!HasKey()) WaitOnTerminal(0);
+      if (!HasKey() && (!s.looked || s.clock() - s.last_look >= KeyTestIntervalMs)) WaitOnTerminal(0);
       if (HasKey()) {
         const terminal::PcKey& key = s.buffer[s.head];
         std::uint8_t character = key.character;
@@ -156,6 +172,8 @@ std::size_t KeysWaiting() { return State().count + State().script.size(); }
 void SetKeyStarvedHandler(KeyStarvedHandler handler) { State().starved_handler = handler; }
 
 void SetAfterWaitHook(AfterWaitHook hook) { State().after_wait = hook; }
+
+void SetKeyboardClock(KeyboardClock clock) { State().clock = clock != nullptr ? clock : SteadyMilliseconds; }
 
 void ResetKeyboard() { State() = KeyboardState{}; }
 

@@ -32,6 +32,11 @@ void SetKeyStarvedHandler(KeyStarvedHandler handler);
 using AfterWaitHook = void (*)();
 void SetAfterWaitHook(AfterWaitHook hook);
 
+// The clock that spaces the key tests' looks at the terminal (steady_clock
+// unless a test sets one; milliseconds).
+using KeyboardClock = long long (*)();
+void SetKeyboardClock(KeyboardClock clock);
+
 void ResetKeyboard();
 void InstallKeyboard();  // 16h and 28h
 

@@ -309,12 +309,12 @@ void SetScreenOwnedByProgram(bool owned) {
   if (s.screen_owned == owned) return;
   s.screen_owned = owned;
   terminal::Terminal& terminal = terminal::Current();
+  // No frame for a screen about to be left, nor for one just taken: the next
+  // wait for a key shows the program's screen once, as it is by then.
   if (owned) {
     terminal.Open();
     terminal.Invalidate();
-    FlushScreen();
   } else {
-    FlushScreen();
     terminal.Close();
     FlushScreen();  // what video memory holds now is what later changes are drawn against
   }

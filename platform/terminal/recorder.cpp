@@ -14,7 +14,9 @@ bool Recorder::Open() {
   open_ = true;
   ++opens_;
   frame_ = Frame{};
+  frame_.cursor = CursorStyle::Hidden;  // as the enter sequence leaves it
   scrolls_.clear();
+  Record(EraseLineModeDrawing(line_frame_, Options(true)));
   Record(EnterSequence(caps_));
   return true;
 }
@@ -26,12 +28,17 @@ void Recorder::Close() {
   line_frame_.valid = false;
 }
 
-void Recorder::Present(const ScreenState& screen) {
+RenderOptions Recorder::Options(bool line_mode) const {
   RenderOptions options;
   options.terminal_columns = columns_;
   options.terminal_rows = rows_;
   options.caps = caps_;
-  options.line_mode = !open_;
+  options.line_mode = line_mode;
+  return options;
+}
+
+void Recorder::Present(const ScreenState& screen) {
+  const RenderOptions options = Options(!open_);
   const std::string bytes =
       open_ ? RenderFrame(frame_, screen, scrolls_, options) : RenderFrame(line_frame_, screen, {}, options);
   scrolls_.clear();

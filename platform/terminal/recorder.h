@@ -47,6 +47,7 @@ class Recorder final : public Terminal {
 
  private:
   void Record(const std::string& bytes);
+  RenderOptions Options(bool line_mode) const;
 
   int columns_ = 80;
   int rows_ = 25;

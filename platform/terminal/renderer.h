@@ -25,23 +25,30 @@ struct RenderOptions {
   int terminal_columns = 80;
   int terminal_rows = 25;
   Capabilities caps;
-  // Normal screen while the program does not own it: cells go to their rows,
-  // the user's cursor is kept, nothing is cleared.
+  // Normal screen while the program does not own it: changed cells go to
+  // their rows and no others (the rest is the user's), the user's cursor is
+  // kept, nothing is cleared or erased.
   bool line_mode = false;
 };
 
 // What the terminal shows, as far as the renderer knows.
 struct Frame {
   static constexpr std::uint32_t UnknownCell = 0xFFFFFFFFu;
+  static constexpr int SgrUnknown = -1;
+  static constexpr int SgrDefault = 256;  // after SGR 0: the terminal's own colours
 
   bool valid = false;                // false: the next frame is a full repaint
   int rows = 0;
   std::vector<std::uint32_t> cells;  // character | attribute << 8, UnknownCell: must be sent
   bool blink_enabled = true;
   bool monochrome = false;
-  std::string sgr;                   // SGR parameters in effect; empty: unknown
+  int sgr = SgrUnknown;              // the attribute whose SGR is in effect
   int cursor_row = -1;               // where the terminal's cursor stands; -1 unknown
-  int cursor_column = -1;
+  int cursor_column = -1;            // (the row can be known while the column is not)
+  int region_top = -1;               // the scroll margins in effect; -1 unknown
+  int region_bottom = -1;
+  // On the normal screen: the cells drawn there since the frame became the base.
+  std::vector<bool> drawn;
   CursorStyle cursor = CursorStyle::Unknown;        // as shown now (Hidden while hidden)
   CursorStyle cursor_shape = CursorStyle::Unknown;  // the last shape sent
   bool notice_shown = false;         // the too-small notice is on screen
@@ -54,6 +61,11 @@ struct Frame {
   int presented_columns = 0;  // the terminal's size then
   int presented_rows = 0;
 };
+
+// Bytes that erase from the normal screen what line-mode frames drew on it
+// (in the terminal's own colours), keeping the user's cursor; the frame is
+// then no longer a base. Empty when nothing was drawn.
+std::string EraseLineModeDrawing(Frame& line_frame, const RenderOptions& options);
 
 // Brings `frame` up to `screen` and returns the bytes to send. Scrolls are
 // those made in video memory since the last frame, in order; they go out as

@@ -127,6 +127,7 @@ termios RawSettings(const termios& from) {
   termios raw = from;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // the presenter's CR LF goes out as it is
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
@@ -367,6 +368,15 @@ bool ReadInput(SessionState& s, std::vector<PcKey>& keys) {
   return false;
 }
 
+RenderOptions OptionsOf(const SessionState& s, bool line_mode) {
+  RenderOptions options;
+  options.terminal_columns = s.columns;
+  options.terminal_rows = s.rows;
+  options.caps = s.caps;
+  options.line_mode = line_mode;
+  return options;
+}
+
 class UserTerminalImpl final : public Terminal {
  public:
   bool Open() override {
@@ -392,10 +402,12 @@ class UserTerminalImpl final : public Terminal {
     QuerySize(s.columns, s.rows);
     s.resized = 0;
     s.frame = Frame{};
+    s.frame.cursor = CursorStyle::Hidden;  // as the enter sequence leaves it
     s.scrolls.clear();
     std::vector<PcKey> dropped;
     s.decoder.Flush(dropped);
     s.input_at_end = false;
+    WriteAll(EraseLineModeDrawing(s.line_frame, OptionsOf(s, true)));
     WriteAll(s.enter_bytes, s.enter_length);
     s.open = true;
     return true;
@@ -426,11 +438,7 @@ class UserTerminalImpl final : public Terminal {
     SessionState& s = State();
     if (!s.open && !s.stdout_tty) return;
     Refresh();
-    RenderOptions options;
-    options.terminal_columns = s.columns;
-    options.terminal_rows = s.rows;
-    options.caps = s.caps;
-    options.line_mode = !s.open;
+    const RenderOptions options = OptionsOf(s, !s.open);
     const std::string bytes =
         s.open ? RenderFrame(s.frame, screen, s.scrolls, options) : RenderFrame(s.line_frame, screen, {}, options);
     s.scrolls.clear();
@@ -517,9 +525,17 @@ class UserTerminalImpl final : public Terminal {
     }
     if (!s.resized && !s.repaint) return;
     const bool resized = s.resized != 0;
+    const bool taken_again = s.repaint != 0;
     s.resized = 0;
     s.repaint = 0;
     if (resized) QuerySize(s.columns, s.rows);
+    if (taken_again) {
+      // The terminal was the user's meanwhile: nothing of its state is known.
+      s.frame = Frame{};
+      s.frame.cursor = CursorStyle::Hidden;  // as the enter sequence leaves it
+    }
+    // A terminal puts its scroll margins back to the whole screen when resized.
+    s.frame.region_top = s.frame.region_bottom = -1;
     s.frame.valid = false;
     s.line_frame.valid = false;
   }

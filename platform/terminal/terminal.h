@@ -51,7 +51,8 @@ struct Capabilities {
   bool cursor_addressing = true;            // cup: without it the screen cannot be drawn
   bool scroll_margins = true;               // csr
   bool background_colour_erase = false;     // bce: an erase fills with the current background
-  bool repeat_character = false;            // rep
+  bool erase_characters = false;            // ech
+  bool repeat_character = false;            // rep: the character just written, again n times
   int colours = 8;                          // colors
   bool bright_foreground_by_bold = false;   // no SGR 90-97: bold brightens (the Linux console)
   bool bright_background_by_blink = false;  // no SGR 100-107: bit 7 shows as blink (the Linux console)

@@ -53,6 +53,7 @@ bool ReadCapabilities(const char* term, Capabilities& caps) {
   caps.cursor_addressing = Capability("cup", value);
   caps.scroll_margins = Capability("csr", value);
   caps.background_colour_erase = Flag("bce");
+  caps.erase_characters = Capability("ech", value);
   caps.repeat_character = Capability("rep", value);
   const int colours = Number("colors");
   caps.colours = colours > 0 ? colours : 0;

@@ -1,6 +1,7 @@
 // Bytes and time of the presenter's frames: a full coloured 80x50 frame, a
-// full 80x25 repaint, one changed row, and a one-row scroll of a 48-row
-// region. The byte counts are reported as counters ("bytes").
+// full 80x25 repaint, a page down, one changed row, and a one-row scroll of a
+// 48-row region, on a terminal without bce and rep and (xterm:1) on one with
+// both. The byte counts are reported as counters ("bytes").
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -63,10 +64,12 @@ void FillColouredCells(Page& page) {
     }
 }
 
-RenderOptions Options(int rows) {
+// A terminal that declares neither bce nor rep, or (xterm) both.
+RenderOptions Options(int rows, bool xterm = false) {
   RenderOptions options;
   options.terminal_columns = 80;
   options.terminal_rows = rows;
+  if (xterm) options.caps = platform::terminal::XtermCapabilities();
   return options;
 }
 
@@ -89,12 +92,30 @@ void FullRepaint80x25(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     Frame frame;
-    bytes = RenderFrame(frame, page.state, {}, Options(25)).size();
+    bytes = RenderFrame(frame, page.state, {}, Options(25, state.range(0) != 0)).size();
     benchmark::DoNotOptimize(bytes);
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(FullRepaint80x25);
+BENCHMARK(FullRepaint80x25)->ArgName("xterm")->Arg(0)->Arg(1);
+
+// Page down: every text row another line.
+void PageDown80x25(benchmark::State& state) {
+  Page page(25);
+  int first = 100;
+  FillViewerPage(page, first);
+  Frame frame;
+  RenderFrame(frame, page.state, {}, Options(25, state.range(0) != 0));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    first += 23;
+    FillViewerPage(page, first);
+    bytes = RenderFrame(frame, page.state, {}, Options(25, state.range(0) != 0)).size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(PageDown80x25)->ArgName("xterm")->Arg(0)->Arg(1);
 
 void OneChangedRow(benchmark::State& state) {
   Page page(25);
@@ -119,7 +140,7 @@ void OneRowScrollOf48RowRegion(benchmark::State& state) {
   int top_line = 100;
   FillViewerPage(page, top_line);
   Frame frame;
-  RenderFrame(frame, page.state, {}, Options(50));
+  RenderFrame(frame, page.state, {}, Options(50, state.range(0) != 0));
   std::size_t bytes = 0;
   for (auto _ : state) {
     // What the console's delete line does to the text window, then the new bottom row.
@@ -129,12 +150,12 @@ void OneRowScrollOf48RowRegion(benchmark::State& state) {
     FillViewerPage(fresh, top_line);
     std::memcpy(&page.cells[48 * 160], &fresh.cells[48 * 160], 160);
     const ScrollNote scroll{1, 48, 1};
-    bytes = RenderFrame(frame, page.state, {&scroll, 1}, Options(50)).size();
+    bytes = RenderFrame(frame, page.state, {&scroll, 1}, Options(50, state.range(0) != 0)).size();
     benchmark::DoNotOptimize(bytes);
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(OneRowScrollOf48RowRegion);
+BENCHMARK(OneRowScrollOf48RowRegion)->ArgName("xterm")->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -17,7 +17,7 @@ import sys
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 import tmux_harness  # noqa: E402
-from tmux_harness import SYSTEM_PATH, check, terminal_env  # noqa: E402
+from tmux_harness import SYSTEM_PATH, check, terminal_env, visible  # noqa: E402
 
 BIN = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 and sys.argv[1] != "--list" else ""
 VARDREL = os.path.join(BIN, "vardrel")
@@ -174,7 +174,7 @@ def escape_sequence_check():
         pane.keys("PgDn")
         pane.wait_for(" L:   45")
         after = pane.wait_settled()
-        check(name + ": the same page looks the same afterwards", before[1:-1] == after[1:-1],
+        check(name + ": the same page looks the same afterwards", visible(before[1:-1]) == visible(after[1:-1]),
               "\n".join(before) + "\n----\n" + "\n".join(after))
         quits_to_shell(pane, name)
     finally:
@@ -200,7 +200,8 @@ def resize_check():
             pane.resize(80, 25)
             shown = pane.wait_for(" L:   46")
             after = pane.wait_settled()
-            check(name + ": back to 80x25 after %dx%d redraws" % (width, height), shown and after == before,
+            check(name + ": back to 80x25 after %dx%d redraws" % (width, height),
+                  shown and visible(after) == visible(before),
                   "\n".join(before) + "\n----\n" + "\n".join(after))
         # Keys typed while the notice was up are not lost.
         pane.resize(60, 15)

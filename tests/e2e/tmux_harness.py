@@ -7,6 +7,7 @@ failures; run_checks() skips with exit code 77 when tmux is missing, runs the
 checks, removes the temporary directories and answers the exit code.
 """
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -45,6 +46,49 @@ def terminal_env(path, drop=(), extra=None):
         env.pop(key, None)
     env.update(extra or {})
     return env
+
+
+_SGR_OR_CHAR = re.compile(r"\x1b\[([0-9;]*)([A-Za-z])|\x1b.|(.)", re.S)
+
+
+def visible(rows):
+    """Captured rows (capture-pane -e) as they can be compared however they were drawn: each
+    character with the colours it shows in. A blank counts by its place only: tmux shows the
+    colour an erase filled a cell with, but leaves it out of the capture."""
+    result, state = [], {}
+    for row in rows:  # the colours in effect carry on from one row to the next
+        cells = []
+        for sgr, final, char in _SGR_OR_CHAR.findall(row):
+            if char:
+                cells.append((char, None if char == " " else tuple(sorted(state.items()))))
+                continue
+            if final != "m":
+                continue
+            params = [int(p) if p else 0 for p in sgr.split(";")]
+            i = 0
+            while i < len(params):
+                p = params[i]
+                if p == 0:
+                    state = {}
+                elif p in (38, 48):  # extended colour: 5;n or 2;r;g;b
+                    take = 3 if i + 1 < len(params) and params[i + 1] == 5 else 5
+                    state["fg" if p == 38 else "bg"] = tuple(params[i:i + take])
+                    i += take - 1
+                elif 30 <= p <= 37 or 90 <= p <= 97 or p == 39:
+                    state["fg"] = p
+                elif 40 <= p <= 47 or 100 <= p <= 107 or p == 49:
+                    state["bg"] = p
+                elif 21 <= p <= 29:
+                    state.pop("flag%d" % (p - 20 if p != 22 else 1), None)
+                    if p == 22:
+                        state.pop("flag2", None)
+                else:
+                    state["flag%d" % p] = True
+                i += 1
+        while cells and cells[-1][0] == " ":
+            cells.pop()
+        result.append(tuple(cells))
+    return result
 
 
 class Pane:

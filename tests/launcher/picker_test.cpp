@@ -18,6 +18,10 @@
 #include "platform/runtime/console_control.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/bios/keyboard.h"
+#include "platform/bios/video_bios.h"
+#include "platform/terminal/recorder.h"
+#include "platform/terminal/renderer.h"
+#include "tests/terminal/vt_model.h"
 
 namespace launcher_test {
 namespace {
@@ -250,6 +254,70 @@ TEST_F(PickerTest, ViewerComesBackOnTheSamePage) {
   EXPECT_EQ(Text(2), "Line 5");
   EXPECT_TRUE(platform::IsScreenOwnedByProgram());
 }
+
+// What the terminal gets around a child program: the program's screen is
+// left with no frame drawn on it first; on the normal screen "Executing",
+// then the key prompt, which is erased when the key is read; then the
+// program's screen once, as the viewer shows it again.
+struct ChildReturn {
+  const char* name;
+  const char* marker;
+  bool prompt;
+};
+
+void PrintTo(const ChildReturn& c, std::ostream* os) { *os << c.name; }
+
+class PickerChildReturn : public PickerTest, public ::testing::WithParamInterface<ChildReturn> {};
+
+TEST_P(PickerChildReturn, NoFrameUnseenAndThePromptErased) {
+  using platform::terminal::HeadlessTerminal;
+  std::vector<std::string> lines = vt::NumberedLines(60);
+  lines[9] = GetParam().marker;
+  Start(lines);
+  document::SetTopLine(5);
+  document::RedrawText();
+  platform::FlushScreen();
+  HeadlessTerminal().ClearSent();
+  const platform::terminal::Capabilities caps = HeadlessTerminal().Caps();
+  std::string at_prompt;
+  at_waits.push_back([&] {
+    at_prompt = HeadlessTerminal().Sent();
+    vt::Script({vt::Plain(' ')});
+  });
+  launcher::SelectProgram();
+  ASSERT_EQ(Ran(), "PROGA");
+  EXPECT_EQ(!at_prompt.empty(), GetParam().prompt);
+  const int frames_before = HeadlessTerminal().Frames();
+  platform::FlushScreen();  // what the next wait for a key shows
+  const std::string sent = HeadlessTerminal().Sent();
+
+  const std::string leave = platform::terminal::RestoreSequence(caps);
+  const std::string enter = platform::terminal::EnterSequence(caps);
+  ASSERT_EQ(sent.rfind(leave, 0), 0u) << "nothing drawn before the screen is left";
+  const std::size_t back = sent.find(enter, leave.size());
+  ASSERT_NE(back, std::string::npos);
+  terminal_test::VtModel normal(80, 25);
+  ASSERT_TRUE(normal.Apply(sent.substr(leave.size(), back - leave.size()))) << normal.error();
+  EXPECT_EQ(normal.RowText(0).substr(0, 15), "Executing PROGA");
+  for (int row = 0; row < 25; ++row) {
+    EXPECT_EQ(normal.RowText(row).find("Press any key"), std::string::npos) << "row " << row;
+  }
+  if (GetParam().prompt) {
+    EXPECT_NE(at_prompt.find("Press any key to return to text viewer"), std::string::npos);
+  }
+
+  const std::string again = sent.substr(back + enter.size());
+  EXPECT_EQ(again.find("Press any key"), std::string::npos);
+  EXPECT_EQ(HeadlessTerminal().Frames() - frames_before, 1) << "one frame after the screen is taken back";
+  terminal_test::VtModel screen(80, 25);
+  ASSERT_TRUE(screen.Apply(again)) << screen.error();
+  EXPECT_EQ(screen.RowText(1).substr(0, 6), "Line 5");
+}
+
+INSTANTIATE_TEST_SUITE_P(Markers, PickerChildReturn,
+                         ::testing::Values(ChildReturn{"KeyPrompt", "[X:PROGA]", true},
+                                           ChildReturn{"NoPause", "[X -P:PROGA]", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Swapping {
   const char* name;

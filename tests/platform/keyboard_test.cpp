@@ -96,6 +96,31 @@ TEST_F(KeyboardTest, IdleWithAKeyWaitingReturnsAtOnce) {
   EXPECT_EQ(KeysWaiting(), 1u);
 }
 
+long long fake_ms = 0;
+long long FakeClock() { return fake_ms; }
+
+// A scan tests for Esc after every few lines: the terminal is asked (and the
+// screen shown) once per interval, however often the test comes, and a key
+// already typed is seen at once.
+TEST_F(KeyboardTest, KeyTestsLookAtTheTerminalOncePerInterval) {
+  fake_ms = 1000;
+  SetKeyboardClock(FakeClock);
+  const auto looks_after = [](int tests) {
+    const int before = TerminalWaitCount();
+    for (int i = 0; i < tests; ++i) EXPECT_TRUE(Keyboard(0x0100).Zero());
+    return TerminalWaitCount() - before;
+  };
+  EXPECT_EQ(looks_after(500), 1);
+  fake_ms += 19;
+  EXPECT_EQ(looks_after(500), 0);
+  fake_ms += 1;
+  EXPECT_EQ(looks_after(500), 1);
+  ScriptKey(0x1B, 0x01);
+  EXPECT_FALSE(Keyboard(0x0100).Zero()) << "a typed key does not wait for the interval";
+  EXPECT_EQ(Keyboard(0x1100).Al(), 0x1B);
+  SetKeyboardClock(nullptr);
+}
+
 bool ScriptNothing() { return false; }
 
 using KeyboardDeathTest = KeyboardTest;

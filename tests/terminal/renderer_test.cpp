@@ -35,13 +35,16 @@ class Screen {
     }
   }
   // What a console scroll of the rows does to video memory.
-  void ScrollUp(int top, int bottom) {
+  void ScrollUp(int top, int bottom, std::uint8_t attr = 0x07) {
     std::memmove(&cells_[top * 160], &cells_[(top + 1) * 160], static_cast<std::size_t>(bottom - top) * 160);
-    Put(bottom, 0, std::string(80, ' '), 0x07);
+    Put(bottom, 0, std::string(80, ' '), attr);
   }
-  void ScrollDown(int top, int bottom) {
+  void ScrollDown(int top, int bottom, std::uint8_t attr = 0x07) {
     std::memmove(&cells_[(top + 1) * 160], &cells_[top * 160], static_cast<std::size_t>(bottom - top) * 160);
-    Put(top, 0, std::string(80, ' '), 0x07);
+    Put(top, 0, std::string(80, ' '), attr);
+  }
+  void Fill(std::uint8_t ch, std::uint8_t attr) {
+    for (int r = 0; r < rows(); ++r) Put(r, 0, std::string(80, static_cast<char>(ch)), attr);
   }
   std::uint8_t Char(int row, int column) const { return cells_[(row * 80 + column) * 2]; }
   std::uint8_t Attr(int row, int column) const { return cells_[(row * 80 + column) * 2 + 1]; }
@@ -53,13 +56,15 @@ class Screen {
   ScreenState state_;
 };
 
-// Renders and applies the bytes to a modelled terminal.
+// Renders and applies the bytes to a terminal modelled with the given
+// capabilities (by default none of bce, ech and rep).
 class Presenter {
  public:
-  explicit Presenter(int columns = 80, int rows = 25, bool linux_console = false) : vt_(columns, rows) {
+  explicit Presenter(int columns = 80, int rows = 25, const Capabilities& caps = {})
+      : vt_(columns, rows, {caps.background_colour_erase, caps.repeat_character}) {
     options_.terminal_columns = columns;
     options_.terminal_rows = rows;
-    options_.caps = linux_console ? LinuxConsoleCapabilities() : Capabilities{};
+    options_.caps = caps;
   }
   std::string Show(Screen& screen, std::vector<ScrollNote> scrolls = {}) {
     const std::string bytes = RenderFrame(frame_, screen.state(), scrolls, options_);
@@ -75,9 +80,22 @@ class Presenter {
         std::uint8_t ch = screen.Char(r, c);
         if (s.monochrome && (attr & 0x77) == 0) ch = ' ';
         const auto& cell = vt_.At(r, c);
-        ASSERT_EQ(cell.glyph, std::string(Cp437ToUtf8(ch).View())) << "row " << r << " column " << c;
-        ASSERT_EQ(cell.sgr, AttributeSgr(attr, s.blink_enabled, s.monochrome, options_.caps))
-            << "row " << r << " column " << c;
+        const std::string glyph(Cp437ToUtf8(ch).View());
+        const std::string sgr = AttributeSgr(attr, s.blink_enabled, s.monochrome, options_.caps);
+        ASSERT_EQ(cell.glyph, glyph) << "row " << r << " column " << c;
+        if (glyph == " ") {
+          ASSERT_EQ(VtModel::BlankLook(cell.sgr), VtModel::BlankLook(sgr)) << "row " << r << " column " << c;
+        } else {
+          ASSERT_EQ(cell.sgr, VtModel::CanonicalSgr(sgr)) << "row " << r << " column " << c;
+        }
+      }
+    }
+  }
+  // Nothing outside the program's screen was touched: blank in the terminal's colours.
+  void ExpectOutsideUntouched(int screen_rows) {
+    for (int r = 0; r < options_.terminal_rows; ++r) {
+      for (int c = r < screen_rows ? 80 : 0; c < options_.terminal_columns; ++c) {
+        ASSERT_EQ(vt_.At(r, c), terminal_test::VtCell{}) << "row " << r << " column " << c;
       }
     }
   }
@@ -178,7 +196,8 @@ TEST(RenderFrame, SendsSgrOnlyWhenTheAttributeChanges) {
   screen.Put(1, 0, std::string(80, 'x'), 0x1F);
   Presenter presenter;
   const std::string bytes = presenter.Show(screen);
-  EXPECT_EQ(Count(bytes, "\x1b[0;97;44m"), 1u);
+  EXPECT_EQ(Count(bytes, "m"), 3u) << "the clear's SGR 0, white on blue once, then grey on black once";
+  EXPECT_EQ(Count(bytes, "97;44m"), 1u);
   presenter.ExpectShows(screen);
 }
 
@@ -201,7 +220,7 @@ TEST(RenderFrame, ChangingTheBlinkSwitchRepaintsEverything) {
   screen.state().blink_enabled = false;
   presenter.Show(screen);
   presenter.ExpectShows(screen);
-  EXPECT_EQ(presenter.vt().At(5, 0).sgr, "0;30;107");
+  EXPECT_EQ(presenter.vt().At(5, 0).sgr, VtModel::CanonicalSgr("0;30;107"));
 }
 
 // --- diff -------------------------------------------------------------------
@@ -233,8 +252,8 @@ TEST(RenderFrame, BridgesShortGapsAndJumpsLongOnes) {
   EXPECT_EQ(presenter.Show(screen), "\x1b[5;11HBaaaC");
 
   screen.Put(4, 20, "D", 0x07);
-  screen.Put(4, 40, "E", 0x07);  // gap of 19: a column move
-  EXPECT_EQ(presenter.Show(screen), "\x1b[21GD\x1b[41GE") << "the cursor is still on the row";
+  screen.Put(4, 40, "E", 0x07);  // gaps of 5 and 19: the shorter of a relative and an absolute move
+  EXPECT_EQ(presenter.Show(screen), "\x1b[5CD\x1b[41GE") << "the cursor is still on the row";
   presenter.ExpectShows(screen);
 }
 
@@ -266,6 +285,262 @@ TEST(RenderFrame, RandomChangesAlwaysEndInTheRightScreen) {
     presenter.ExpectShows(screen);
     if (HasFatalFailure()) return;
   }
+}
+
+// --- terminals that erase and repeat ------------------------------------------
+
+struct TerminalKind {
+  std::string name;
+  Capabilities caps;
+  int columns;      // the terminal's size
+  int rows;
+  int screen_rows;  // the program's
+  bool monochrome;
+};
+
+std::vector<TerminalKind> TerminalKinds() {
+  return {
+      {"Xterm", XtermCapabilities(), 80, 25, 25, false},
+      {"Xterm50Rows", XtermCapabilities(), 80, 50, 50, false},
+      {"NeitherBceNorRep", Capabilities{}, 80, 25, 25, false},
+      {"LinuxConsoleBceWithoutRep", LinuxConsoleCapabilities(), 80, 25, 25, false},
+      {"XtermWiderAndTaller", XtermCapabilities(), 100, 30, 25, false},
+      {"XtermMonochrome", XtermCapabilities(), 80, 25, 25, true},
+  };
+}
+
+void PrintTo(const TerminalKind& kind, std::ostream* os) { *os << kind.name; }
+
+class RenderOnTerminal : public testing::TestWithParam<TerminalKind> {};
+
+// Screens as the viewer makes them: words and blanks in a few colours, rows
+// blanked to their end, boxes, rules of one character, whole screens
+// repainted, the text window scrolled; each frame must end in the right
+// screen, and nothing outside the program's screen may change.
+TEST_P(RenderOnTerminal, EveryFrameEndsInTheRightScreen) {
+  const TerminalKind& kind = GetParam();
+  std::mt19937 random(11);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  constexpr std::uint8_t Palette[] = {0x07, 0x1F, 0x1E, 0x8F, 0x70, 0x4E, 0x0E, 0xF0, 0x01, 0x30};
+  const auto attr = [&] { return Palette[pick(static_cast<int>(std::size(Palette)))]; };
+  Screen screen(kind.screen_rows);
+  screen.state().monochrome = kind.monochrome;
+  Presenter presenter(kind.columns, kind.rows, kind.caps);
+  presenter.Show(screen);
+  const int rows = kind.screen_rows;
+  for (int frame = 0; frame < 300; ++frame) {
+    const int edits = pick(12);
+    for (int e = 0; e < edits; ++e) {
+      const int row = pick(rows);
+      const int column = pick(80);
+      switch (pick(6)) {
+        case 0: {  // words
+          std::string text;
+          for (int i = 0, n = 1 + pick(40); i < n && column + i < 80; ++i) {
+            text.push_back(pick(5) == 0 ? ' ' : static_cast<char>('a' + pick(26)));
+          }
+          screen.Put(row, column, text, attr());
+          break;
+        }
+        case 1:  // the rest of the row blanked
+          screen.Put(row, column, std::string(static_cast<std::size_t>(80 - column), pick(4) == 0 ? '\0' : ' '), attr());
+          break;
+        case 2: {  // a box
+          const std::uint8_t a = attr();
+          const int height = 1 + pick(rows - row);
+          const int width = 2 + pick(std::max(1, 79 - column));
+          for (int r = row; r < row + height; ++r) {
+            std::string line(static_cast<std::size_t>(std::min(width, 80 - column)), ' ');
+            line.front() = '\xB3';
+            if (column + width <= 80) line.back() = '\xB3';
+            screen.Put(r, column, line, a);
+          }
+          break;
+        }
+        case 3:  // a rule of one character
+          screen.Put(row, column, std::string(static_cast<std::size_t>(1 + pick(80 - column)), pick(2) ? '\xCD' : '='),
+                     attr());
+          break;
+        case 4:  // the whole screen in one colour, a title on it
+          if (pick(8) == 0) {
+            screen.Fill(' ', attr());
+            screen.Put(row, column, "Help", attr());
+          }
+          break;
+        default: {  // anything
+          std::string text;
+          for (int i = 0, n = 1 + pick(std::min(12, 80 - column)); i < n; ++i) text.push_back(static_cast<char>(pick(256)));
+          screen.Put(row, column, text, static_cast<std::uint8_t>(pick(256)));
+          break;
+        }
+      }
+    }
+    if (pick(60) == 0) screen.state().blink_enabled = !screen.state().blink_enabled;
+    if (pick(4) == 0) {
+      const int top = pick(rows - 2);
+      const int bottom = top + 1 + pick(rows - 1 - top);
+      const bool up = pick(2) == 0;
+      const std::uint8_t fill = attr();
+      up ? screen.ScrollUp(top, bottom, fill) : screen.ScrollDown(top, bottom, fill);
+      presenter.Show(screen, {ScrollNote{top, bottom, up ? 1 : -1}});
+    } else {
+      presenter.Show(screen);
+    }
+    presenter.ExpectShows(screen);
+    presenter.ExpectOutsideUntouched(rows);
+    if (HasFatalFailure()) {
+      ADD_FAILURE() << "frame " << frame;
+      return;
+    }
+  }
+  // The terminal's own means were used where, and only where, it declares them.
+  const bool erases = kind.caps.background_colour_erase && !kind.monochrome;
+  EXPECT_EQ(presenter.vt().erases() > 0, erases);
+  EXPECT_EQ(presenter.vt().repeats() > 0, kind.caps.repeat_character);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RenderOnTerminal, testing::ValuesIn(TerminalKinds()),
+                         [](const testing::TestParamInfo<TerminalKind>& info) { return info.param.name; });
+
+// A page of text in white on blue, as the viewer's text window holds it.
+void TextPage(Screen& screen, int first_line) {
+  screen.Fill(' ', 0x1F);
+  for (int r = 1; r < screen.rows() - 1; ++r) {
+    screen.Put(r, 0, "Line " + std::to_string(first_line + r) + " of the text, with a few words", 0x1F);
+  }
+  screen.Put(0, 0, std::string(80, ' '), 0x70);
+  screen.Put(0, 2, "Title", 0x70);
+  screen.Put(screen.rows() - 1, 0, std::string(80, ' '), 0x70);
+  screen.Put(screen.rows() - 1, 2, "L: " + std::to_string(first_line), 0x70);
+}
+
+TEST(RenderFrameEconomy, BlankTailIsErasedWhereTheTerminalErasesInItsBackground) {
+  for (const bool bce : {true, false}) {
+    Capabilities caps;
+    caps.background_colour_erase = bce;
+    Screen screen;
+    screen.Put(5, 0, std::string(80, 'x'), 0x1F);
+    Presenter presenter(80, 25, caps);
+    presenter.Show(screen);
+    screen.Put(5, 0, "short" + std::string(75, ' '), 0x1F);
+    const std::string bytes = presenter.Show(screen);
+    presenter.ExpectShows(screen);
+    EXPECT_EQ(bytes.find("\x1b[K") != std::string::npos, bce) << "bce " << bce;
+    EXPECT_EQ(bytes.find("  ") == std::string::npos, bce) << "bce " << bce;
+  }
+}
+
+TEST(RenderFrameEconomy, RunsOfOneCharacterAreRepeatedWhereDeclared) {
+  for (const bool rep : {true, false}) {
+    Capabilities caps;
+    caps.repeat_character = rep;
+    Screen screen;
+    Presenter presenter(80, 25, caps);
+    presenter.Show(screen);
+    const int repeats_before = presenter.vt().repeats();
+    screen.Put(3, 0, std::string(70, '='), 0x1F);
+    screen.Put(3, 70, std::string(10, '\xCD'), 0x1F);  // ═, three bytes in UTF-8: written out
+    const std::string bytes = presenter.Show(screen);
+    presenter.ExpectShows(screen);
+    EXPECT_EQ(presenter.vt().repeats() - repeats_before, rep ? 1 : 0) << "rep " << rep;
+    if (rep) {
+      EXPECT_LT(bytes.size(), 50u);
+    } else {
+      EXPECT_GT(bytes.size(), 100u);
+    }
+  }
+}
+
+// One cell becomes a blank before blanks that stay: it is written alone, not
+// repeated over the blanks after it.
+TEST(RenderFrameEconomy, ARepeatEndsAtTheLastChangedCell) {
+  Screen screen;
+  screen.Put(6, 0, "abcdefgh" + std::string(72, ' '), 0x1E);
+  Presenter presenter(80, 25, XtermCapabilities());
+  presenter.Show(screen);
+  const int repeats = presenter.vt().repeats();
+  screen.Put(6, 7, " ", 0x1E);
+  const std::string bytes = presenter.Show(screen);
+  presenter.ExpectShows(screen);
+  EXPECT_EQ(presenter.vt().repeats(), repeats);
+  EXPECT_LE(bytes.size(), 8u) << "a move and the blank";
+}
+
+// The help page or the section menu over the text: nearly every cell changes,
+// most of them to blanks of one colour.
+TEST(RenderFrameEconomy, AScreenThatChangesEverywhereIsClearedInItsBlanksColour) {
+  const auto open_help = [](const Capabilities& caps) {
+    Screen screen;
+    TextPage(screen, 100);
+    Presenter presenter(80, 25, caps);
+    presenter.Show(screen);
+    screen.Fill(' ', 0x1F);
+    screen.Put(0, 0, "\xDA" + std::string(78, '\xC4') + "\xBF", 0x1F);
+    for (int r = 1; r < 24; ++r) {
+      screen.Put(r, 0, "\xB3", 0x1F);
+      screen.Put(r, 79, "\xB3", 0x1F);
+    }
+    screen.Put(3, 3, "F1  this help", 0x1F);
+    const std::string bytes = presenter.Show(screen);
+    presenter.ExpectShows(screen);
+    return bytes;
+  };
+  const std::string cells = open_help(Capabilities{});
+  const std::string erased = open_help(XtermCapabilities());
+  EXPECT_EQ(cells.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(erased.find("\x1b[2J"), std::string::npos);
+  EXPECT_LT(erased.size() * 2, cells.size()) << erased.size() << " against " << cells.size();
+}
+
+TEST(RenderFrameEconomy, OnAWiderTerminalOnlyTheProgramsColumnsAreErased) {
+  Screen screen;
+  TextPage(screen, 1);
+  Presenter presenter(120, 25, XtermCapabilities());
+  presenter.Show(screen);
+  screen.Put(7, 0, std::string(80, ' '), 0x1F);
+  screen.Put(7, 0, "A", 0x1F);
+  const std::string bytes = presenter.Show(screen);
+  presenter.ExpectShows(screen);
+  presenter.ExpectOutsideUntouched(25);
+  EXPECT_EQ(bytes.find("\x1b[K"), std::string::npos);
+  EXPECT_NE(bytes.find("X"), std::string::npos) << "erase of characters";
+}
+
+// One line down: the row that comes in is blank in the colour in effect, so
+// only its characters are sent; the margins stay set for the next one.
+TEST(RenderFrameEconomy, AScrolledInRowCostsItsCharacters) {
+  Screen screen;
+  TextPage(screen, 1);
+  Presenter presenter(80, 25, XtermCapabilities());
+  presenter.Show(screen);
+  std::vector<std::string> moves;
+  for (int line = 2; line <= 3; ++line) {
+    screen.ScrollUp(1, 23, 0x1F);
+    screen.Put(23, 0, "Line " + std::to_string(line + 23), 0x1F);
+    screen.Put(24, 5, std::to_string(line), 0x70);
+    moves.push_back(presenter.Show(screen, {ScrollNote{1, 23, 1}}));
+    presenter.ExpectShows(screen);
+  }
+  EXPECT_EQ(moves[0].find("  "), std::string::npos);
+  EXPECT_NE(moves[0].find("\x1b[2;24r"), std::string::npos);
+  EXPECT_EQ(moves[1].find('r'), std::string::npos) << "margins set once";
+  EXPECT_LE(moves[1].size(), 40u);
+}
+
+// Rows below each other are reached with CR LF, except from the bottom
+// margin, where a line feed would scroll.
+TEST(RenderFrameEconomy, LineFeedsMoveDownButNeverScroll) {
+  Screen screen;
+  TextPage(screen, 1);
+  Presenter presenter(80, 25, XtermCapabilities());
+  presenter.Show(screen);
+  screen.ScrollUp(1, 23, 0x1F);
+  presenter.Show(screen, {ScrollNote{1, 23, 1}});
+  for (int r = 20; r < 25; ++r) screen.Put(r, 0, "changed", 0x1F);
+  const std::string bytes = presenter.Show(screen);
+  presenter.ExpectShows(screen);
+  EXPECT_EQ(Count(bytes, "\r\n"), 3u) << "rows 21 to 23; row 24 is the bottom margin";
+  EXPECT_EQ(presenter.vt().scroll_operations(), 1);
 }
 
 // --- scrolls ----------------------------------------------------------------
@@ -420,6 +695,37 @@ TEST(RenderFrame, LineModeWritesChangedRowsAndKeepsTheUsersCursor) {
   EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos);
   EXPECT_EQ(bytes.find("?25"), std::string::npos);
   EXPECT_EQ(presenter.Show(screen), "");
+}
+
+// The normal screen holds the user's shell text: only cells that video
+// memory changed are written, never an unchanged gap between them, and
+// they are erased again, in the terminal's own colours, when the program
+// takes its screen back.
+TEST(RenderFrame, LineModeWritesOnlyChangedCellsAndErasesThemAgain) {
+  Screen screen;
+  Presenter presenter(80, 25, XtermCapabilities());
+  presenter.options().line_mode = true;
+  const std::string shell = "\x1b[25H$ ls" + std::string(60, '.') + "\x1b[1;1H";
+  ASSERT_TRUE(presenter.vt().Apply(shell));
+  presenter.Show(screen);
+  screen.Put(24, 20, "Press", 0x0E);
+  screen.Put(24, 27, "key", 0x0E);  // the two blanks between are unchanged
+  presenter.Show(screen);
+  const std::string row = presenter.vt().RowText(24);
+  EXPECT_EQ(row.substr(0, 20), "$ ls" + std::string(16, '.'));
+  EXPECT_EQ(row.substr(20, 10), "Press..key");
+  EXPECT_EQ(presenter.vt().cursor_row(), 0) << "the user's cursor is kept";
+
+  const std::string erase = EraseLineModeDrawing(presenter.frame(), presenter.options());
+  ASSERT_TRUE(presenter.vt().Apply(erase)) << presenter.vt().error();
+  EXPECT_EQ(presenter.vt().RowText(24), "$ ls" + std::string(16, '.') + "     ..   " + std::string(34, '.') +
+                                            std::string(16, ' '));
+  for (int c = 20; c < 30; ++c) {
+    if (c == 25 || c == 26) continue;
+    EXPECT_EQ(presenter.vt().At(24, c), terminal_test::VtCell{}) << "column " << c;
+  }
+  EXPECT_EQ(presenter.vt().cursor_row(), 0);
+  EXPECT_EQ(EraseLineModeDrawing(presenter.frame(), presenter.options()), "") << "erased once";
 }
 
 TEST(RestoreSequence, GivesTheTerminalItsDefaultsBack) {
