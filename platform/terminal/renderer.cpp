@@ -810,63 +810,83 @@ std::string EraseLineModeDrawing(Frame& line_frame, const RenderOptions& options
   return out;
 }
 
-std::string RenderFrame(Frame& frame, const ScreenState& screen, std::span<const ScrollNote> scrolls,
-                        const RenderOptions& options) {
-  std::string out;
-  if (screen.cells == nullptr || screen.rows <= 0) return out;
-  const int rows = screen.rows;
-  const std::size_t cell_count = static_cast<std::size_t>(rows) * ScreenColumns;
-  const std::size_t screen_bytes = cell_count * 2;
-  if (scrolls.empty() && SameScreenAsPresented(frame, screen, options, screen_bytes)) return out;
+namespace {
 
-  if (!options.line_mode && (options.terminal_columns < ScreenColumns || options.terminal_rows < rows)) {
-    if (frame.notice_shown && frame.notice_columns == options.terminal_columns &&
-        frame.notice_rows == options.terminal_rows && frame.rows == rows) {
-      return out;
-    }
-    const CursorStyle shape = frame.cursor_shape;
-    frame = Frame{};
-    frame.cursor_shape = shape;
-    frame.rows = rows;
-    frame.notice_shown = true;
-    frame.notice_columns = options.terminal_columns;
-    frame.notice_rows = options.terminal_rows;
-    frame.cursor = CursorStyle::Hidden;
-    out = "\x1b[0m\x1b[?25l\x1b[2J\x1b[H";
-    out += TooSmallNotice(rows).substr(0, static_cast<std::size_t>(std::max(0, options.terminal_columns)));
-    return out;
+bool IsTooSmall(const ScreenState& screen, const RenderOptions& options) {
+  return !options.line_mode && (options.terminal_columns < ScreenColumns || options.terminal_rows < screen.rows);
+}
+
+// The notice on a terminal smaller than the screen, once for each size.
+std::string RenderNotice(Frame& frame, int rows, const RenderOptions& options) {
+  if (frame.notice_shown && frame.notice_columns == options.terminal_columns &&
+      frame.notice_rows == options.terminal_rows && frame.rows == rows) {
+    return {};
   }
+  const CursorStyle shape = frame.cursor_shape;
+  frame = Frame{};
+  frame.cursor_shape = shape;
+  frame.rows = rows;
+  frame.notice_shown = true;
+  frame.notice_columns = options.terminal_columns;
+  frame.notice_rows = options.terminal_rows;
+  frame.cursor = CursorStyle::Hidden;
+  std::string out = "\x1b[0m\x1b[?25l\x1b[2J\x1b[H";
+  out += TooSmallNotice(rows).substr(0, static_cast<std::size_t>(std::max(0, options.terminal_columns)));
+  return out;
+}
 
-  const bool repaint = !frame.valid || frame.notice_shown || frame.rows != rows ||
-                       frame.cells.size() != cell_count || frame.blink_enabled != screen.blink_enabled ||
-                       frame.monochrome != screen.monochrome;
-  if (repaint && options.line_mode) {
-    // What the normal screen shows is not ours to know: this frame becomes
-    // the base that later changes are measured against.
-    frame.valid = true;
-    frame.notice_shown = false;
-    frame.rows = rows;
-    frame.blink_enabled = screen.blink_enabled;
-    frame.monochrome = screen.monochrome;
+// A frame that starts afresh: the screen's mode, rows and colour meaning.
+void TakeScreenMode(Frame& frame, const ScreenState& screen) {
+  frame.valid = true;
+  frame.notice_shown = false;
+  frame.rows = screen.rows;
+  frame.blink_enabled = screen.blink_enabled;
+  frame.monochrome = screen.monochrome;
+}
+
+// The normal screen while the program does not own it: changed rows go to
+// their place, the user's cursor and colours are kept, nothing is cleared.
+// What that screen shows is not ours to know, so a first frame only becomes
+// the base later changes are measured against.
+void RenderLineMode(Frame& frame, const ScreenState& screen, const RenderOptions& options, bool fresh,
+                    std::string& out) {
+  const std::size_t cell_count = static_cast<std::size_t>(screen.rows) * ScreenColumns;
+  if (fresh) {
+    TakeScreenMode(frame, screen);
     frame.cells.resize(cell_count);
     for (std::size_t i = 0; i < cell_count; ++i) frame.cells[i] = CellValue(screen.cells, static_cast<int>(i));
     frame.drawn.assign(cell_count, false);
     frame.sgr = Frame::SgrUnknown;
-    RememberPresented(frame, screen, options, screen_bytes);
-    return out;
+    return;
   }
-
   SgrTable sgr(screen, options.caps);
   FrameWriter writer(frame, screen, options, sgr, out);
-  if (repaint) {
+  out += "\x1b" "7";
+  const std::size_t after_save = out.size();
+  writer.DrawRows();
+  if (out.size() == after_save) {
+    out.clear();
+    return;
+  }
+  // Back to the user's colours and cursor for the console's own output.
+  out += "\x1b[0m\x1b" "8";
+  frame.sgr = Frame::SgrUnknown;
+  frame.cursor_row = -1;
+  frame.cursor_column = -1;
+}
+
+// The program's own screen: all of it afresh, or the scrolls and the
+// changed cells; then the cursor.
+void RenderOwnScreen(Frame& frame, const ScreenState& screen, std::span<const ScrollNote> scrolls,
+                     const RenderOptions& options, bool fresh, std::string& out) {
+  const int rows = screen.rows;
+  SgrTable sgr(screen, options.caps);
+  FrameWriter writer(frame, screen, options, sgr, out);
+  if (fresh) {
     writer.HideCursorForDrawing();
     if (frame.cursor == CursorStyle::Unknown) out += "\x1b[?25l";
-    frame.valid = true;
-    frame.notice_shown = false;
-    frame.rows = rows;
-    frame.blink_enabled = screen.blink_enabled;
-    frame.monochrome = screen.monochrome;
-    frame.cells.assign(cell_count, Frame::UnknownCell);
+    TakeScreenMode(frame, screen);
+    frame.cells.assign(static_cast<std::size_t>(rows) * ScreenColumns, Frame::UnknownCell);
     frame.cursor = CursorStyle::Hidden;
     frame.cursor_row = -1;
     frame.cursor_column = -1;
@@ -885,27 +905,32 @@ std::string RenderFrame(Frame& frame, const ScreenState& screen, std::span<const
       frame.sgr = Frame::SgrDefault;
     }
     writer.DrawRows();
-  } else if (options.line_mode) {
-    const std::size_t before = out.size();
-    out += "\x1b" "7";
-    const std::size_t after_save = out.size();
-    writer.DrawRows();
-    if (out.size() == after_save) {
-      out.resize(before);
-    } else {
-      // Back to the user's colours and cursor for the console's own output.
-      out += "\x1b[0m\x1b" "8";
-      frame.sgr = Frame::SgrUnknown;
-      frame.cursor_row = -1;
-      frame.cursor_column = -1;
-    }
-    RememberPresented(frame, screen, options, screen_bytes);
-    return out;
   } else {
     for (const ScrollNote& note : scrolls) writer.SendScroll(note);
     writer.DrawChangedScreen();
   }
   writer.SendCursor();
+}
+
+}  // namespace
+
+std::string RenderFrame(Frame& frame, const ScreenState& screen, std::span<const ScrollNote> scrolls,
+                        const RenderOptions& options) {
+  std::string out;
+  if (screen.cells == nullptr || screen.rows <= 0) return out;
+  const std::size_t cell_count = static_cast<std::size_t>(screen.rows) * ScreenColumns;
+  const std::size_t screen_bytes = cell_count * 2;
+  if (scrolls.empty() && SameScreenAsPresented(frame, screen, options, screen_bytes)) return out;
+  if (IsTooSmall(screen, options)) return RenderNotice(frame, screen.rows, options);
+
+  const bool fresh = !frame.valid || frame.notice_shown || frame.rows != screen.rows ||
+                     frame.cells.size() != cell_count || frame.blink_enabled != screen.blink_enabled ||
+                     frame.monochrome != screen.monochrome;
+  if (options.line_mode) {
+    RenderLineMode(frame, screen, options, fresh, out);
+  } else {
+    RenderOwnScreen(frame, screen, scrolls, options, fresh, out);
+  }
   RememberPresented(frame, screen, options, screen_bytes);
   return out;
 }
