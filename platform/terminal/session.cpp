@@ -48,6 +48,7 @@ struct SessionState {
   bool raw_for_line_wait = false;
   Capabilities caps;
   bool caps_read = false;
+  TerminfoEntry terminfo;       // read once, for the record and the key decoder
   bool caps_known = false;
   int columns = MinColumns;
   int rows = MinRows;
@@ -237,29 +238,39 @@ bool WasIgnored(int signal_number) {
   return ::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
-void Install(SessionState& s, int signal_number, struct sigaction action) {
-  if (signal_number >= SignalSlots) return;
+// The action that was there is kept, to be put back; false when there is none.
+bool Install(SessionState& s, int signal_number, struct sigaction action) {
+  if (signal_number >= SignalSlots) return false;
   struct sigaction previous {};
-  if (::sigaction(signal_number, &action, &previous) != 0) return;
+  if (::sigaction(signal_number, &action, &previous) != 0) return false;
   if (!s.saved[signal_number]) {
     s.saved_actions[signal_number] = previous;
     s.saved[signal_number] = true;
   }
+  return true;
 }
 
-void SetEndHandler(SessionState& s, int signal_number) {
+struct sigaction EndAction() {
   struct sigaction action {};
   action.sa_sigaction = OnEndSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_SIGINFO;
-  Install(s, signal_number, action);
-  s.ours[signal_number] = true;
+  return action;
 }
 
-// A signal ignored when the program started stays ignored.
+void SetEndHandler(SessionState& s, int signal_number) {
+  if (Install(s, signal_number, EndAction())) s.ours[signal_number] = true;
+}
+
+// A signal ignored when the program started stays ignored: one system call
+// a signal, and a second only for one that was ignored.
 void InstallEndHandler(SessionState& s, int signal_number) {
-  if (signal_number >= SignalSlots || WasIgnored(signal_number)) return;
-  SetEndHandler(s, signal_number);
+  if (!Install(s, signal_number, EndAction())) return;
+  if (s.saved_actions[signal_number].sa_handler == SIG_IGN && (s.saved_actions[signal_number].sa_flags & SA_SIGINFO) == 0) {
+    ::sigaction(signal_number, &s.saved_actions[signal_number], nullptr);
+    return;
+  }
+  s.ours[signal_number] = true;
 }
 
 void InstallPlain(SessionState& s, int signal_number, void (*handler)(int), int flags) {
@@ -336,7 +347,7 @@ OpenError CheckTerminal(SessionState& s) {
   KeyDecoderOptions options;
   if (s.caps.console_modifiers) options.query_console_modifiers = ConsoleModifiers;
   s.decoder = KeyDecoder(options);
-  SeedFromTerminfo(s.decoder, Settings().term.c_str());
+  SeedFromTerminfo(s.decoder, s.terminfo);
   s.escape_delay_ms = Settings().escape_delay_ms;
   CopySequence(RestoreSequence(s.caps), s.restore_bytes, s.restore_length);
   CopySequence(EnterSequence(s.caps), s.enter_bytes, s.enter_length);
@@ -592,7 +603,9 @@ const char* OpenErrorText(OpenError error) {
 bool IsTerminalTypeKnown() {
   SessionState& s = State();
   if (!s.caps_read) {
-    s.caps_known = ReadCapabilities(Settings().term.c_str(), s.caps);
+    s.terminfo = ReadTerminfo(Settings().term.c_str());
+    s.caps = s.terminfo.caps;
+    s.caps_known = s.terminfo.known;
     s.caps_read = true;
   }
   return s.caps_known;

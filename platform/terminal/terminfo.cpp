@@ -1,5 +1,7 @@
 #include "platform/terminal/terminfo.h"
 
+#include "platform/scan_codes.h"
+
 #include <string>
 #include <string_view>
 
@@ -42,12 +44,14 @@ int Number(const char* name) { return tigetnum(const_cast<char*>(name)); }
 
 }  // namespace
 
-bool ReadCapabilities(const char* term, Capabilities& caps) {
-  caps = Capabilities{};
+TerminfoEntry ReadTerminfo(const char* term) {
+  TerminfoEntry entry;
+  Capabilities& caps = entry.caps;
   caps.colours = 16;  // xterm and its kind: SGR 90-97 and 100-107
-  if (term == nullptr || *term == '\0') return false;
+  if (term == nullptr || *term == '\0') return entry;
   int error = 0;
-  if (setupterm(const_cast<char*>(term), STDOUT_FILENO, &error) != OK) return false;
+  if (setupterm(const_cast<char*>(term), STDOUT_FILENO, &error) != OK) return entry;
+  entry.known = true;
   std::string value;
   caps.alternate_screen = Capability("smcup", value);
   caps.cursor_addressing = Capability("cup", value);
@@ -57,27 +61,8 @@ bool ReadCapabilities(const char* term, Capabilities& caps) {
   caps.repeat_character = Capability("rep", value);
   const int colours = Number("colors");
   caps.colours = colours > 0 ? colours : 0;
-  del_curterm(cur_term);
-  if (std::string_view(term).starts_with("linux")) {
-    const Capabilities console = LinuxConsoleCapabilities();
-    caps.bright_foreground_by_bold = console.bright_foreground_by_bold;
-    caps.bright_background_by_blink = console.bright_background_by_blink;
-    caps.cursor_shapes = console.cursor_shapes;
-    caps.console_modifiers = console.console_modifiers;
-  }
-  return true;
-}
-
-int SeedFromTerminfo(KeyDecoder& decoder, const char* term) {
-  if (term == nullptr || *term == '\0') return 0;
-  int error = 0;
-  if (setupterm(const_cast<char*>(term), STDOUT_FILENO, &error) != OK) return 0;
-  int found = 0;
-  std::string value;
   const auto add = [&](const char* name, PcKey key) {
-    if (!Capability(name, value)) return;
-    decoder.AddSequence(value, key);
-    ++found;
+    if (Capability(name, value)) entry.keys.push_back({value, key});
   };
   for (const NamedCapability& cap : CursorKeys) {
     add(cap.name, PcKeyOf(cap.key, 0));
@@ -93,9 +78,23 @@ int SeedFromTerminfo(KeyDecoder& decoder, const char* term) {
     const std::string name = "kf" + std::to_string(number);
     add(name.c_str(), PcKeyOf(static_cast<NamedKey>(static_cast<int>(NamedKey::F1) + number - 1), 0));
   }
-  add("kcbt", PcKey{0, 0x0F});
+  add("kcbt", PcKey{0, scan::Tab});
   del_curterm(cur_term);
-  return found;
+  if (std::string_view(term).starts_with("linux")) {
+    const Capabilities console = LinuxConsoleCapabilities();
+    caps.bright_foreground_by_bold = console.bright_foreground_by_bold;
+    caps.bright_background_by_blink = console.bright_background_by_blink;
+    caps.cursor_shapes = console.cursor_shapes;
+    caps.console_modifiers = console.console_modifiers;
+  }
+  return entry;
 }
+
+int SeedFromTerminfo(KeyDecoder& decoder, const TerminfoEntry& entry) {
+  for (const auto& [bytes, key] : entry.keys) decoder.AddSequence(bytes, key);
+  return static_cast<int>(entry.keys.size());
+}
+
+int SeedFromTerminfo(KeyDecoder& decoder, const char* term) { return SeedFromTerminfo(decoder, ReadTerminfo(term)); }
 
 }  // namespace platform::terminal

@@ -2,19 +2,28 @@
 // and the capability record.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/terminal/key_decoder.h"
 
 namespace platform::terminal {
 
-// Adds the cursor, editing and function keys (kcuu1, kf1, ..., and the
-// extended modifier names UP5, RIT3, ... where the entry has them) that
-// terminfo knows for `term`. Returns how many it found; 0 when the entry is
-// missing.
-int SeedFromTerminfo(KeyDecoder& decoder, const char* term);
+// What the entry of a terminal type gives, read in one go: the capability
+// record, with the Linux console's quirks for "linux" entries, and the key
+// sequences (kcuu1, kf1, ..., and the extended modifier names kUP5, kRIT3,
+// ... where the entry has them). Without an entry (known false): the xterm
+// defaults, and nothing an unknown terminal may lack (no bce, no rep).
+struct TerminfoEntry {
+  bool known = false;
+  Capabilities caps;
+  std::vector<std::pair<std::string, PcKey>> keys;
+};
+TerminfoEntry ReadTerminfo(const char* term);
 
-// The record for `term`: what its entry declares, and the Linux console's
-// quirks for "linux" entries. False, with the xterm defaults (and nothing
-// that an unknown terminal may lack: no bce, no rep), when there is no entry.
-bool ReadCapabilities(const char* term, Capabilities& caps);
+// Adds the entry's key sequences to the decoder; answers how many.
+int SeedFromTerminfo(KeyDecoder& decoder, const TerminfoEntry& entry);
+int SeedFromTerminfo(KeyDecoder& decoder, const char* term);
 
 }  // namespace platform::terminal

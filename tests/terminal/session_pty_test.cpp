@@ -245,6 +245,24 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalCase{"BUS", SIGBUS, false}, SignalCase{"FPE", SIGFPE, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A signal the program was started with ignored (nohup and the like) stays
+// ignored, and is ignored again after the program's end.
+TEST(Session, ASignalIgnoredAtStartStaysIgnored) {
+  const PtyRun run = RunOnPty(80, 25, [] {
+    ::signal(SIGUSR1, SIG_IGN);
+    UseTerminalType("xterm-256color");
+    if (!UserTerminal().Open()) return 2;
+    ::raise(SIGUSR1);
+    if (PendingEndSignal() != 0) return 3;
+    UserTerminal().Shutdown();
+    struct sigaction after {};
+    ::sigaction(SIGUSR1, nullptr, &after);
+    return after.sa_handler == SIG_IGN ? 0 : 4;
+  });
+  ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 0);
+}
+
 TEST(Session, ASecondEndSignalEndsAProgramThatIsStuck) {
   const PtyRun run = RunOnPty(80, 25, [] {
     UseTerminalType("xterm-256color");
