@@ -12,11 +12,9 @@ inline constexpr std::uint8_t KeyEnter = toolkit::KeyEnter;
 inline constexpr std::uint8_t KeyEsc = toolkit::KeyEsc;
 
 // Between the lines of an output run: is a key waiting? Keys already in
-// the buffer are seen at once; the terminal is asked at most every few
-// milliseconds, because its key test starts to wait for input after many
-// empty tests in a row, which would stall a long run.
+// the buffer are seen at once; the keyboard BIOS's key test looks at the
+// terminal only every few milliseconds, so a long run is not held up.
 bool IsKeyWaitingBetweenLines();
-void ResetKeyPoll();
 
 // Waits for Enter, Esc or one of letters, upper-cased; extended keys are
 // passed over even when their scan code equals a letter (Right is 'M').

@@ -11,7 +11,6 @@ namespace {
 constexpr platform::Module OutputModules[] = {
     {"send to file", nullptr, ResetSendState},
     {"printing", nullptr, ResetPrinting},
-    {"key test between lines", nullptr, ResetKeyPoll},
 };
 
 }  // namespace

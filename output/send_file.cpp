@@ -1,6 +1,5 @@
 #include "output/send_file.h"
 
-#include <chrono>
 
 #include "document/binding.h"
 #include "document/display_state.h"
@@ -41,14 +40,6 @@ OutputState& State() {
   return state;
 }
 
-struct KeyPollState {
-  std::chrono::steady_clock::time_point last_poll;
-};
-
-KeyPollState& KeyPoll() {
-  static KeyPollState state;
-  return state;
-}
 
 std::uint8_t StatusRow() { return document::Display().ScreenRows; }
 
@@ -73,21 +64,11 @@ std::uint8_t ReadAnswerKey(std::string_view letters) {
   }
 }
 
-bool IsKeyWaitingBetweenLines() {
-  using Clock = std::chrono::steady_clock;
-  constexpr auto TerminalPollInterval = std::chrono::milliseconds(10);
-  if (platform::KeysWaiting() > 0) return platform::ConsoleKeyPressed();
-  const Clock::time_point now = Clock::now();
-  if (now - KeyPoll().last_poll < TerminalPollInterval) return false;
-  KeyPoll().last_poll = now;
-  return platform::ConsoleKeyPressed();
-}
+bool IsKeyWaitingBetweenLines() { return platform::ConsoleKeyPressed(); }
 
 OutputState& Output() { return State(); }
 
 void ResetSendState() { State() = OutputState{}; }
-
-void ResetKeyPoll() { KeyPoll() = KeyPollState{}; }
 
 void SetSendFileName(std::string_view name) { State().SendFileName = name; }
 
