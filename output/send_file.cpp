@@ -1,6 +1,5 @@
 #include "output/send_file.h"
 
-
 #include "document/binding.h"
 #include "document/display_state.h"
 #include "document/format.h"
