@@ -6,13 +6,13 @@
 #include "document/display_state.h"
 #include "document/lines.h"
 #include "document/view_state.h"
+#include "frame/screen.h"
 #include "platform/runtime/console.h"
 #include "platform/runtime/real48.h"
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
 #include "toolkit/strings.h"
 #include "toolkit/video.h"
-#include "frame/screen.h"
 
 namespace frame {
 

@@ -2,8 +2,8 @@
 
 #include "launcher/swap_core.h"
 #include "platform/cpu.h"
-#include "platform/runtime/exec.h"
 #include "platform/dos/dos_files.h"
+#include "platform/runtime/exec.h"
 #include "platform/runtime/heap.h"
 #include "platform/runtime/path_services.h"
 #include "platform/runtime/runtime.h"

@@ -1,17 +1,17 @@
 #include "launcher/picker.h"
 
-#include "platform/scan_codes.h"
 #include "document/display_state.h"
 #include "document/renderer.h"
 #include "document/view_state.h"
+#include "frame/dialogs.h"
+#include "frame/screen.h"
 #include "launcher/launch.h"
 #include "platform/runtime/console.h"
+#include "platform/scan_codes.h"
 #include "toolkit/boxes.h"
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
 #include "toolkit/video.h"
-#include "frame/dialogs.h"
-#include "frame/screen.h"
 
 namespace launcher {
 

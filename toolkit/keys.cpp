@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/scan_codes.h"
-#include "platform/runtime/console.h"
 #include "platform/cpu.h"
+#include "platform/runtime/console.h"
+#include "platform/scan_codes.h"
 #include "toolkit/video.h"
 
 namespace toolkit {

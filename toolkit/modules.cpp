@@ -1,9 +1,9 @@
 #include "toolkit/modules.h"
 
+#include "platform/modules.h"
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
 #include "toolkit/video.h"
-#include "platform/modules.h"
 
 namespace toolkit {
 namespace {

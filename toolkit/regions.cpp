@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/runtime/console.h"
 #include "platform/cpu.h"
+#include "platform/runtime/console.h"
 #include "platform/runtime/runtime.h"
 #include "toolkit/boxes.h"
 #include "toolkit/video.h"

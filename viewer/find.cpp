@@ -8,14 +8,14 @@
 #include "document/lines.h"
 #include "document/renderer.h"
 #include "document/view_state.h"
+#include "frame/dialogs.h"
+#include "frame/screen.h"
 #include "platform/runtime/console.h"
 #include "toolkit/boxes.h"
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
 #include "toolkit/video.h"
-#include "frame/dialogs.h"
 #include "viewer/keyloop.h"
-#include "frame/screen.h"
 
 namespace viewer {
 

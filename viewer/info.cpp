@@ -4,6 +4,8 @@
 #include "document/display_state.h"
 #include "document/lines.h"
 #include "document/renderer.h"
+#include "frame/dialogs.h"
+#include "frame/screen.h"
 #include "platform/runtime/console.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/text_file.h"
@@ -11,8 +13,6 @@
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
 #include "toolkit/video.h"
-#include "frame/dialogs.h"
-#include "frame/screen.h"
 
 namespace viewer {
 

@@ -2,22 +2,22 @@
 
 #include <algorithm>
 
-#include "platform/scan_codes.h"
 #include "document/binding.h"
 #include "document/display_state.h"
 #include "document/renderer.h"
 #include "document/view_state.h"
+#include "frame/dialogs.h"
+#include "frame/screen.h"
 #include "platform/runtime/console.h"
 #include "platform/runtime/runtime.h"
+#include "platform/scan_codes.h"
 #include "toolkit/blink.h"
 #include "toolkit/boxes.h"
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
 #include "toolkit/strings.h"
 #include "toolkit/video.h"
-#include "frame/dialogs.h"
 #include "viewer/keyloop.h"
-#include "frame/screen.h"
 
 namespace viewer {
 

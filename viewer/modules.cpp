@@ -1,9 +1,9 @@
 #include "viewer/modules.h"
 
+#include "platform/modules.h"
 #include "viewer/find.h"
 #include "viewer/keyloop.h"
 #include "viewer/menu.h"
-#include "platform/modules.h"
 
 namespace viewer {
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/cpu.h"
-#include "platform/settings.h"
 #include "platform/memory.h"
+#include "platform/settings.h"
 
 namespace platform {
 namespace {

@@ -7,8 +7,8 @@
 #include <deque>
 #include <vector>
 
-#include "platform/cpu.h"
 #include "platform/bios/video_bios.h"
+#include "platform/cpu.h"
 
 namespace platform {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/cpu.h"
-#include "platform/settings.h"
 #include "platform/memory.h"
+#include "platform/settings.h"
 
 namespace platform {
 namespace {

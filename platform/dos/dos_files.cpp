@@ -17,8 +17,8 @@
 #include <ctime>
 #include <map>
 
-#include "platform/settings.h"
 #include "platform/bios/printer_port.h"
+#include "platform/settings.h"
 
 namespace platform {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "platform/runtime/console_control.h"
+#include "platform/bios/video_bios.h"
 #include "platform/cpu.h"
 #include "platform/memory.h"
+#include "platform/runtime/console_control.h"
 #include "platform/runtime/runtime_control.h"
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/terminal.h"
-#include "platform/bios/video_bios.h"
 
 namespace platform {
 namespace {

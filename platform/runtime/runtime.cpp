@@ -12,8 +12,8 @@
 #include "platform/dos/dos_memory.h"
 #include "platform/dos/dos_path.h"
 #include "platform/runtime/heap.h"
-#include "platform/settings.h"
 #include "platform/runtime/runtime_control.h"
+#include "platform/settings.h"
 #include "platform/terminal/terminal.h"
 
 namespace platform {

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/bios/printer_port.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_int21.h"
 #include "platform/dos/dos_path.h"
 #include "platform/runtime/path_services.h"
-#include "platform/bios/printer_port.h"
 #include "platform/runtime/printer_channel.h"
 #include "platform/runtime/runtime.h"
 #include "platform/settings.h"

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "file_fixture.h"
-#include "platform/cpu.h"
 #include "platform/bios/printer_port.h"
+#include "platform/cpu.h"
 #include "platform/runtime/printer_channel.h"
 #include "platform/runtime/runtime.h"
 #include "platform/settings.h"

@@ -10,12 +10,12 @@
 #include <sstream>
 
 #include "launcher_fixture.h"
+#include "platform/bios/ems.h"
 #include "platform/cpu.h"
 #include "platform/dos/dos_exec.h"
-#include "platform/runtime/exec.h"
 #include "platform/dos/dos_memory.h"
-#include "platform/bios/ems.h"
 #include "platform/machine/machine.h"
+#include "platform/runtime/exec.h"
 #include "platform/runtime/path_services.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/vectors.h"

@@ -12,13 +12,13 @@
 
 #include "launcher/swap_core.h"
 #include "launcher_fixture.h"
+#include "platform/bios/ems.h"
 #include "platform/cpu.h"
 #include "platform/dos/dos_dispatch.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_memory.h"
-#include "platform/bios/ems.h"
-#include "platform/runtime/heap.h"
 #include "platform/machine/machine.h"
+#include "platform/runtime/heap.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/runtime_control.h"
 

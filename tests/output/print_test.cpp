@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/scan_codes.h"
 #include "document/view_state.h"
 #include "output/send_file.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/printer_port.h"
-#include "platform/runtime/printer_channel.h"
 #include "platform/runtime/console_control.h"
+#include "platform/runtime/printer_channel.h"
 #include "platform/runtime/runtime.h"
+#include "platform/scan_codes.h"
 #include "tests/output/output_fixture.h"
 #include "tests/support/host_conditions.h"
 #include "toolkit/keys.h"

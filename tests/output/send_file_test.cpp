@@ -1,8 +1,8 @@
 // The range prompt and the T command, driven by scripted keys on fixture
 // documents, with the sent file read back from the host.
+#include "output/print.h"
 #include "output/send_file.h"
 #include "platform/scan_codes.h"
-#include "output/print.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -22,16 +22,16 @@
 #include <vector>
 
 #include "document/view_state.h"
-#include "platform/runtime/console.h"
-#include "platform/dos/dos_path.h"
+#include "frame/dialogs.h"
 #include "platform/bios/keyboard.h"
+#include "platform/dos/dos_path.h"
 #include "platform/memory.h"
+#include "platform/runtime/console.h"
 #include "platform/runtime/runtime.h"
 #include "tests/output/output_fixture.h"
 #include "tests/support/host_conditions.h"
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
-#include "frame/dialogs.h"
 
 namespace output_test {
 namespace {

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "platform/runtime/console_control.h"
-#include "platform/cpu.h"
 #include "platform/bios/keyboard.h"
+#include "platform/bios/video_bios.h"
+#include "platform/cpu.h"
 #include "platform/machine/machine.h"
 #include "platform/memory.h"
-#include "platform/bios/video_bios.h"
+#include "platform/runtime/console_control.h"
 #include "tests/support/case_names.h"
 #include "tests/support/print_adapter.h"
 

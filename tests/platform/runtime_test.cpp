@@ -8,8 +8,8 @@
 
 #include "platform/dos/dos_memory.h"
 #include "platform/dos/dos_path.h"
-#include "platform/runtime/heap.h"
 #include "platform/machine/machine.h"
+#include "platform/runtime/heap.h"
 #include "platform/runtime/runtime_control.h"
 
 namespace platform {

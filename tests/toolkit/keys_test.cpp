@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/scan_codes.h"
-#include "platform/runtime/console.h"
 #include "platform/bios/keyboard.h"
-#include "platform/machine/machine.h"
 #include "platform/bios/video_bios.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/console.h"
+#include "platform/scan_codes.h"
 #include "tests/toolkit/fake_video_bios.h"
 #include "tests/toolkit/screen_helpers.h"
 #include "tests/toolkit/test_machine.h"

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/bios/video_bios.h"
 #include "platform/cpu.h"
-#include "platform/runtime/heap.h"
 #include "platform/machine/machine.h"
 #include "platform/memory.h"
+#include "platform/runtime/heap.h"
 #include "platform/runtime/runtime.h"
-#include "platform/bios/video_bios.h"
 #include "tests/toolkit/screen_helpers.h"
 #include "tests/toolkit/test_machine.h"
 #include "toolkit/boxes.h"

@@ -1,9 +1,9 @@
 // The toolkit's start-up and detection against each adapter the machine models.
 #include <gtest/gtest.h>
 
-#include "platform/runtime/console.h"
-#include "platform/machine/machine.h"
 #include "platform/bios/video_bios.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/console.h"
 #include "tests/toolkit/test_machine.h"
 #include "toolkit/blink.h"
 #include "toolkit/keys.h"

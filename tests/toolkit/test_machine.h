@@ -2,8 +2,8 @@
 // toolkit's modules started in their start-up order.
 #pragma once
 
-#include "platform/runtime/console.h"
 #include "platform/machine/machine.h"
+#include "platform/runtime/console.h"
 #include "platform/runtime/runtime.h"
 #include "toolkit/modules.h"
 

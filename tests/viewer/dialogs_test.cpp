@@ -5,15 +5,15 @@
 #include "document/display_state.h"
 #include "document/lines.h"
 #include "document/view_state.h"
-#include "platform/runtime/console.h"
-#include "platform/bios/keyboard.h"
-#include "platform/memory.h"
-#include "tests/viewer/fixture.h"
-#include "toolkit/keys.h"
 #include "frame/dialogs.h"
 #include "frame/screen.h"
-#include "viewer/start.h"
+#include "platform/bios/keyboard.h"
+#include "platform/memory.h"
+#include "platform/runtime/console.h"
 #include "tests/support/case_names.h"
+#include "tests/viewer/fixture.h"
+#include "toolkit/keys.h"
+#include "viewer/start.h"
 
 namespace viewer {
 namespace {

@@ -5,18 +5,18 @@
 
 #include "document/display_state.h"
 #include "document/view_state.h"
+#include "frame/dialogs.h"
+#include "frame/screen.h"
+#include "platform/bios/keyboard.h"
+#include "platform/cpu.h"
 #include "platform/runtime/console.h"
 #include "platform/runtime/console_control.h"
-#include "platform/cpu.h"
-#include "platform/bios/keyboard.h"
+#include "tests/support/case_names.h"
 #include "tests/viewer/fixture.h"
 #include "toolkit/regions.h"
-#include "frame/dialogs.h"
 #include "viewer/find.h"
 #include "viewer/keyloop.h"
-#include "frame/screen.h"
 #include "viewer/start.h"
-#include "tests/support/case_names.h"
 
 namespace viewer {
 namespace {

@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "document/display_state.h"
-#include "platform/dos/dos_path.h"
+#include "frame/dialogs.h"
+#include "frame/screen.h"
 #include "platform/bios/keyboard.h"
+#include "platform/dos/dos_path.h"
+#include "tests/support/case_names.h"
+#include "tests/support/print_adapter.h"
 #include "tests/support/unprivileged.h"
 #include "tests/viewer/fixture.h"
 #include "toolkit/regions.h"
-#include "frame/dialogs.h"
 #include "viewer/info.h"
-#include "frame/screen.h"
 #include "viewer/start.h"
-#include "tests/support/case_names.h"
-#include "tests/support/print_adapter.h"
 
 namespace viewer {
 namespace {

@@ -7,15 +7,15 @@
 #include "document/display_state.h"
 #include "document/format.h"
 #include "document/view_state.h"
+#include "frame/dialogs.h"
+#include "frame/screen.h"
 #include "platform/bios/keyboard.h"
 #include "platform/memory.h"
+#include "tests/support/case_names.h"
 #include "tests/viewer/fixture.h"
-#include "frame/dialogs.h"
 #include "viewer/keyloop.h"
 #include "viewer/menu.h"
-#include "frame/screen.h"
 #include "viewer/start.h"
-#include "tests/support/case_names.h"
 
 namespace viewer {
 namespace {

@@ -15,12 +15,12 @@
 #include "document/linked_binding.h"
 #include "document/renderer.h"
 #include "document/view_state.h"
+#include "frame/dialogs.h"
+#include "frame/screen.h"
 #include "platform/bios/keyboard.h"
 #include "platform/runtime/runtime.h"
 #include "tests/viewer/fixture.h"
-#include "frame/dialogs.h"
 #include "viewer/keyloop.h"
-#include "frame/screen.h"
 #include "viewer/start.h"
 
 namespace viewer {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/machine/machine.h"
 #include "platform/runtime/console.h"
 #include "platform/runtime/console_control.h"
-#include "platform/machine/machine.h"
 #include "platform/runtime/runtime.h"
 #include "platform/terminal/session.h"
 
