@@ -21,8 +21,6 @@
 #include "platform/cpu.h"
 #include "platform/settings.h"
 
-extern char** environ;
-
 namespace platform {
 namespace {
 
@@ -77,9 +75,10 @@ bool IsExecutable(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-bool CommandExists(const std::string& program) {
-  if (program.empty()) return false;
-  if (program.find('/') != std::string::npos) return IsExecutable(program);
+// The command's program file, as the settings' PATH finds it; empty when none.
+std::string FindCommand(const std::string& program) {
+  if (program.empty()) return {};
+  if (program.find('/') != std::string::npos) return IsExecutable(program) ? program : std::string();
   const std::string_view path = EnvironmentValue(Settings(), "PATH");
   std::string list = path.empty() ? std::string("/usr/bin:/bin") : std::string(path);
   std::size_t start = 0;
@@ -88,10 +87,10 @@ bool CommandExists(const std::string& program) {
     if (end == std::string::npos) end = list.size();
     std::string dir = list.substr(start, end - start);
     if (dir.empty()) dir = ".";
-    if (IsExecutable(dir + "/" + program)) return true;
+    if (IsExecutable(dir + "/" + program)) return dir + "/" + program;
     start = end + 1;
   }
-  return false;
+  return {};
 }
 
 void CloseOutput(PrinterState& state) {
@@ -172,7 +171,14 @@ bool StartCommand(PrinterState& state) {
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t child = -1;
-  const int error = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
+  // Found and run with the program's own environment, as its other children are.
+  const std::string program = FindCommand(state.words[0]);
+  std::vector<char*> envp;
+  for (const std::string& entry : Settings().environment) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
+  const int error = program.empty() ? ENOENT
+                                    : posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(),
+                                                  envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(pipe_ends[0]);
@@ -276,7 +282,7 @@ std::uint8_t GetPrinterStatus() {
     case BindingKind::Command:
       // A new print starts a new job: the last one is handed over first.
       EndPrinterJob();
-      return !state.words.empty() && CommandExists(state.words[0]) ? PrinterReadyStatus : PrinterFaultStatus;
+      return !state.words.empty() && !FindCommand(state.words[0]).empty() ? PrinterReadyStatus : PrinterFaultStatus;
     case BindingKind::Invalid:
       break;
   }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -105,6 +108,24 @@ TEST_F(PrinterTest, CommandGetsTheJobOnItsInput) {
   PrinterFile().Flush();
   BiosStatus();  // the status query at the next print hands the job over
   EXPECT_TRUE(test_support::WaitUntil([&] { return ReadHost("job.out") == "second job\r\n"; }))
+      << ReadHost("job.out");
+}
+
+// The command is looked up along the program's PATH, not the test's, and
+// runs with the program's environment.
+TEST_F(PrinterTest, CommandIsFoundAndRunAsTheProgramSeesTheHost) {
+  MakeDir("bin");
+  const std::string script = Host("bin/office-printer");
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s ' \"$PRINT_QUEUE\" > \"$1\"; cat >> \"$1\"\n";
+  ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
+  platform::Settings().environment = {"PATH=" + Host("bin") + ":/usr/bin:/bin", "PRINT_QUEUE=second-floor"};
+  StartWith("command:office-printer " + Host("job.out"));
+  ASSERT_TRUE(IsReadyByMask(BiosStatus()));
+  PrinterFile().WriteLn("page");
+  PrinterFile().Flush();
+  EXPECT_EQ(platform::IOResult(), 0);
+  platform::EndPrinterJob();
+  EXPECT_TRUE(test_support::WaitUntil([&] { return ReadHost("job.out") == "second-floor page\r\n"; }))
       << ReadHost("job.out");
 }
 
