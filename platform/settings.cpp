@@ -167,6 +167,13 @@ std::vector<std::string> HostEnvironment() {
   return entries;
 }
 
+std::vector<char*> EnvironmentPointers(const MachineSettings& settings) {
+  std::vector<char*> pointers;
+  for (const std::string& entry : settings.environment) pointers.push_back(const_cast<char*>(entry.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 std::string_view EnvironmentValue(const MachineSettings& settings, std::string_view name) {
   for (const std::string& entry : settings.environment) {
     if (entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 && entry[name.size()] == '=') {

@@ -52,6 +52,8 @@ MachineSettings& Settings();
 bool ReadSettings(const std::vector<std::string>& environment, MachineSettings& settings, std::string& error);
 // The process's own environment, as entries.
 std::vector<std::string> HostEnvironment();
+// settings.environment as a null-ended list for exec, pointing into it.
+std::vector<char*> EnvironmentPointers(const MachineSettings& settings);
 // The value of one entry of settings.environment; empty when it is absent.
 std::string_view EnvironmentValue(const MachineSettings& settings, std::string_view name);
 

@@ -173,9 +173,7 @@ bool StartCommand(PrinterState& state) {
   pid_t child = -1;
   // Found and run with the program's own environment, as its other children are.
   const std::string program = FindCommand(state.words[0]);
-  std::vector<char*> envp;
-  for (const std::string& entry : Settings().environment) envp.push_back(const_cast<char*>(entry.c_str()));
-  envp.push_back(nullptr);
+  std::vector<char*> envp = EnvironmentPointers(Settings());
   const int error = program.empty() ? ENOENT
                                     : posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(),
                                                   envp.data());

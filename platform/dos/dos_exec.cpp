@@ -182,9 +182,7 @@ int RunHostProgram(const ChildRun& run, int& exit_code) {
   posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 #endif
 
-  std::vector<char*> envp;
-  for (const std::string& entry : Settings().environment) envp.push_back(const_cast<char*>(entry.c_str()));
-  envp.push_back(nullptr);
+  std::vector<char*> envp = EnvironmentPointers(Settings());
 
   terminal::Terminal& terminal = terminal::Current();
   terminal.HandToChild();

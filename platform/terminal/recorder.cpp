@@ -28,20 +28,10 @@ void Recorder::Close() {
   line_frame_.valid = false;
 }
 
-RenderOptions Recorder::Options(bool line_mode) const {
-  RenderOptions options;
-  options.terminal_columns = columns_;
-  options.terminal_rows = rows_;
-  options.caps = caps_;
-  options.line_mode = line_mode;
-  return options;
-}
+RenderOptions Recorder::Options(bool line_mode) const { return OptionsFor(columns_, rows_, caps_, line_mode); }
 
 void Recorder::Present(const ScreenState& screen) {
-  const RenderOptions options = Options(!open_);
-  const std::string bytes =
-      open_ ? RenderFrame(frame_, screen, scrolls_, options) : RenderFrame(line_frame_, screen, {}, options);
-  scrolls_.clear();
+  const std::string bytes = RenderScreenInUse(open_, frame_, line_frame_, scrolls_, screen, columns_, rows_, caps_);
   if (bytes.empty()) return;
   ++frames_;
   Record(bytes);

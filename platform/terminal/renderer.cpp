@@ -935,4 +935,21 @@ std::string RenderFrame(Frame& frame, const ScreenState& screen, std::span<const
   return out;
 }
 
+RenderOptions OptionsFor(int columns, int rows, const Capabilities& caps, bool line_mode) {
+  RenderOptions options;
+  options.terminal_columns = columns;
+  options.terminal_rows = rows;
+  options.caps = caps;
+  options.line_mode = line_mode;
+  return options;
+}
+
+std::string RenderScreenInUse(bool owned, Frame& own, Frame& normal, std::vector<ScrollNote>& scrolls,
+                              const ScreenState& screen, int columns, int rows, const Capabilities& caps) {
+  const RenderOptions options = OptionsFor(columns, rows, caps, !owned);
+  std::string bytes = owned ? RenderFrame(own, screen, scrolls, options) : RenderFrame(normal, screen, {}, options);
+  scrolls.clear();
+  return bytes;
+}
+
 }  // namespace platform::terminal

@@ -74,6 +74,14 @@ std::string EraseLineModeDrawing(Frame& line_frame, const RenderOptions& options
 std::string RenderFrame(Frame& frame, const ScreenState& screen, std::span<const ScrollNote> scrolls,
                         const RenderOptions& options);
 
+// The options for a terminal of that size and record.
+RenderOptions OptionsFor(int columns, int rows, const Capabilities& caps, bool line_mode);
+// The frame of the screen the terminal is on: the program's own (with the
+// scrolls made since its last frame, which are used up) while it owns the
+// screen, the normal screen's otherwise.
+std::string RenderScreenInUse(bool owned, Frame& own, Frame& normal, std::vector<ScrollNote>& scrolls,
+                              const ScreenState& screen, int columns, int rows, const Capabilities& caps);
+
 // The SGR parameters for one attribute (without CSI and 'm').
 std::string AttributeSgr(std::uint8_t attribute, bool blink_enabled, bool monochrome, const Capabilities& caps);
 

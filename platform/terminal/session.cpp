@@ -379,14 +379,7 @@ bool ReadInput(SessionState& s, std::vector<PcKey>& keys) {
   return false;
 }
 
-RenderOptions OptionsOf(const SessionState& s, bool line_mode) {
-  RenderOptions options;
-  options.terminal_columns = s.columns;
-  options.terminal_rows = s.rows;
-  options.caps = s.caps;
-  options.line_mode = line_mode;
-  return options;
-}
+RenderOptions OptionsOf(const SessionState& s, bool line_mode) { return OptionsFor(s.columns, s.rows, s.caps, line_mode); }
 
 class UserTerminalImpl final : public Terminal {
  public:
@@ -449,10 +442,8 @@ class UserTerminalImpl final : public Terminal {
     SessionState& s = State();
     if (!s.open && !s.stdout_tty) return;
     Refresh();
-    const RenderOptions options = OptionsOf(s, !s.open);
     const std::string bytes =
-        s.open ? RenderFrame(s.frame, screen, s.scrolls, options) : RenderFrame(s.line_frame, screen, {}, options);
-    s.scrolls.clear();
+        RenderScreenInUse(s.open, s.frame, s.line_frame, s.scrolls, screen, s.columns, s.rows, s.caps);
     if (!bytes.empty()) WriteAll(bytes);
   }
 
