@@ -40,6 +40,7 @@
 #include "document/linked_binding.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/machine/machine.h"
+#include "tests/support/scratch.h"
 #include "tests/terminal/vt_model.h"
 #include "toolkit/keys.h"
 
@@ -661,21 +662,14 @@ int main(int argc, char** argv) {
     config.find_runs = 1;
     config.moves = 1;
   }
-  std::string scratch;
+  const std::string scratch = test_support::MakeScratchDirectory("bench_beside_less_");
+  if (scratch.empty()) return 1;
   if (config.text.empty()) {
-    char pattern[] = "/tmp/bench_beside_less_XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return 1;
-    scratch = pattern;
     config.text = scratch + "/plain.txt";
     if (!WritePlainText(config.dump, config.text)) {
       std::fprintf(stderr, "%s did not write the text\n", config.dump.c_str());
       return 1;
     }
-  }
-  if (scratch.empty()) {
-    char pattern[] = "/tmp/bench_beside_less_XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return 1;
-    scratch = pattern;
   }
   config.help_text = scratch + "/help.txt";
   {

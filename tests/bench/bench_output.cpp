@@ -28,6 +28,7 @@
 #include "platform/runtime/console.h"
 #include "platform/runtime/printer_channel.h"
 #include "platform/runtime/runtime.h"
+#include "tests/support/scratch.h"
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
 #include "toolkit/video.h"
@@ -36,10 +37,7 @@ namespace {
 
 // A scratch directory of the run's own, removed when the benchmarks end.
 const std::string& WorkDir() {
-  static const std::string dir = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bench_output_XXXXXX").string();
-    return std::string(mkdtemp(pattern.data()) != nullptr ? pattern : "");
-  }();
+  static const std::string dir = test_support::MakeScratchDirectory("bench_output_");
   return dir;
 }
 

@@ -24,6 +24,7 @@
 #include "platform/runtime/path_services.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/vectors.h"
+#include "tests/support/scratch.h"
 
 namespace launcher_test {
 
@@ -101,9 +102,9 @@ void LauncherTest::SetUp() {
   char cwd[PATH_MAX];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
   saved_cwd_ = cwd;
-  char pattern[] = "/tmp/launcher.XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  root_ = std::filesystem::canonical(pattern).string();
+  const std::string scratch = test_support::MakeScratchDirectory("launcher.");
+  ASSERT_FALSE(scratch.empty());
+  root_ = std::filesystem::canonical(scratch).string();
   ASSERT_EQ(chdir(root_.c_str()), 0);
   platform::ResetMachine();
   platform::Settings().drives[2] = root_;

@@ -30,6 +30,7 @@
 #include "platform/runtime/printer_channel.h"
 #include "platform/runtime/runtime.h"
 #include "tests/support/document_image.h"
+#include "tests/support/scratch.h"
 #include "toolkit/keys.h"
 #include "toolkit/modules.h"
 #include "toolkit/regions.h"
@@ -98,9 +99,10 @@ std::string Bytes(std::initializer_list<int> values) {
 }
 
 void OutputTest::SetUp() {
-  char pattern[] = "/tmp/output_test_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  dir_ = pattern;
+  dir_ = test_support::MakeScratchDirectory("output_test_");
+  ASSERT_FALSE(dir_.empty());
+  saved_cwd_ = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir_);
   Load(Lines({"one", "two", "three"}));
 }
 
@@ -109,6 +111,7 @@ void OutputTest::TearDown() {
   platform::IOResult();
   platform::ResetMachine();
   std::error_code ignored;
+  std::filesystem::current_path(saved_cwd_, ignored);
   std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ignored);
   std::filesystem::remove_all(dir_, ignored);
 }

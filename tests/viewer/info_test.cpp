@@ -15,6 +15,7 @@
 #include "platform/dos/dos_path.h"
 #include "tests/support/case_names.h"
 #include "tests/support/print_adapter.h"
+#include "tests/support/scratch.h"
 #include "tests/support/unprivileged.h"
 #include "tests/viewer/fixture.h"
 #include "toolkit/regions.h"
@@ -51,9 +52,8 @@ void CaptureOnKeyWait() {
 class HelpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "viewer_help_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = test_support::MakeScratchDirectory("viewer_help_");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     platform::SetKeyStarvedHandler(nullptr);
