@@ -126,7 +126,10 @@ class Pane:
 
     def __init__(self, prefix, name, width, height, directory, env, timeout=5.0):
         # The server's socket in a directory of its own, removed with it: tmux leaves its socket behind.
-        self.socket = os.path.join(temp_dir("tmux-%s-" % prefix), name)
+        # A socket's path has room for 107 bytes only.
+        self.socket = os.path.join(temp_dir("tmux-"), name)
+        if len(self.socket.encode()) > 107:
+            raise RuntimeError("%s: too long a path for tmux's socket; set TMPDIR to a shorter folder" % self.socket)
         # No history: the shell writes no file into HOME when the server ends.
         subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", str(width),
                         "-y", str(height), "-c", directory, "bash --norc --noprofile +o history"], env=env,

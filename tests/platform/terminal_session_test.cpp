@@ -32,6 +32,7 @@ class TerminalSessionTest : public testing::Test {
     dir_ = test_support::MakeScratchDirectory("platcore-");
     ASSERT_FALSE(dir_.empty());
     socket_ = dir_ + "/tmux";  // tmux leaves its socket behind: it goes with the directory
+    ASSERT_TRUE(test_support::FitsASocket(socket_));
   }
   void TearDown() override {
     if (!socket_.empty()) Tmux("kill-server 2>/dev/null");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,6 +36,14 @@ inline int MakeScratchFile(std::string_view prefix) {
   const int file = ::mkstemp(pattern.data());
   if (file >= 0) ::unlink(pattern.c_str());
   return file;
+}
+
+// Whether path fits a Unix socket's address, as a tmux server's socket in a
+// scratch directory must; if not, says so.
+inline bool FitsASocket(const std::string& path) {
+  if (path.size() < sizeof(sockaddr_un::sun_path)) return true;
+  std::fprintf(stderr, "%s: too long a path for a socket; set TMPDIR to a shorter folder\n", path.c_str());
+  return false;
 }
 
 // After a test has given up root's rights: whether the scratch directories

@@ -48,6 +48,7 @@ class TmuxSession {
   TmuxSession(int columns, int rows) {
     dir_ = test_support::MakeScratchDirectory("terminal-test-");
     socket_ = dir_ + "/tmux";  // tmux leaves its socket behind: it goes with the directory
+    EXPECT_TRUE(test_support::FitsASocket(socket_));
     // The shell and the demo get a clean environment: none of the user's
     // settings reach them, only the pane's TERM and PATH; the shell keeps no history file.
     Tmux("-f /dev/null new-session -d -s main -x " + std::to_string(columns) + " -y " + std::to_string(rows) +

@@ -354,7 +354,7 @@ TEST_F(HelpSearchTest, OnlyARegularFileIsTheHelpFile) {
 TEST_F(HelpSearchTest, HelpFoundDeepDownOpensOnF1) {
   // A directory whose full DOS path is far over 80 characters.
   fs::path deep = dir_;
-  for (int i = 0; i < 4; ++i) deep /= "a-directory-name-of-thirty-chars";
+  while (deep.string().size() <= 120) deep /= "a-directory-name-of-thirty-chars";
   fs::create_directories(deep);
   ASSERT_GT(deep.string().size(), 120u);
   std::ofstream(deep / "HELP.DOC") << "Deep: down here\r\n";
