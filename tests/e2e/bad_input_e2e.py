@@ -35,7 +35,7 @@ class Pane(tmux_harness.Pane):
     """A pane with the system PATH, in a new temporary directory unless told."""
 
     def __init__(self, name, width=80, height=25, directory=None):
-        super().__init__("viewer-bad", name, width, height, directory or temp_dir(), terminal_env(SYSTEM_PATH))
+        super().__init__(name, width, height, directory or temp_dir(), terminal_env(SYSTEM_PATH))
 
     def run(self, command):
         """Runs command (from a script, so a long one stays off the screen) after

@@ -124,7 +124,7 @@ def visible(rows):
 class Pane:
     """A detached tmux server of its own, with a plain bash in it."""
 
-    def __init__(self, prefix, name, width, height, directory, env, timeout=5.0):
+    def __init__(self, name, width, height, directory, env, timeout=5.0):
         # The server's socket in a directory of its own, removed with it: tmux leaves its socket behind.
         # A socket's path has room for 107 bytes only.
         self.socket = os.path.join(temp_dir("tmux-"), name)

@@ -22,7 +22,7 @@ def new_pane(name, directory, extra_env, bin_dir=BIN):
     env = tmux_harness.terminal_env(bin_dir + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
                                     ("NO_COLOR", "DOCREADER_ROWS", "DOCREADER_EMS", "DOCREADER_DRIVE_C"),
                                     extra_env)
-    return tmux_harness.Pane("launcher-e2e", name, 80, 25, directory, env, timeout=8.0)
+    return tmux_harness.Pane(name, 80, 25, directory, env, timeout=8.0)
 
 
 def check(name, ok, pane=None):
