@@ -51,6 +51,20 @@ def send_and_print():
         check("the file starts with two empty lines", sent.startswith(b"\r\n\r\n"), repr(sent[:40]))
         check("the whole document is sent", sent.count(b"\n") > 1000, "%d lines" % sent.count(b"\n"))
 
+        # T to the program's own terminal: the text lands over the screen,
+        # which is drawn again, whole, once the send ends.
+        before = pane.screen()[:STATUS_ROW + 1]
+        pane.keys("T")
+        check("T asks for the range again", pane.wait_for("<W>hole manuscript"), pane.dump)
+        pane.keys("c")
+        check("T asks for the file name again", pane.wait_for("Filename to send to:"), pane.dump)
+        pane.type("/dev/tty")
+        pane.keys("Enter")
+        check("the terminal counts as a file that exists", pane.wait_for("<A>ppend or <O>verwrite"), pane.dump)
+        pane.keys("o")
+        check("after a send to the terminal the screen is whole again",
+              pane.wait_until(lambda rows: rows[:STATUS_ROW + 1] == before), pane.dump)
+
         # P: HP, whole document, page length 66, no pause, plain box characters.
         pane.keys("P")
         check("P asks for the printer", pane.wait_for("<H>ewlett Packard"), pane.dump)
