@@ -537,6 +537,20 @@ int Unread(int reader) {
   return unread;
 }
 
+// A FIFO whose reader never blocks: the reader's descriptor, -1 when it cannot be made.
+int MakeFifoWithReader(const std::string& path) {
+  if (::mkfifo(path.c_str(), 0644) != 0) return -1;
+  return ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+}
+
+// Everything a non-blocking descriptor has to give now.
+std::string ReadAvailable(int fd) {
+  std::string bytes;
+  char chunk[4096];
+  for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0;) bytes.append(chunk, static_cast<std::size_t>(got));
+  return bytes;
+}
+
 double CpuSeconds() {
   rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
@@ -698,9 +712,8 @@ TEST_F(SendToFileTest, FifoWithoutAReaderCannotBeCreated) {
 TEST_F(SendToFileTest, FifoThatTakesNoMoreIsWaitedForWithKeysRead) {
   Load(LongLines(1500));
   const std::string fifo = Path("fifo");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   static int reader;
-  reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  reader = MakeFifoWithReader(fifo);
   ASSERT_GE(reader, 0);
   const int result = test_support::RunInChild([&] {
     static int checks_while_full;
@@ -736,9 +749,8 @@ TEST_F(SendToFileTest, EscAfterPartOfASendToAFifo) {
   std::string whole = "\r\n\r\n";
   for (const std::string& line : doc.lines) whole += line + "\r\n";
   const std::string fifo = Path("fifo");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   static int reader;
-  reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  reader = MakeFifoWithReader(fifo);
   ASSERT_GE(reader, 0);
   const int result = test_support::RunInChild([&] {
     // Once the FIFO is nearly full, its reader takes everything, which
@@ -746,14 +758,11 @@ TEST_F(SendToFileTest, EscAfterPartOfASendToAFifo) {
     static std::string given;
     platform::SetAfterWaitHook([] {
       if (!given.empty() || Unread(reader) < 40000) return;
-      char chunk[4096];
-      for (ssize_t got; (got = ::read(reader, chunk, sizeof chunk)) > 0;) given.append(chunk, static_cast<std::size_t>(got));
+      given = ReadAvailable(reader);
       platform::PushKey(27, 0x01);
     });
     Send(Ch('w'), fifo, {Ch('o')});
-    std::string more;
-    char chunk[4096];
-    for (ssize_t got; (got = ::read(reader, chunk, sizeof chunk)) > 0;) more.append(chunk, static_cast<std::size_t>(got));
+    const std::string more = ReadAvailable(reader);
     if (given.empty()) return 2;
     if (!whole.starts_with(given) || given.size() == whole.size()) return 3;
     if (!Messages().empty() || !AllKeysUsed()) return 4;
@@ -791,8 +800,7 @@ TEST_F(SendToFileTest, SendToATerminalDrawsTheWholeScreenAgain) {
 TEST_F(SendToFileTest, SignalToEndIsHonouredWhileWaitingForAFifo) {
   Load(LongLines(1500));
   const std::string fifo = Path("fifo");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  const int reader = MakeFifoWithReader(fifo);
   ASSERT_GE(reader, 0);
   const int result = test_support::RunInChild(
       [&] {
