@@ -215,7 +215,7 @@ TEST(AttributeSgr, PcColoursBlinkAndMonochrome) {
       {0x19, false, false, Eight, "0;1;34;44"},   // bold tells them apart
       {0x08, false, false, EightNoBold, "0;30;47"},
       {0x11, false, false, Eight, "0;34;44"},     // alike on the PC too
-      {0x80, true, false, Eight, "0;5;30;40"},
+      {0x80, true, false, Eight, "0;5;30;40"},   // blinking black on black: the PC shows nothing either
       {0x07, true, true, Sixteen, "0"},           // mono: normal
       {0x0F, true, true, Sixteen, "0;1"},         // bright
       {0x01, true, true, Sixteen, "0;4"},         // underline
