@@ -116,12 +116,12 @@ def escape_delay_checks():
 
 
 def unknown_terminal_checks():
-    for term in ("no-such-terminal", None):
+    for term in ("no-such-terminal", None, "no-such\x1b[2J\nterminal"):
         status, drawn, stderr = run_on_pty(80, 25, clean_env(TERM=term), keys=b"q")
-        what = "TERM not set" if term is None else "an unknown TERM"
+        what = "TERM not set" if term is None else "an unknown TERM" if "\n" not in term else "a TERM with control bytes"
         check("%s warns on one line and runs with the xterm sequences" % what,
               status == 0 and "using xterm sequences" in stderr and stderr.count("\n") == 1 and
-              b"\x1b[?1049h" in drawn, "status %r, stderr %r" % (status, stderr))
+              "\x1b" not in stderr and b"\x1b[?1049h" in drawn, "status %r, stderr %r" % (status, stderr))
 
 
 def file_size_limit_checks():
