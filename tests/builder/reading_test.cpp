@@ -267,11 +267,13 @@ std::vector<std::string> SentTableFaults(const docbuilder::DocumentSource& sourc
   std::vector<std::string> faults;
   std::map<std::size_t, std::pair<std::size_t, int>> sent_at;  // screen column -> sent column, line
   for (std::size_t i = 0; i < source.lines.size(); ++i) {
-    const auto sent = SentText(source.lines[i], source.page_break_char);
-    if (!sent) continue;
-    const std::vector<std::size_t> on_screen = FieldStarts(ScreenText(source.lines[i]));
+    const docbuilder::SourceLine& stored = source.lines[i];
+    const auto sent = SentText(stored, source.page_break_char);
+    if (!sent) continue;  // the lines around it meet in the file
+    const std::vector<std::size_t> on_screen = FieldStarts(ScreenText(stored));
     const std::vector<std::size_t> in_file = FieldStarts(*sent);
-    if (on_screen.empty()) {
+    // A run marker is sent but not shown: its line is no row of a table.
+    if (on_screen.empty() || !stored.prefix.empty()) {
       sent_at.clear();
       continue;
     }
@@ -321,7 +323,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {"line 2: column 7 is sent at 7, on line 1 at 9"}},
         SentTableCase{"MarksInTheLastColumnOnly", "Up     {b}one{/b} line\nDown   two lines\n", {}},
         SentTableCase{"ABlankLineEndsATable", "{b}Up{/b}   one\n\nDown   two\n", {}},
-        SentTableCase{"ScreenOnlyLinesAreNotSent", "{b}Up{/b}   one\n{screen}Lef  two\n", {}}),
+        SentTableCase{"ScreenOnlyLinesAreNotSent", "{b}Up{/b}   one\n{screen}Lef  two\n", {}},
+        SentTableCase{"RunMarkerLinesAreNoRows", "{b}Up{/b}     one\n{run}[X:EDIT]Up     two\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
