@@ -296,15 +296,8 @@ std::vector<std::string> SentTableFaults(const docbuilder::DocumentSource& sourc
   return faults;
 }
 
-struct SentTableCase {
-  const char* name;
-  std::string text;
-  std::vector<std::string> faults;
-};
-
-void PrintTo(const SentTableCase& c, std::ostream* out) { *out << c.name; }
-
-class SentTableTest : public ::testing::TestWithParam<SentTableCase> {};
+// The cases are of the shape of the screen's table cases.
+class SentTableTest : public ::testing::TestWithParam<TableCase> {};
 
 TEST_P(SentTableTest, FindsColumnsThatMoveApart) {
   EXPECT_EQ(SentTableFaults(Parse(GetParam().text)), GetParam().faults);
@@ -313,18 +306,18 @@ TEST_P(SentTableTest, FindsColumnsThatMoveApart) {
 INSTANTIATE_TEST_SUITE_P(
     Documents, SentTableTest,
     ::testing::Values(
-        SentTableCase{"OneBoldPartOnEveryRow", "{tab}{b}Up{/b}     one line up\n{tab}{b}PgDn{/b}   one page down\n", {}},
-        SentTableCase{"RowsWithMorePartsThanOthers",
+        TableCase{"OneBoldPartOnEveryRow", "{tab}{b}Up{/b}     one line up\n{tab}{b}PgDn{/b}   one page down\n", {}},
+        TableCase{"RowsWithMorePartsThanOthers",
                       "{tab}{b}Up{/b}, {b}Down{/b}   a line\n{tab}{b}Home{/b}       the first\n",
                       {"line 2: column 20 is sent at 22, on line 1 at 24"}},
         // An underlined heading over plain rows: every column after the first moves.
-        SentTableCase{"UnderlinedHeading",
+        TableCase{"UnderlinedHeading",
                       "{u}Key{/u}   {u}In the text{/u}   {u}In the menu{/u}\nUp    one line up   the title above\n",
                       {"line 2: column 7 is sent at 7, on line 1 at 9"}},
-        SentTableCase{"MarksInTheLastColumnOnly", "Up     {b}one{/b} line\nDown   two lines\n", {}},
-        SentTableCase{"ABlankLineEndsATable", "{b}Up{/b}   one\n\nDown   two\n", {}},
-        SentTableCase{"ScreenOnlyLinesAreNotSent", "{b}Up{/b}   one\n{screen}Lef  two\n", {}},
-        SentTableCase{"RunMarkerLinesAreNoRows", "{b}Up{/b}     one\n{run}[X:EDIT]Up     two\n", {}}),
+        TableCase{"MarksInTheLastColumnOnly", "Up     {b}one{/b} line\nDown   two lines\n", {}},
+        TableCase{"ABlankLineEndsATable", "{b}Up{/b}   one\n\nDown   two\n", {}},
+        TableCase{"ScreenOnlyLinesAreNotSent", "{b}Up{/b}   one\n{screen}Lef  two\n", {}},
+        TableCase{"RunMarkerLinesAreNoRows", "{b}Up{/b}     one\n{run}[X:EDIT]Up     two\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
