@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s; using xterm sequences\n", program.c_str(), what.c_str());
   }
   platform::terminal::Terminal& terminal = platform::terminal::UserTerminal();
+  platform::TakeTerminalColours(platform::Settings(), terminal.Caps().colours);
   if (!terminal.Open()) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), RefusalOf(terminal).c_str());
     return 1;

@@ -75,7 +75,9 @@ class Reader {
 
   bool Adapter() {
     const std::string_view value = Value("DOCREADER_ADAPTER");
-    if (value.empty() || ParseAdapterName(value, settings_.adapter)) return true;
+    if (value.empty()) return true;
+    settings_.adapter_named = ParseAdapterName(value, settings_.adapter);
+    if (settings_.adapter_named) return true;
     return Refuse("DOCREADER_ADAPTER", value, "use vga, vga-mono, mcga, mcga-mono, ega, ega-mono, cga or mono");
   }
 
@@ -159,6 +161,11 @@ bool ReadSettings(const std::vector<std::string>& environment, MachineSettings& 
   if (!Reader(environment, read, error).Read()) return false;
   settings = std::move(read);
   return true;
+}
+
+void TakeTerminalColours(MachineSettings& settings, int colours) {
+  constexpr int FewestColours = 8;
+  if (!settings.adapter_named && colours < FewestColours) settings.adapter = Adapter::Mono;
 }
 
 std::vector<std::string> HostEnvironment() {

@@ -26,6 +26,7 @@ constexpr int DriveCount = 26;  // A: .. Z:
 
 struct MachineSettings {
   Adapter adapter = Adapter::VgaColour;
+  bool adapter_named = false;  // DOCREADER_ADAPTER chose it: neither NO_COLOR nor the terminal counts
   int rows = 0;                // 25, 43, 50; 0: the largest the terminal (or 25 rows) holds
   bool ems_enabled = true;
   int ems_kilobytes = 1024;
@@ -50,6 +51,9 @@ MachineSettings& Settings();
 // `error` one line naming the variable, its value and what is allowed, when
 // a value is not understood; `settings` is then left as it was.
 bool ReadSettings(const std::vector<std::string>& environment, MachineSettings& settings, std::string& error);
+// The default adapter once the terminal's colours are known: the monochrome
+// adapter where it has fewer than 8, unless DOCREADER_ADAPTER named one.
+void TakeTerminalColours(MachineSettings& settings, int colours);
 // The process's own environment, as entries.
 std::vector<std::string> HostEnvironment();
 // settings.environment as a null-ended list for exec, pointing into it.

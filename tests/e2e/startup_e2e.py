@@ -10,6 +10,7 @@ right status. The rest runs in tmux. Exit code 77 when tmux is missing.
 import fcntl
 import os
 import pty
+import re
 import select
 import struct
 import subprocess
@@ -32,14 +33,16 @@ def clean_env(**settings):
 
 
 def run_on_pty(columns, rows, env, keys=b"", seconds=5.0):
-    """Runs vardrel on a pty of that size; answers (exit status, what it drew, its stderr)."""
+    """Runs vardrel on a pty of that size; answers (exit status, what it drew, its stderr).
+    keys are typed once it drew something; a list of them one at a time, each when the
+    drawing has stopped again."""
     master, slave = pty.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
     process = subprocess.Popen([VARDREL], stdin=slave, stdout=slave, stderr=subprocess.PIPE, env=env,
                                cwd=temp_dir("startup-"), start_new_session=True)
     os.close(slave)
     drawn = b""
-    sent = False
+    pending = list(keys) if isinstance(keys, list) else [keys] if keys else []
     end = time.time() + seconds
     while time.time() < end and process.poll() is None:
         ready, _, _ = select.select([master], [], [], 0.05)
@@ -48,9 +51,8 @@ def run_on_pty(columns, rows, env, keys=b"", seconds=5.0):
                 drawn += os.read(master, 65536)
             except OSError:
                 break
-        elif keys and not sent and drawn:
-            os.write(master, keys)
-            sent = True
+        elif pending and drawn:
+            os.write(master, pending.pop(0))
     try:
         status = process.wait(timeout=max(0.1, end - time.time()))
     except subprocess.TimeoutExpired:
@@ -88,6 +90,35 @@ def unknown_terminal_checks():
               b"\x1b[?1049h" in drawn, "status %r, stderr %r" % (status, stderr))
 
 
+def sgr_parameters(drawn):
+    """The parameters of every SGR sequence the program drew."""
+    return {int(p) for params in re.findall(rb"\x1b\[([0-9;]*)m", drawn) for p in params.split(b";") if p}
+
+
+def terminal_type_checks():
+    """What the terminal type's entry declares decides what is sent."""
+    colours = set(range(30, 38)) | set(range(40, 48))
+    bright = set(range(90, 98)) | set(range(100, 108))
+    keys = [b"\r"] + [b"\x1b[B"] * 3 + [b"q", b"y"]  # into the text, three lines down, quit
+    cases = [
+        # name, TERM, settings, colours sent, bright colours sent
+        ("TERM=vt100 (no colours) gets the monochrome adapter: no colours", "vt100", {}, False, False),
+        ("TERM=vt100 with DOCREADER_ADAPTER=vga: colours, and no bright ones", "vt100", {"DOCREADER_ADAPTER": "vga"},
+         True, False),
+        ("TERM=xterm (8 colours): colours, and no bright ones", "xterm", {}, True, False),
+        ("TERM=xterm-256color: bright colours too", "xterm-256color", {}, True, True),
+    ]
+    for name, term, settings, want_colours, want_bright in cases:
+        status, drawn, stderr = run_on_pty(80, 25, clean_env(TERM=term, **settings), keys=keys)
+        params = sgr_parameters(drawn)
+        check(name, status == 0 and bool(params & colours) == want_colours and bool(params & bright) == want_bright,
+              "status %r, stderr %r, SGR parameters %r" % (status, stderr, sorted(params)))
+    status, drawn, stderr = run_on_pty(80, 25, clean_env(TERM="ansi"), keys=keys)
+    check("TERM=ansi (no scroll margins): line moves set none",
+          status == 0 and b"L:" in drawn and re.search(rb"\x1b\[[0-9;]*r", drawn) is None,
+          "status %r, stderr %r" % (status, stderr))
+
+
 def file_size_limit_checks():
     """Past the file size limit a send says "File write error" instead of dying."""
     work = temp_dir("startup-fsize-")
@@ -117,4 +148,4 @@ def file_size_limit_checks():
 
 
 if __name__ == "__main__":
-    sys.exit(run_checks([refusal_checks, unknown_terminal_checks, file_size_limit_checks], only=sys.argv[2:]))
+    sys.exit(run_checks([refusal_checks, unknown_terminal_checks, terminal_type_checks, file_size_limit_checks], only=sys.argv[2:]))

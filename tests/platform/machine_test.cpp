@@ -128,6 +128,41 @@ TEST(SettingsTest, DrivesPrinterTerminalAndEscapeDelay) {
   EXPECT_EQ(EnvironmentValue(settings, "PAT"), "");
 }
 
+// A terminal type with fewer than 8 colours (vt100, vt220) gets the
+// monochrome adapter, as NO_COLOR gives it; a named adapter still counts.
+struct TerminalColoursCase {
+  const char* name;
+  std::vector<std::string> environment;
+  int colours;
+  Adapter adapter;
+};
+
+void PrintTo(const TerminalColoursCase& c, std::ostream* out) { *out << c.name; }
+
+const TerminalColoursCase TerminalColoursCases[] = {
+    {"NoColoursGivesMono", {"TERM=vt100"}, 0, Adapter::Mono},
+    {"TwoColoursGiveMono", {}, 2, Adapter::Mono},
+    {"EightColoursKeepVga", {"TERM=xterm"}, 8, Adapter::VgaColour},
+    {"ManyColoursKeepVga", {}, 256, Adapter::VgaColour},
+    {"NamedAdapterWins", {"TERM=vt100", "DOCREADER_ADAPTER=vga"}, 0, Adapter::VgaColour},
+    {"NamedColourAdapterOverNoColor", {"NO_COLOR=1", "DOCREADER_ADAPTER=cga"}, 0, Adapter::Cga},
+    {"NoColorOnAColourTerminal", {"NO_COLOR=1"}, 256, Adapter::Mono},
+};
+
+class TerminalColoursTest : public testing::TestWithParam<TerminalColoursCase> {};
+
+TEST_P(TerminalColoursTest, DecideTheDefaultAdapter) {
+  const TerminalColoursCase& c = GetParam();
+  MachineSettings settings;
+  std::string error;
+  ASSERT_TRUE(ReadSettings(c.environment, settings, error)) << error;
+  TakeTerminalColours(settings, c.colours);
+  EXPECT_EQ(settings.adapter, c.adapter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TerminalColoursTest, testing::ValuesIn(TerminalColoursCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace platform
 
