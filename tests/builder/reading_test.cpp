@@ -251,8 +251,7 @@ std::optional<std::string> SentText(const docbuilder::SourceLine& line, std::uin
       out += '>';
     } else if (b == fmt::FormFeed) {
       out += ' ';
-    } else if (b != page_break_char || line.form == docbuilder::LineForm::Cells ||
-               line.form == docbuilder::LineForm::CellsWithAttr) {
+    } else if (b != page_break_char) {
       out += ch;
     }
   }
@@ -308,12 +307,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TableCase{"OneBoldPartOnEveryRow", "{tab}{b}Up{/b}     one line up\n{tab}{b}PgDn{/b}   one page down\n", {}},
         TableCase{"RowsWithMorePartsThanOthers",
-                      "{tab}{b}Up{/b}, {b}Down{/b}   a line\n{tab}{b}Home{/b}       the first\n",
-                      {"line 2: column 20 is sent at 22, on line 1 at 24"}},
+                  "{tab}{b}Up{/b}, {b}Down{/b}   a line\n{tab}{b}Home{/b}       the first\n",
+                  {"line 2: column 20 is sent at 22, on line 1 at 24"}},
         // An underlined heading over plain rows: every column after the first moves.
         TableCase{"UnderlinedHeading",
-                      "{u}Key{/u}   {u}In the text{/u}   {u}In the menu{/u}\nUp    one line up   the title above\n",
-                      {"line 2: column 7 is sent at 7, on line 1 at 9"}},
+                  "{u}Key{/u}   {u}In the text{/u}   {u}In the menu{/u}\nUp    one line up   the title above\n",
+                  {"line 2: column 7 is sent at 7, on line 1 at 9"}},
         TableCase{"MarksInTheLastColumnOnly", "Up     {b}one{/b} line\nDown   two lines\n", {}},
         TableCase{"ABlankLineEndsATable", "{b}Up{/b}   one\n\nDown   two\n", {}},
         TableCase{"ScreenOnlyLinesAreNotSent", "{b}Up{/b}   one\n{screen}Lef  two\n", {}},
@@ -708,7 +707,8 @@ bool RunCommand(const std::string& command, std::string& output) {
 // The generator of the manual, run so that it writes nothing: the manual on
 // the standard output, the index report on the standard error.
 std::string ManualGenerator() {
-  return std::string("'") + PYTHON3_EXECUTABLE + "' '" + DOCUMENTS_DIR + "/generate/make_manual.py' --index-report --stdout";
+  return std::string("'") + PYTHON3_EXECUTABLE + "' '" + DOCUMENTS_DIR +
+         "/generate/make_manual.py' --index-report --stdout";
 }
 
 std::string FileText(const std::string& path) {
