@@ -18,7 +18,8 @@ namespace test_support {
 inline std::string ScratchRoot() {
   const char* tmpdir = std::getenv("TMPDIR");
   if (tmpdir != nullptr && *tmpdir != '\0') return tmpdir;
-  ::mkdir(TEST_SCRATCH_DIR, 0755);  // ctest removed it, or this is the first run
+  // Made anew after ctest removed it; open to the unprivileged cases whatever the umask.
+  if (::mkdir(TEST_SCRATCH_DIR, 0755) == 0) ::chmod(TEST_SCRATCH_DIR, 0755);
   return TEST_SCRATCH_DIR;
 }
 
