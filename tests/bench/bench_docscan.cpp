@@ -154,11 +154,8 @@ BENCHMARK(BM_FindInProgram)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench_goals::Reporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!bench_goals::RunBenchmarks(argc, argv, reporter)) return 1;
   bench_goals::PrintRatioGoal(reporter, "the find scan beside a plain search of the expanded text:", "BM_FindScan",
                               "BM_PlainSearchOfExpandedText", 3.0);
   return 0;

@@ -142,11 +142,8 @@ BENCHMARK(BM_InProcessCopyOfTheSameBytes)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench_goals::Reporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!bench_goals::RunBenchmarks(argc, argv, reporter)) return 1;
   RemoveWorkDir();
   bench_goals::PrintRatioGoal(reporter, "the send to a file beside the copy:", "BM_SendWholeDocumentToFile",
                               "BM_InProcessCopyOfTheSameBytes", 5.0);

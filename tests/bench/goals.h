@@ -50,6 +50,16 @@ class Reporter : public benchmark::ConsoleReporter {
   std::map<std::string, Measured> measured_;
 };
 
+// The benchmarks the command line asks for, reported through reporter;
+// false when an argument is not understood.
+inline bool RunBenchmarks(int argc, char** argv, Reporter& reporter) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return true;
+}
+
 // "goal: <what> at most <limit><unit>: <figure><unit>, met" (or NOT MET).
 inline void PrintGoal(const std::string& what, double figure, bool at_most, double limit, const char* unit) {
   std::printf("goal: %s %s %g%s: ", what.c_str(), at_most ? "at most" : "at least", limit, unit);
