@@ -12,7 +12,6 @@
 #include "output/dialog_keys.h"
 #include "output/print.h"
 #include "platform/bios/keyboard.h"
-#include "platform/bios/printer_port.h"
 #include "platform/dos/dos_path.h"
 #include "platform/runtime/console.h"
 #include "platform/runtime/runtime.h"
@@ -318,28 +317,20 @@ SendEnd SendLines(platform::TextFile& file) {
 }
 
 // A device has everything before the close, which does not wait for it; a
-// command bound to the printer has read it all. False when Esc cancelled
-// meanwhile; WriteError when the device did not take it all.
+// send to the printer is a print job of its own, which has been printed
+// (a command bound to it has read it and ended well). False when Esc
+// cancelled meanwhile; WriteError when the device did not take it all.
 bool DeliverToDevice(platform::TextFile& file, bool to_printer) {
   OutputState& state = State();
   file.Flush();
   NoteIOError();
   Delivery delivery = state.WriteError ? Delivery::Failed : WaitForDevice(file, CancelKey::PlainEsc);
-  if (delivery == Delivery::Done && to_printer) delivery = WaitForPrinterJob(CancelKey::PlainEsc);
+  if (delivery == Delivery::Done && to_printer) delivery = WaitForPrinter(file, CancelKey::PlainEsc);
   if (delivery == Delivery::Cancelled) return false;
   platform::IOResult();  // what the device refused is reported by the caller
   state.WriteError = delivery == Delivery::Failed;
   return true;
 }
-
-// A send to PRN with LPT1 bound to a command is a print job of its own:
-// every way out of the send ends it, as the end of a print does.
-struct SendJobEnd {
-  bool to_printer = false;
-  ~SendJobEnd() {
-    if (to_printer) platform::EndPrinterJob();
-  }
-};
 
 }  // namespace
 
@@ -350,16 +341,17 @@ void SendToFile() {
   platform::TextFile file;
   bool appending = false;
   if (!OpenTarget(file, appending)) return;
-  const SendJobEnd job_end{platform::DeviceOfName(state.SendFileName.View()) == platform::DosDevice::Printer};
+  const bool to_printer = platform::DeviceOfName(state.SendFileName.View()) == platform::DosDevice::Printer;
   toolkit::WriteAttrStr(1, StatusRow(), frame::MessageAttr(),
                         platform::String(" . . . sending text to ") +
                             toolkit::UpperCase(platform::String(state.SendFileName)) + " ");
 
-  const SendEnd end = SendLines(file);
+  SendEnd end = SendLines(file);
+  if (end == SendEnd::Sent && file.IsDevice() && !DeliverToDevice(file, to_printer)) end = SendEnd::Cancelled;
+  // A print job that did not end well is not printed as a finished one.
+  if (end != SendEnd::Sent && to_printer) CancelPrintJob(file);
   if (end == SendEnd::Failed) return ReportWriteError(file);
-  if (end == SendEnd::Cancelled || (file.IsDevice() && !DeliverToDevice(file, job_end.to_printer))) {
-    return CancelSend(file, appending);
-  }
+  if (end == SendEnd::Cancelled) return CancelSend(file, appending);
   // The close writes the last buffered block: a failure there lost data too.
   const bool failed_before = state.WriteError;
   file.Close();

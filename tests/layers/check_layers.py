@@ -12,6 +12,7 @@ import sys
 # Floors from the bottom up. Folders on one floor may not include each other.
 FLOORS = [
     ["platform"],           # memory, processor, settings, split
+    ["platform/process"],   # the host process: signals, children
     ["platform/terminal"],
     ["platform/bios"],
     ["platform/dos"],
@@ -37,7 +38,7 @@ def folder_of(path):
     """The folder (as listed in FLOORS) that a repository path belongs to."""
     parts = pathlib.PurePosixPath(path).parts
     if len(parts) >= 3 and parts[0] == "platform" and parts[1] in (
-            "terminal", "bios", "dos", "runtime", "machine"):
+            "process", "terminal", "bios", "dos", "runtime", "machine"):
         return "platform/" + parts[1]
     return parts[0]
 
