@@ -37,8 +37,9 @@ struct PrinterState {
   int writes = 0;
 };
 
-// Allocated once and never freed: EndPrinting runs at exit, after static
-// objects may have been destroyed.
+// Allocated once and never freed: EndPrinting runs among the exit handlers,
+// whose order against the destruction of function-local statics depends on
+// which came first; this state outlives both.
 PrinterState& State() {
   static PrinterState* state = new PrinterState();
   return *state;

@@ -150,6 +150,38 @@ def terminal_gone_while_a_program_ignores_it():
     check("the swap file is erased", not swap_files(run.drive_c), str(swap_files(run.drive_c)))
 
 
+def stopped_and_brought_back_by_the_shell():
+    fake_bin = temp_dir("child-signals-bin-")
+    got = os.path.join(fake_bin, "got")
+    program = os.path.join(fake_bin, "pellune")
+    with open(program, "w") as script:
+        script.write("#!/bin/sh\necho READING\nread line\necho \"$line\" > %s\n" % got)
+    os.chmod(program, os.stat(program).st_mode | stat.S_IXUSR)
+    run = Run("stop", fake_bin)
+    pane = run.pane
+    try:
+        run.start_first_program()
+        check("the program reads the terminal", pane.wait_for("READING"), pane.dump)
+        pane.keys("C-z")
+        check("the shell has the terminal again", pane.wait_for("Stopped"), pane.dump)
+        check("the reader is stopped with the program",
+              wait_until(lambda: open("/proc/%d/stat" % run.reader).read().rsplit(")", 1)[1].split()[0] == "T", 5.0))
+        pane.type("fg")
+        pane.keys("Enter")
+        pane.type("typed after fg")
+        pane.keys("Enter")
+        check("the program goes on reading the terminal",
+              wait_until(lambda: os.path.exists(got) and open(got).read() == "typed after fg\n", 5.0), pane.dump)
+        check("the reader waits for a key after it", pane.wait_for(PROMPT), pane.dump)
+        pane.keys("Space")
+        pane.wait_for(" L:   24")
+        pane.keys("q")
+        # The shell went on with its command line when the job stopped: no exit code to read.
+        check("the reader ends", wait_until(lambda: not running(run.reader), 5.0), pane.dump)
+    finally:
+        pane.close()
+
+
 def programs_built():
     for name in ("vardrel", "pellune"):
         if not os.access(os.path.join(BIN, name), os.X_OK):
@@ -159,8 +191,8 @@ def programs_built():
 
 
 def main():
-    return run_checks([two_terms_while_the_program_runs, terminal_gone_while_a_program_ignores_it],
-                      ready=programs_built)
+    return run_checks([two_terms_while_the_program_runs, terminal_gone_while_a_program_ignores_it,
+                       stopped_and_brought_back_by_the_shell], ready=programs_built)
 
 
 if __name__ == "__main__":

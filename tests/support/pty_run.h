@@ -27,20 +27,16 @@ struct PtyRun {
   std::string output;   // everything the child wrote to the terminal
 };
 
-// Runs body (its answer is the child's exit code) on a pty of columns x rows.
-// While the child runs, `during` may act on it: it gets the master side and
-// the child's pid, and what the child wrote so far.
-inline PtyRun RunOnPty(int columns, int rows, const std::function<int()>& body,
-                       const std::function<void(int& master, pid_t child, const std::string& output)>& during = {}) {
-  int master = -1;
+// Forks body onto a new pty of columns x rows; the master side is left in
+// master. -1 when there is no pty.
+inline pid_t ForkOnPty(int columns, int rows, const std::function<int()>& body, int& master) {
   int slave = -1;
   winsize size{};
   size.ws_col = static_cast<unsigned short>(columns);
   size.ws_row = static_cast<unsigned short>(rows);
-  PtyRun run;
   if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
     ADD_FAILURE() << "no pseudo-terminal";
-    return run;
+    return -1;
   }
   const pid_t child = ::fork();
   if (child == 0) {
@@ -53,6 +49,18 @@ inline PtyRun RunOnPty(int columns, int rows, const std::function<int()>& body,
     std::_Exit(body());
   }
   ::close(slave);
+  return child;
+}
+
+// Runs body (its answer is the child's exit code) on a pty of columns x rows.
+// While the child runs, `during` may act on it: it gets the master side and
+// the child's pid, and what the child wrote so far.
+inline PtyRun RunOnPty(int columns, int rows, const std::function<int()>& body,
+                       const std::function<void(int& master, pid_t child, const std::string& output)>& during = {}) {
+  PtyRun run;
+  int master = -1;
+  const pid_t child = ForkOnPty(columns, rows, body, master);
+  if (child < 0) return run;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Waited);
   bool acted = false;
   for (;;) {

@@ -338,27 +338,10 @@ struct StalledRun {
   std::string output;
 };
 StalledRun RunOnStalledPty(const std::function<int()>& body, const std::function<bool(pid_t child)>& stalled) {
-  int master = -1;
-  int slave = -1;
-  winsize size{};
-  size.ws_col = 80;
-  size.ws_row = 25;
   StalledRun run;
-  if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
-    ADD_FAILURE() << "no pseudo-terminal";
-    return run;
-  }
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(master);
-    ::setsid();
-    ::ioctl(slave, TIOCSCTTY, 0);
-    ::dup2(slave, STDIN_FILENO);
-    ::dup2(slave, STDOUT_FILENO);
-    if (slave > STDERR_FILENO) ::close(slave);
-    std::_Exit(body());
-  }
-  ::close(slave);
+  int master = -1;
+  const pid_t child = test_support::ForkOnPty(80, 25, body, master);
+  if (child < 0) return run;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Waited);
   const auto drain = [&] {
     pollfd in{master, POLLIN, 0};
