@@ -249,7 +249,7 @@ TEST_F(PrinterTest, CommandStartsWithDefaultSignalsAndNoneBlocked) {
   StartWith("command:/bin/sh -c \"" + test_support::ReportSignalsTo(Host("signals.txt")) + "\"");
   PrinterFile().WriteLn("job");
   PrinterFile().Flush();
-  EXPECT_EQ(platform::IOResult(), 0);
+  platform::IOResult();  // the command reads no input: the write may find it gone
   test_support::StartSignals seen;
   EXPECT_TRUE(test_support::WaitUntil([&] {
     BiosStatus();
