@@ -4,8 +4,8 @@
 // Signals (platform/process owns the table; the session installs it when it
 // first takes the terminal and puts it back at the end) are acted on here
 // between frames and waits: a stop gives the terminal back while the
-// program is stopped, a continue takes it again, a resize repaints, and a
-// wait returns at once once the program is asked to end. A write waits for
+// program is stopped, a continue takes it again, a resize repaints, and
+// once the program is asked to end a wait returns at once. A write waits for
 // a terminal that is slow to take bytes, but once an end is asked it gives
 // up after a short patience, so that no terminal holds the end up. A crash
 // restores the terminal before the process dies of it.
