@@ -2,7 +2,7 @@
 
 #include "launcher/swap_core.h"
 #include "platform/cpu.h"
-#include "platform/dos/dos_files.h"
+#include "platform/dos_formats.h"
 #include "platform/runtime/exec.h"
 #include "platform/runtime/heap.h"
 #include "platform/runtime/path_services.h"

@@ -1,10 +1,11 @@
 #include "launcher/swap_core.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/cpu.h"
-#include "platform/dos/dos_exec.h"
-#include "platform/dos/dos_memory.h"
+#include "platform/dos_errors.h"
+#include "platform/dos_formats.h"
 #include "platform/runtime/runtime.h"
 
 namespace launcher {
@@ -14,16 +15,19 @@ namespace {
 using platform::FarPointer;
 using platform::Registers;
 
-// DOS formats of the resident block, at ResidentSwapSegment.
+// DOS formats of the resident block, at ResidentSwapSegment. The program
+// path takes the rest of the block: a Linux path is longer than DOS's 63
+// characters, and load-and-execute here reads its name whole.
 constexpr std::uint16_t Seg = platform::ResidentSwapSegment;
 constexpr std::uint16_t EmsDeviceName = 0x000;  // 9 bytes
-constexpr std::uint16_t ProgramPath = 0x010;    // 64 bytes
 constexpr std::uint16_t CommandTail = 0x050;    // 128 bytes
 constexpr std::uint16_t Fcb1 = 0x0D0;           // 16 bytes
 constexpr std::uint16_t Fcb2 = 0x0E0;           // 16 bytes
 constexpr std::uint16_t ExecBlock = 0x0F0;      // 14 bytes
 constexpr std::uint16_t SwapFileName = 0x100;   // the name's characters and a NUL, 82 bytes
-constexpr std::size_t ProgramPathLimit = 63;
+constexpr std::uint16_t ProgramPath = 0x200;    // to the end of the block, with its NUL
+constexpr std::size_t ResidentBlockBytes = 0x1000;
+constexpr std::size_t ProgramPathLimit = ResidentBlockBytes - ProgramPath - 1;
 constexpr std::size_t TailLimit = 126;
 constexpr std::uint16_t FilePieceParagraphs = 0x800;
 constexpr std::uint16_t EmsPieceParagraphs = 0x400;
@@ -63,7 +67,7 @@ bool EmsCall(std::uint8_t function, std::uint16_t handle, std::uint16_t bx = 0, 
 [[noreturn]] void EndProcess(std::uint8_t code) {
   Registers regs = Dos(static_cast<std::uint16_t>(0x4C00 | code));
   CallDos(regs);
-  platform::DosTerminate(code);  // should 4Ch ever come back
+  std::_Exit(code);  // 4Ch does not come back; should it, the process ends all the same
 }
 
 // FNV-1a over the area: a store that comes back different is caught.
@@ -208,14 +212,15 @@ const ResidentSwapBlock& ResidentBlock() { return Resident(); }
 
 void ResetSwapCore() {
   Module() = SwapCoreModule{};
-  std::memset(platform::MemoryAt(Seg, 0), 0, 0x200);
+  std::memset(platform::MemoryAt(Seg, 0), 0, ResidentBlockBytes);
   PutBytes(EmsDeviceName, std::string_view("EMMXXXX0\0", 9));
 }
 
+// The load image follows the program segment prefix.
 FarPointer SwapAreaStart() {
-  const platform::ProgramMemory& program = platform::GetProgramMemory();
-  if (program.prefix == 0) return FarPointer{};
-  return FarPointer{program.image, 0};
+  const std::uint16_t prefix = platform::PrefixSeg();
+  if (prefix == 0) return FarPointer{};
+  return FarPointer{static_cast<std::uint16_t>(prefix + platform::PrefixParagraphs), 0};
 }
 
 void InstallSwapExit() {
@@ -355,10 +360,12 @@ std::uint16_t RunSwapped(std::string_view program_path, const platform::String& 
   r.EmsHandleCopy = s.EmsHandle;
   r.EmsFrameCopy = s.EmsFrameSeg;
   r.FileHandleCopy = s.SwapFileHandle;
-  r.PspCopy = platform::PrefixSegment();
+  r.PspCopy = platform::PrefixSeg();
   r.BytesLeft = r.SwapSizeCopy;
   const FarPointer start = SwapAreaStart();
   if (start.IsNull() || r.SwapSizeCopy == 0) return r.RunResult;
+  // A path the field cannot hold whole is not cut into another one.
+  if (program_path.size() > ProgramPathLimit) return r.RunResult = platform::dos_error::PathNotFound;
 
   r.AreaCheck = CheckArea(start, r.SwapSizeCopy);
   bool saved = false;
@@ -371,7 +378,7 @@ std::uint16_t RunSwapped(std::string_view program_path, const platform::String& 
 
   r.BlockParas = platform::PeekWord(static_cast<std::uint16_t>(r.PspCopy - 1), 3);
   std::memset(platform::MemoryAt(Seg, ProgramPath), 0, ProgramPathLimit + 1);
-  PutBytes(ProgramPath, program_path.substr(0, ProgramPathLimit));
+  PutBytes(ProgramPath, program_path);
   const std::string_view tail = parameters.View().substr(0, TailLimit);
   std::memset(platform::MemoryAt(Seg, CommandTail), 0, 128);
   platform::PokeByte(Seg, CommandTail, static_cast<std::uint8_t>(tail.size()));
@@ -385,7 +392,6 @@ std::uint16_t RunSwapped(std::string_view program_path, const platform::String& 
   if (!ResizeProgramBlock(stub)) return r.RunResult;
 
   FillExecBlock();
-  platform::NoteLongProgramPath(program_path);  // ProgramPath holds 63 characters of it
   Registers regs = Dos(0x4B00);
   regs.ds = Seg;
   regs.dx = ProgramPath;

@@ -69,8 +69,8 @@ void InstallSwapExit();
 void ExitSwapUnit();
 
 bool InitSwap(platform::FarPointer area_end, const platform::String& swap_file_name);
-// The program path may be longer than the resident block's 63 characters:
-// the whole of it is noted for load-and-execute.
+// The program path is carried whole (up to the resident block's end) by
+// load-and-execute; a longer one runs nothing: 3, path not found.
 std::uint16_t RunSwapped(std::string_view program_path, const platform::String& parameters);
 void ShutdownSwap();
 

@@ -10,17 +10,9 @@
 #include <vector>
 
 #include "platform/dos/dos_path.h"
+#include "platform/dos_formats.h"
 
 namespace platform {
-
-// File attribute bits.
-constexpr std::uint8_t AttrReadOnly = 0x01;
-constexpr std::uint8_t AttrHidden = 0x02;
-constexpr std::uint8_t AttrSystem = 0x04;
-constexpr std::uint8_t AttrVolumeLabel = 0x08;
-constexpr std::uint8_t AttrDirectory = 0x10;
-constexpr std::uint8_t AttrArchive = 0x20;
-constexpr std::uint8_t AttrAnyFile = 0x3F;
 
 // Access modes of DosOpen (the low bits of AL of function 3Dh).
 constexpr std::uint8_t OpenRead = 0;

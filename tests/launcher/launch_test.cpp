@@ -123,13 +123,16 @@ TEST_F(LaunchTest, PathLongerThanAStringIsSearchedWhole) {
   EXPECT_EQ(child.run.dos_path, "C:\\BIN3\\EDIT.COM");
 }
 
-// A program deep in a build tree: its full DOS path can be longer than the
-// swap core's field (63 characters), the run time's (79) and a string (255).
-// It is found on PATH and run under that whole path, swapped and plainly.
+// A program deep in a build tree: its full DOS path can be longer than
+// DOS's fields (63 characters in the swap core's block, 79 in the run
+// time's) and a string (255). It is found on PATH and run under that whole
+// path, swapped and plainly; one longer than the fields' 3.5 KB runs
+// nothing rather than a program named by its start.
 struct DeepProgram {
   const char* name;
   std::size_t length;  // of the program's full DOS path
   bool swapped;
+  std::uint16_t result = launcher::LaunchOk;
 };
 
 void PrintTo(const DeepProgram& c, std::ostream* out) { *out << c.name; }
@@ -157,8 +160,14 @@ TEST_P(DeepProgramPath, IsFoundAndRunUnderItsWholePath) {
   const std::string full = "C:\\" + dir + "\\" + program;
   ASSERT_EQ(full.size(), c.length);
   StartProgram(30000, "C:\\BIN1;C:\\" + dir);
+  const std::vector<std::uint8_t> area_before = AreaBytes(30000);
   Launch(program.c_str(), "", !c.swapped);
-  EXPECT_EQ(LaunchResult(), launcher::LaunchOk);
+  EXPECT_EQ(LaunchResult(), c.result);
+  if (c.result != launcher::LaunchOk) {
+    EXPECT_EQ(child.runs, 0);
+    EXPECT_EQ(AreaBytes(30000), area_before) << "nothing was swapped out";
+    return;
+  }
   ASSERT_EQ(child.runs, 1);
   EXPECT_EQ(child.run.dos_path, full);
   EXPECT_EQ(child.run.host_path, Host(host_dir + "/" + program));
@@ -169,7 +178,9 @@ INSTANTIATE_TEST_SUITE_P(Lengths, DeepProgramPath,
                          ::testing::Values(DeepProgram{"Swapped63", 63, true}, DeepProgram{"Swapped64", 64, true},
                                            DeepProgram{"Swapped80", 80, true}, DeepProgram{"Swapped300", 300, true},
                                            DeepProgram{"Plain79", 79, false}, DeepProgram{"Plain80", 80, false},
-                                           DeepProgram{"Plain300", 300, false}),
+                                           DeepProgram{"Plain300", 300, false},
+                                           DeepProgram{"SwappedTooLong", 3584, true, 3},
+                                           DeepProgram{"PlainTooLong", 3584, false, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Hook doubles that record what the front end asks of the swap core.
@@ -205,8 +216,8 @@ class LaunchHooksTest : public LaunchTest {
   void SetUp() override {
     LaunchTest::SetUp();
     hook_log = HookLog{};
-    launcher::Hooks() = {&LoggedInitSwap, &LoggedRunSwapped, &LoggedShutdown};
     StartProgram(4000, PathList);
+    launcher::Hooks() = {&LoggedInitSwap, &LoggedRunSwapped, &LoggedShutdown};
     MakeFile("BIN2/EDIT.COM", std::string(20000, 'E'));  // more than the 100 paragraphs left below
   }
 };
@@ -309,8 +320,8 @@ class SwapFileNaming : public LaunchTest, public ::testing::WithParamInterface<N
 
 TEST_P(SwapFileNaming, TakesTheFirstFreeDigitAndErasesStaleFiles) {
   const Naming& c = GetParam();
-  SetToday();
   StartProgram(4000, PathList);
+  SetToday();
   MakeFile("BIN1/EDIT.COM");
   for (const auto& [digit, age] : c.existing) {
     const std::string name = std::string("qzswap") + digit + ".$$$";

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -11,19 +12,16 @@
 #include <filesystem>
 #include <fstream>
 
-#include "launcher/launch.h"
-#include "launcher/modules.h"
-#include "launcher/picker.h"
+#include "app/floors.h"
 #include "launcher/swap_core.h"
 #include "platform/bios/ems.h"
 #include "platform/cpu.h"
 #include "platform/dos/dos_memory.h"
-#include "platform/dos/dos_path.h"
 #include "platform/machine/machine.h"
-#include "platform/runtime/heap.h"
-#include "platform/runtime/path_services.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/vectors.h"
+#include "platform/split.h"
+#include "viewer/start.h"
 
 namespace launcher_test {
 
@@ -35,10 +33,17 @@ std::string LauncherTest::swap_file_host;
 
 namespace {
 
-void ResetServices() {
-  platform::ResetPathServices();
-  platform::ResetDriveView();
-  platform::IOResult();
+// A DOS path list on drive C: as the host's PATH names it: the run time
+// hands it back in DOS form.
+std::string HostPathList(const std::string& dos_list, const std::string& root) {
+  std::string host;
+  for (const std::string& entry : platform::SplitAt(dos_list, [](char ch) { return ch == ';'; })) {
+    std::string rest = entry.starts_with("C:\\") ? entry.substr(3) : entry;
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    if (!host.empty()) host += ':';
+    host += root + "/" + rest;
+  }
+  return host;
 }
 
 void FlipByte(const std::string& host, long offset) {
@@ -105,11 +110,7 @@ void LauncherTest::SetUp() {
   ASSERT_NE(mkdtemp(pattern), nullptr);
   root_ = std::filesystem::canonical(pattern).string();
   ASSERT_EQ(chdir(root_.c_str()), 0);
-  platform::ResetMachine();
-  platform::Settings().drives[2] = root_;
-  ResetServices();
-  launcher::ResetModules();
-  BindLauncher();
+  BringUp({}, {});
   child_act = ChildAct::Nothing;
   child_error = 0;
   child_scribbles = true;
@@ -118,13 +119,20 @@ void LauncherTest::SetUp() {
 }
 
 void LauncherTest::BindLauncher() {
-  launcher::Hooks() = {&launcher::InitSwap, &launcher::RunSwapped, &launcher::ShutdownSwap};
+  viewer::BindLauncher();
   platform::SetChildRunner(&StandInChild);
 }
 
+void LauncherTest::BringUp(const std::vector<platform::ImagePiece>& image, std::vector<std::string> environment) {
+  app::ResetFloors();
+  platform::Settings().drives[2] = root_;
+  platform::Settings().environment = std::move(environment);
+  app::StartFloors({.load_image = image, .arguments = {"VIEWER"}});
+  BindLauncher();
+}
+
 void LauncherTest::TearDown() {
-  platform::SetChildRunner(nullptr);
-  ResetServices();
+  app::ResetFloors();
   if (chdir(saved_cwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << saved_cwd_;
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
@@ -137,12 +145,11 @@ void LauncherTest::StartProgram(std::size_t image_bytes, const std::string& path
     value = value * 1103515245u + 12345u;
     byte = static_cast<std::uint8_t>(value >> 16);
   }
-  platform::SetLoadImage({platform::ImagePiece{image_.data(), image_.size()}});
   std::vector<std::string> environment = {"COMSPEC=C:\\COMMAND.COM"};
-  if (!path_list.empty()) environment.push_back("PATH=" + path_list);
-  ASSERT_TRUE(platform::SetUpProgramMemory("C:\\VIEWER.EXE", "", environment));
+  if (!path_list.empty()) environment.push_back("PATH=" + HostPathList(path_list, root_));
+  BringUp({platform::ImagePiece{image_.data(), image_.size()}}, environment);
+  ASSERT_EQ(platform::GetEnvLong("PATH"), path_list);
   const platform::ProgramMemory& memory = platform::GetProgramMemory();
-  platform::ResetHeap(memory.heap, platform::HeapBytes);
   // Data and stack are not all zero in a running program.
   for (std::uint32_t at = platform::LinearAddress(memory.data, 0); at < platform::LinearAddress(memory.heap, 0);
        at += 7) {
