@@ -27,8 +27,9 @@ FLOORS = [
     ["viewer"],
     ["app"],
 ]
-# The builder reads the document format and nothing else of the program.
-EXTRA_ALLOWED = {"tools": {"document"}}
+# The builder reads the document format and the character set (the
+# platform's root headers), nothing else of the program.
+EXTRA_ALLOWED = {"tools": {"document", "platform"}}
 
 # The PC's insides, closed to the program floors.
 PC_INSIDES = ("platform/bios/", "platform/dos/", "platform/runtime/console_control.h",
