@@ -1,8 +1,11 @@
 #include "launcher/launch.h"
 
+#include <cstring>
+
 #include "launcher/swap_core.h"
 #include "platform/cpu.h"
 #include "platform/dos_formats.h"
+#include "platform/port_functions.h"
 #include "platform/runtime/exec.h"
 #include "platform/runtime/heap.h"
 #include "platform/runtime/path_services.h"
@@ -70,8 +73,54 @@ platform::PString<3> ChooseSwapRoot() {
   return platform::PString<3>(directory.View());
 }
 
+// One of this system's own swap files: it carries the host marks of a
+// hidden and system file the user made (this port's own DOS function) and
+// the swap store's header. The name may belong to anyone's file.
+bool IsOwnSwapFile(const String& name) {
+  const auto name_bytes = static_cast<std::uint16_t>(name.Length() + 1);
+  const auto bytes = static_cast<std::uint16_t>(name_bytes + SwapFileHeaderBytes);
+  const platform::FarPointer block = platform::GetMem(bytes);
+  std::memset(platform::MemoryAt(block), 0, bytes);
+  std::memcpy(platform::MemoryAt(block), name.View().data(), name.Length());
+  const platform::FarPointer header{block.segment, static_cast<std::uint16_t>(block.offset + name_bytes)};
+
+  platform::Registers regs;
+  regs.ax = platform::port_function::PrivateFileMarks;
+  regs.ds = block.segment;
+  regs.dx = block.offset;
+  platform::Intr(0x21, regs);
+  bool own = !regs.Carry() && regs.cx == 1;
+  if (own) {
+    regs = platform::Registers{};
+    regs.ax = 0x3D00;  // open for reading
+    regs.ds = block.segment;
+    regs.dx = block.offset;
+    platform::Intr(0x21, regs);
+    own = !regs.Carry();
+  }
+  if (own) {
+    const std::uint16_t handle = regs.ax;
+    regs = platform::Registers{};
+    regs.SetAh(0x3F);
+    regs.bx = handle;
+    regs.cx = SwapFileHeaderBytes;
+    regs.ds = header.segment;
+    regs.dx = header.offset;
+    platform::Intr(0x21, regs);
+    own = !regs.Carry() && regs.ax == SwapFileHeaderBytes &&
+          std::memcmp(platform::MemoryAt(header), SwapFileMagic, SwapFileMagicBytes) == 0;
+    regs = platform::Registers{};
+    regs.ax = 0x3E00;
+    regs.bx = handle;
+    platform::Intr(0x21, regs);
+  }
+  platform::FreeMem(block, bytes);
+  return own;
+}
+
 // Picks the first swap-file name from the template's digit on that is free,
-// erasing stale ones on the way; the digit never goes back or past '9'.
+// erasing stale swap files of its own on the way; any other file of a name
+// makes it taken. The digit never goes back or past '9'.
 void NameSwapFile(const platform::PString<3>& root) {
   LaunchState& s = State();
   String candidate;
@@ -84,7 +133,7 @@ void NameSwapFile(const platform::PString<3>& root) {
     found = platform::DosError() == 0;
     if (!found) break;
     bool taken = true;
-    if (IsStaleSwapFile(rec.time)) {
+    if (IsStaleSwapFile(rec.time) && IsOwnSwapFile(candidate)) {
       platform::TextFile stale_swap_file;
       stale_swap_file.Assign(candidate.View());
       stale_swap_file.Erase();

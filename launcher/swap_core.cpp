@@ -25,6 +25,7 @@ constexpr std::uint16_t Fcb1 = 0x0D0;           // 16 bytes
 constexpr std::uint16_t Fcb2 = 0x0E0;           // 16 bytes
 constexpr std::uint16_t ExecBlock = 0x0F0;      // 14 bytes
 constexpr std::uint16_t SwapFileName = 0x100;   // the name's characters and a NUL, 82 bytes
+constexpr std::uint16_t SwapFileHeader = 0x160; // SwapFileHeaderBytes
 constexpr std::uint16_t ProgramPath = 0x200;    // to the end of the block, with its NUL
 constexpr std::size_t ResidentBlockBytes = 0x1000;
 constexpr std::size_t ProgramPathLimit = ResidentBlockBytes - ProgramPath - 1;
@@ -82,9 +83,11 @@ FarPointer Piece(FarPointer start, std::uint32_t index, std::uint16_t paragraphs
   return FarPointer{static_cast<std::uint16_t>(start.segment + index * paragraphs_a_piece), start.offset};
 }
 
-bool SeekSwapFileStart(std::uint16_t handle) {
+// To the image, behind the header.
+bool SeekSwapFileImage(std::uint16_t handle) {
   Registers regs = Dos(0x4200);
   regs.bx = handle;
+  regs.dx = SwapFileHeaderBytes;
   CallDos(regs);
   return !regs.Carry();
 }
@@ -103,7 +106,7 @@ bool TransferPiece(std::uint8_t function, std::uint16_t handle, FarPointer at, s
 
 bool SaveToFile(FarPointer start) {
   ResidentSwapBlock& r = Resident();
-  if (!SeekSwapFileStart(r.FileHandleCopy)) return false;
+  if (!SeekSwapFileImage(r.FileHandleCopy)) return false;
   for (std::uint32_t piece = 0; r.BytesLeft > 0; ++piece) {
     const std::uint32_t n = r.BytesLeft < SwapPieceBytes ? r.BytesLeft : SwapPieceBytes;
     r.BytesLeft -= n;
@@ -140,9 +143,23 @@ bool SaveToEms(FarPointer start) {
   return true;
 }
 
+// Writes the new file's header and the area as it is now, to the file's
+// end, so that the space is the swap file's before anything is swapped out;
+// false when the file cannot take it all.
+bool FillSwapFile(FarPointer start, std::uint32_t bytes) {
+  const std::uint16_t handle = State().SwapFileHandle;
+  if (!TransferPiece(0x40, handle, FarPointer{Seg, SwapFileHeader}, SwapFileHeaderBytes)) return false;
+  for (std::uint32_t piece = 0; bytes > 0; ++piece) {
+    const std::uint32_t n = bytes < SwapPieceBytes ? bytes : SwapPieceBytes;
+    bytes -= n;
+    if (!TransferPiece(0x40, handle, Piece(start, piece, FilePieceParagraphs), n)) return false;
+  }
+  return true;
+}
+
 void RestoreFromFile(FarPointer start) {
   ResidentSwapBlock& r = Resident();
-  if (!SeekSwapFileStart(r.FileHandleCopy)) EndProcess(ExitFileRestoreFailed);
+  if (!SeekSwapFileImage(r.FileHandleCopy)) EndProcess(ExitFileRestoreFailed);
   for (std::uint32_t piece = 0; r.BytesLeft > 0; ++piece) {
     const std::uint32_t n = r.BytesLeft < SwapPieceBytes ? r.BytesLeft : SwapPieceBytes;
     r.BytesLeft -= n;
@@ -248,7 +265,12 @@ bool CreateSwapFile() {
   regs.dx = SwapFileName + 1;
   CallDos(regs);
   State().SwapFileHandle = regs.ax;
-  return !regs.Carry();
+  if (regs.Carry()) return false;
+  std::memset(platform::MemoryAt(Seg, SwapFileHeader), 0, SwapFileHeaderBytes);
+  PutBytes(SwapFileHeader, std::string_view(SwapFileMagic, SwapFileMagicBytes));
+  platform::PokeWord(Seg, SwapFileHeader + 8, static_cast<std::uint16_t>(State().SwapSize & 0xFFFF));
+  platform::PokeWord(Seg, SwapFileHeader + 10, static_cast<std::uint16_t>(State().SwapSize >> 16));
+  return true;
 }
 
 void DeleteSwapFile() {
@@ -348,6 +370,10 @@ bool InitSwap(FarPointer area_end, const platform::String& swap_file_name) {
   const std::int32_t free = GetDriveFreeBytes(static_cast<std::uint8_t>(letter - 'A' + 1));
   s.SwapFileInUse = free != -1 && static_cast<std::uint32_t>(free) > static_cast<std::uint32_t>(s.SwapSize) &&
                     CreateSwapFile();
+  if (s.SwapFileInUse && !FillSwapFile(start, static_cast<std::uint32_t>(s.SwapSize))) {
+    DeleteSwapFile();
+    s.SwapFileInUse = false;
+  }
   NoteStore();
   return s.SwapFileInUse;
 }

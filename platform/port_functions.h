@@ -16,4 +16,12 @@ constexpr std::uint8_t ScreenToDos = 0;
 constexpr std::uint8_t ScreenToProgram = 1;
 constexpr std::uint8_t AskScreenOwner = 2;
 
+// DOS (int 21h), AX: the host marks of a hidden and system file this user
+// made, for DS:DX an ASCIIZ name. DOS keeps hidden and system in its own
+// records only while the program runs; on the host such a file is a regular
+// file of the user's own that no one else may read or write (mode 0600).
+// CX answers 1 when the file carries those marks, 0 when not; carry and AX
+// the DOS error when there is no such file.
+constexpr std::uint16_t PrivateFileMarks = 0x43F0;
+
 }  // namespace platform::port_function

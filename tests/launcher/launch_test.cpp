@@ -1,16 +1,17 @@
 // The launch front end: how a program is found, what runs it, the swap
 // file's name and drive, and stale swap files.
 #include <gtest/gtest.h>
-
-#include <ostream>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <ostream>
 
 #include "launcher/launch.h"
 #include "launcher/swap_core.h"
 #include "launcher_fixture.h"
+#include "tests/support/host_conditions.h"
 #include "platform/cpu.h"
 #include "platform/dos/dos_dispatch.h"
 #include "platform/dos/dos_int21.h"
@@ -52,9 +53,18 @@ class LaunchTest : public LauncherTest {
     MakeFile(name);
     SetFileDate(name, 2026, 3, 15);
   }
-  void MakeStaleFile(const std::string& name) const {
-    MakeFile(name);
+  // A swap file of this system's own that an earlier run left behind: the
+  // swap store's header, readable and writable by the user alone.
+  void MakeStaleFile(const std::string& name) const { MakeStaleFile(name, SwapHeader() + "image", 0600); }
+  void MakeStaleFile(const std::string& name, const std::string& content, mode_t mode) const {
+    MakeFile(name, content);
+    ASSERT_EQ(chmod(Host(name).c_str(), mode), 0);
     SetFileDate(name, 1990, 1, 1);
+  }
+  static std::string SwapHeader() {
+    std::string header(launcher::SwapFileMagic, launcher::SwapFileMagicBytes);
+    header += std::string("\x10\x27\0\0", 4);  // 10,000 bytes
+    return header + std::string(4, '\0');
   }
 };
 
@@ -304,7 +314,14 @@ TEST_F(LaunchTest, SwappedLaunchGivesTheChildTheViewersMemory) {
 }
 
 // Swap-file names: existing files by digit, and what a launch picks.
-enum class Age { Today, Stale, StaleDirectory };
+enum class Age {
+  Today,
+  Stale,
+  StaleDirectory,
+  StaleNotes,         // a file of the user's own, no swap file
+  StaleNoHeader,      // the user's alone, but without the swap store's header
+  StaleOpenToOthers,  // the header, but readable by others
+};
 
 struct Naming {
   const char* name;
@@ -330,6 +347,12 @@ TEST_P(SwapFileNaming, TakesTheFirstFreeDigitAndErasesStaleFiles) {
       SetFileDate(name, 1990, 1, 1);
     } else if (age == Age::Stale) {
       MakeStaleFile(name);
+    } else if (age == Age::StaleNotes) {
+      MakeStaleFile(name, "my important notes\n", 0644);
+    } else if (age == Age::StaleNoHeader) {
+      MakeStaleFile(name, "my important notes\n", 0600);
+    } else if (age == Age::StaleOpenToOthers) {
+      MakeStaleFile(name, SwapHeader() + "image", 0644);
     } else {
       MakeTodaysFile(name);
     }
@@ -338,7 +361,10 @@ TEST_P(SwapFileNaming, TakesTheFirstFreeDigitAndErasesStaleFiles) {
   Launch("EDIT");
   EXPECT_EQ(SwapName(), c.chosen);
   EXPECT_EQ(Template(), std::string(c.chosen).substr(3));
-  for (const char digit : c.gone) EXPECT_FALSE(HostExists(std::string("qzswap") + digit + ".$$$")) << digit;
+  for (const auto& [digit, age] : c.existing) {
+    const bool gone = std::find(c.gone.begin(), c.gone.end(), digit) != c.gone.end();
+    EXPECT_EQ(HostExists(std::string("qzswap") + digit + ".$$$"), !gone) << digit;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -349,6 +375,9 @@ INSTANTIATE_TEST_SUITE_P(
         Naming{"StaleFileIsErasedAndItsNameTaken", '1', {{'1', Age::Stale}}, "C:\\qzswap1.$$$", {'1'}},
         Naming{"StaleAfterTodays", '1', {{'1', Age::Today}, {'2', Age::Stale}}, "C:\\qzswap2.$$$", {'2'}},
         Naming{"UnerasableStaleIsPassedOver", '1', {{'1', Age::StaleDirectory}}, "C:\\qzswap2.$$$", {}},
+        Naming{"UsersOldFileIsLeftAloneAndTaken", '1', {{'1', Age::StaleNotes}}, "C:\\qzswap2.$$$", {}},
+        Naming{"PrivateFileWithoutHeaderIsLeftAlone", '1', {{'1', Age::StaleNoHeader}}, "C:\\qzswap2.$$$", {}},
+        Naming{"HeaderOpenToOthersIsLeftAlone", '1', {{'1', Age::StaleOpenToOthers}}, "C:\\qzswap2.$$$", {}},
         Naming{"EightTakenGivesTheNinthUnsearched", '1',
                {{'1', Age::Today}, {'2', Age::Today}, {'3', Age::Today}, {'4', Age::Today},
                 {'5', Age::Today}, {'6', Age::Today}, {'7', Age::Today}, {'8', Age::Today},
@@ -362,6 +391,23 @@ INSTANTIATE_TEST_SUITE_P(
 // Every name taken: the ninth is another reader's live swap file (or a file
 // that is no swap file at all). It stays as it is and the program runs
 // plainly, in the memory above the viewer.
+// A swap file the host will not let grow to its end (a file size limit, a
+// quota, a disk filling) is erased, and the program runs plainly, as when
+// C: is too small from the start.
+TEST_F(LaunchTest, SwapFileThatCannotBeWrittenWholeRunsThePlainWay) {
+  StartProgram(30000, PathList);
+  MakeFile("BIN1/EDIT.COM");
+  launcher::SetUseEms(false);
+  {
+    const test_support::FileSizeLimit limit(16384);
+    Launch("EDIT");
+  }
+  EXPECT_EQ(LaunchResult(), launcher::LaunchOk);
+  EXPECT_EQ(child.runs, 1);
+  EXPECT_FALSE(child.image_overwritten) << "not swapped";
+  EXPECT_FALSE(HostExists("qzswap1.$$$"));
+}
+
 TEST_F(LaunchTest, NinthNameTakenRunsPlainlyAndLeavesThatFileAlone) {
   StartProgram(30000, PathList);
   MakeFile("BIN1/EDIT.COM");
