@@ -66,7 +66,6 @@ class PickerTest : public LauncherTest {
     document.rows = rows;
     vt::StartViewer(document);
     BindLauncher();
-    child_scribbles = false;  // the fixture's document lies outside the program's memory
     at_waits.clear();
     platform::SetKeyStarvedHandler(&OnKeyWait);
     platform::ClearConsoleLineOutput();
@@ -333,7 +332,6 @@ TEST_P(PickerSwapOption, NoSwapOptionRunsPlainly) {
   std::vector<std::string> lines = vt::NumberedLines(10);
   lines[2] = GetParam().marker;
   Start(lines);
-  child_scribbles = false;
   launcher::SelectProgram();
   ASSERT_EQ(child.runs, 1);
   EXPECT_EQ(child.image_overwritten, GetParam().swapped);
