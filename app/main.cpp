@@ -30,7 +30,8 @@ std::string RefusalOf(platform::terminal::Terminal& terminal) {
       return "the terminal is " + std::to_string(terminal.Columns()) + "x" + std::to_string(terminal.Rows()) +
              "; it must be at least " + needed;
     case OpenError::NoCursorAddressing:
-      return "the terminal type \"" + platform::Settings().term + "\" cannot place the cursor; a full-screen terminal is needed";
+      return "the terminal type \"" + platform::ShownValue(platform::Settings().term) +
+             "\" cannot place the cursor; a full-screen terminal is needed";
   }
   return "the terminal cannot be used";
 }
@@ -47,10 +48,12 @@ int main(int argc, char** argv) {
   }
   if (!platform::terminal::IsTerminalTypeKnown()) {
     const std::string& term = platform::Settings().term;
-    const std::string what = term.empty() ? "TERM is not set" : "unknown terminal type \"" + term + "\"";
+    const std::string what =
+        term.empty() ? "TERM is not set" : "unknown terminal type \"" + platform::ShownValue(term) + "\"";
     std::fprintf(stderr, "%s: %s; using xterm sequences\n", program.c_str(), what.c_str());
   }
   platform::terminal::Terminal& terminal = platform::terminal::UserTerminal();
+  platform::TakeTerminalColours(platform::Settings(), terminal.Caps().colours);
   if (!terminal.Open()) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), RefusalOf(terminal).c_str());
     return 1;

@@ -33,11 +33,19 @@ bool ExistsAsNamed(std::string_view name) {
   return platform::DosError() == 0;
 }
 
+// A name with a drive or a directory in it says where the program is.
+bool HasDirectoryPart(std::string_view name) { return name.find_first_of(":\\/") != std::string_view::npos; }
+
+// A bare name is looked up along PATH only, as a Linux shell does: the
+// current directory counts only where PATH names it (an empty entry or "."),
+// so that a program left in the directory the reader was started in does
+// not run in place of the one on PATH.
 // The whole PATH and the whole path found: on Linux either is often longer
 // than a string holds, and a program deep in a tree must run all the same.
 std::string SearchPath(std::string_view name) {
   const std::string path_list = platform::GetEnvLong("PATH");
-  return platform::FSearchLong(name, path_list);
+  if (HasDirectoryPart(name)) return platform::FSearchLong(name, path_list);
+  return platform::FSearchOnListLong(name, path_list);
 }
 
 void ExecWithoutSwap(std::string_view program, const String& parameters) {
@@ -183,7 +191,7 @@ void LaunchProgram(const String& program_name, const String& parameters, bool no
   const String params = parameters;
   const bool has_no_dot = program.find('.') == std::string::npos;
 
-  if (program.empty() || !ExistsAsNamed(program)) {
+  if (program.empty() || !HasDirectoryPart(program) || !ExistsAsNamed(program)) {
     std::string found = program.empty() ? std::string() : SearchPath(program);
     if (found.empty() && has_no_dot && !program.empty()) {
       found = SearchPath(program + ".com");

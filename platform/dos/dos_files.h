@@ -57,7 +57,8 @@ int DosMakeDirectory(std::string_view name);                                    
 int DosRemoveDirectory(std::string_view name);                                          // 3Ah
 
 // Device information (IOCTL 4400h/4401h): character devices report bit 7
-// and bit 5 for raw mode. A device in cooked mode stops a write at Ctrl-Z.
+// and bit 5 for raw mode; the printer (LPT1, PRN) bit 13, output until busy,
+// as DOS's printer driver does. A device in cooked mode stops a write at Ctrl-Z.
 // A host file that is neither a regular file nor a directory (a FIFO, a
 // device node) opens as a device: it has no attributes (2), is not deleted (5).
 int DosGetDeviceInfo(std::uint16_t handle, std::uint16_t& info);
@@ -73,6 +74,20 @@ int DosWaitOutput(std::uint16_t handle, int timeout_ms);
 // open. 5 for a device or a directory that refuses; 2 when the name no
 // longer leads to that file.
 int DosDeleteOpenFile(std::uint16_t handle);
+
+// Not DOS: writes to regular files failing as a host file system makes
+// them fail, so that a test can reach every write error of the program. A
+// failed host write ends the DOS write short, as a full disk does.
+struct DosWriteFaults {
+  // No regular file grows past this size: a write stops there (ENOSPC), as
+  // on a disk that is full; a file cut back has room again. -1: no limit.
+  long long full_at = -1;
+  // The host write of this number from now on (1: the next) fails with
+  // `error` and writes nothing; later writes work again. 0: none fails.
+  int failing_write = 0;
+  int error = 0;
+};
+void SetDosWriteFaults(const DosWriteFaults& faults);
 
 // Directory search (4Eh/4Fh). Ordinary files always match; hidden, system
 // and directory entries only when the mask has their bit; a mask of 08h

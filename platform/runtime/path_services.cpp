@@ -43,6 +43,11 @@ String FExpand(std::string_view name) { return String(FExpandLong(name)); }
 std::string FSearchLong(std::string_view name, std::string_view list) {
   if (name.empty()) return {};
   if (IsCandidate(name)) return std::string(name);
+  return FSearchOnListLong(name, list);
+}
+
+std::string FSearchOnListLong(std::string_view name, std::string_view list) {
+  if (name.empty()) return {};
   std::size_t start = 0;
   while (start < list.size()) {
     std::size_t end = list.find(';', start);

@@ -30,6 +30,11 @@ String FExpand(std::string_view name);
 std::string FSearchLong(std::string_view name, std::string_view list);
 std::string FExpandLong(std::string_view name);
 
+// This port's extension: FSearchLong without the name itself first, so that
+// the current directory counts only where the list names it, as the path
+// search of a Linux shell has it.
+std::string FSearchOnListLong(std::string_view name, std::string_view list);
+
 struct SearchRec {
   std::uint8_t attr = 0;
   std::uint32_t time = 0;  // packed: date in the high word, time in the low word

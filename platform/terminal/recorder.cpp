@@ -9,7 +9,6 @@ constexpr std::size_t SentLimit = std::size_t{8} << 20;
 }  // namespace
 
 bool Recorder::Open() {
-  if (refuse_open_) return false;
   if (open_) return true;
   open_ = true;
   ++opens_;

@@ -32,7 +32,6 @@ class Recorder final : public Terminal {
   // A fresh recorder: 80x25, the xterm record, closed, nothing recorded.
   void Reset();
   void SetCapabilities(const Capabilities& caps) { caps_ = caps; }
-  void RefuseOpen(bool refuse) { refuse_open_ = refuse; }
 
   // Every byte sent since the last ClearSent, frames and line text alike.
   const std::string& Sent() const { return sent_; }
@@ -51,7 +50,6 @@ class Recorder final : public Terminal {
   int rows_ = 25;
   Capabilities caps_ = XtermCapabilities();
   bool open_ = false;
-  bool refuse_open_ = false;
   Frame frame_;
   Frame line_frame_;
   std::vector<ScrollNote> scrolls_;

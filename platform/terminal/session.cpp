@@ -379,6 +379,17 @@ bool ReadInput(SessionState& s, std::vector<PcKey>& keys) {
   return false;
 }
 
+// Keys read while the too-small notice hides the screen would act unseen:
+// they are dropped. A terminal made large enough meanwhile shows the screen
+// again at the next frame, so its keys count.
+bool NoticeHidesScreen(const SessionState& s) {
+  if (!s.open || !s.frame.notice_shown) return false;
+  int columns = 0;
+  int rows = 0;
+  if (!s.resized || !QuerySize(columns, rows)) return true;
+  return columns < MinColumns || rows < s.frame.rows;
+}
+
 RenderOptions OptionsOf(const SessionState& s, bool line_mode) { return OptionsFor(s.columns, s.rows, s.caps, line_mode); }
 
 class UserTerminalImpl final : public Terminal {
@@ -483,7 +494,9 @@ class UserTerminalImpl final : public Terminal {
       ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
       s.raw_for_line_wait = true;
     }
+    const std::size_t keys_before = keys.size();
     const WaitResult result = Poll(s, timeout_ms, keys);
+    if (NoticeHidesScreen(s)) keys.resize(keys_before);
     if (s.raw_for_line_wait && !s.open) {
       ::tcsetattr(STDIN_FILENO, TCSANOW, &s.saved_settings);
       s.raw_for_line_wait = false;

@@ -12,8 +12,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -228,6 +231,92 @@ INSTANTIATE_TEST_SUITE_P(
         // A blank line, prose or a row of three fields ends a table.
         TableCase{"TablesApart", "  a   one\n\n  b    two\nprose here\n  c     three\n  d  x  y\n  e   four\n", {}},
         TableCase{"AnEntryWithItsExplanationBelow", "Some message.  Press a key.\n{tab}What it means.\n", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Tables in a sent file
+
+// A line as a send to a file writes it: the hidden prefix kept, TAB as 8
+// blanks, the start of bold, italic and underline as '<', their end as '>',
+// a form feed as a blank, the page-break character left out. A line for the
+// screen only is not sent: nullopt.
+std::optional<std::string> SentText(const docbuilder::SourceLine& line, std::uint8_t page_break_char) {
+  if (line.prefix == "-C-") return std::nullopt;
+  std::string out;
+  for (const char ch : line.plain) {
+    const auto b = static_cast<std::uint8_t>(ch);
+    if (b == fmt::AttrBoldOn || b == fmt::AttrItalicOn || b == fmt::AttrUnderlineOn) {
+      out += '<';
+    } else if (b == fmt::AttrBoldOff || b == fmt::AttrItalicOff || b == fmt::AttrUnderlineOff) {
+      out += '>';
+    } else if (b == fmt::FormFeed) {
+      out += ' ';
+    } else if (b != page_break_char) {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+// Within a run of sent lines without a blank one, fields that begin in one
+// screen column (a field: the first non-blank, and each after two or more
+// blanks) begin in one column of the sent file too. Answers "line N: ..."
+// for the first field of a line that has moved.
+std::vector<std::string> SentTableFaults(const docbuilder::DocumentSource& source) {
+  std::vector<std::string> faults;
+  std::map<std::size_t, std::pair<std::size_t, int>> sent_at;  // screen column -> sent column, line
+  for (std::size_t i = 0; i < source.lines.size(); ++i) {
+    const docbuilder::SourceLine& stored = source.lines[i];
+    const auto sent = SentText(stored, source.page_break_char);
+    if (!sent) continue;  // the lines around it meet in the file
+    const std::vector<std::size_t> on_screen = FieldStarts(ScreenText(stored));
+    const std::vector<std::size_t> in_file = FieldStarts(*sent);
+    // A run marker is sent but not shown: its line is no row of a table.
+    if (on_screen.empty() || !stored.prefix.empty()) {
+      sent_at.clear();
+      continue;
+    }
+    const int line = static_cast<int>(i + 1);
+    if (on_screen.size() != in_file.size()) {
+      faults.push_back("line " + std::to_string(line) + ": " + std::to_string(on_screen.size()) +
+                       " fields on the screen, " + std::to_string(in_file.size()) + " when sent");
+      continue;
+    }
+    for (std::size_t k = 0; k < on_screen.size(); ++k) {
+      const auto [at, fresh] = sent_at.emplace(on_screen[k], std::make_pair(in_file[k], line));
+      if (!fresh && at->second.first != in_file[k]) {
+        faults.push_back("line " + std::to_string(line) + ": column " + std::to_string(on_screen[k] + 1) +
+                         " is sent at " + std::to_string(in_file[k] + 1) + ", on line " +
+                         std::to_string(at->second.second) + " at " + std::to_string(at->second.first + 1));
+        break;  // the fields after it have moved too
+      }
+    }
+  }
+  return faults;
+}
+
+// The cases are of the shape of the screen's table cases.
+class SentTableTest : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P(SentTableTest, FindsColumnsThatMoveApart) {
+  EXPECT_EQ(SentTableFaults(Parse(GetParam().text)), GetParam().faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, SentTableTest,
+    ::testing::Values(
+        TableCase{"OneBoldPartOnEveryRow", "{tab}{b}Up{/b}     one line up\n{tab}{b}PgDn{/b}   one page down\n", {}},
+        TableCase{"RowsWithMorePartsThanOthers",
+                  "{tab}{b}Up{/b}, {b}Down{/b}   a line\n{tab}{b}Home{/b}       the first\n",
+                  {"line 2: column 20 is sent at 22, on line 1 at 24"}},
+        // An underlined heading over plain rows: every column after the first moves.
+        TableCase{"UnderlinedHeading",
+                  "{u}Key{/u}   {u}In the text{/u}   {u}In the menu{/u}\nUp    one line up   the title above\n",
+                  {"line 2: column 7 is sent at 7, on line 1 at 9"}},
+        TableCase{"MarksInTheLastColumnOnly", "Up     {b}one{/b} line\nDown   two lines\n", {}},
+        TableCase{"ABlankLineEndsATable", "{b}Up{/b}   one\n\nDown   two\n", {}},
+        TableCase{"ScreenOnlyLinesAreNotSent", "{b}Up{/b}   one\n{screen}Lef  two\n", {}},
+        TableCase{"RunMarkerLinesAreNoRows", "{b}Up{/b}     one\n{run}[X:EDIT]Up     two\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -602,6 +691,31 @@ TEST(Shows, OutOfDateOrderOrSeasonAreFound) {
   EXPECT_EQ(SeasonalNamesOutOfSeason(sections), std::vector<std::string>{"line 5: Christmas Games Fair in month 1"});
 }
 
+// ---------------------------------------------------------------------------
+// The manual's generator
+
+// The standard output of a shell command and whether it ended with status 0.
+bool RunCommand(const std::string& command, std::string& output) {
+  output.clear();
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return false;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  return ::pclose(pipe) == 0;
+}
+
+// The generator of the manual, run so that it writes nothing: the manual on
+// the standard output, the index report on the standard error.
+std::string ManualGenerator() {
+  return std::string("'") + PYTHON3_EXECUTABLE + "' '" + DOCUMENTS_DIR +
+         "/generate/make_manual.py' --index-report --stdout";
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 class RealDocumentsReadTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -624,6 +738,25 @@ TEST_F(RealDocumentsReadTest, TwoColumnTablesLineUp) {
   for (const char* name : {"vardrel", "pellune", "skorrin"}) {
     for (const std::string& fault : TableFaults(ScreenLines(Source(name)))) ADD_FAILURE() << name << " " << fault;
   }
+}
+
+TEST_F(RealDocumentsReadTest, TheManualsTablesLineUpInASentFile) {
+  for (const std::string& fault : SentTableFaults(Source("skorrin"))) ADD_FAILURE() << fault;
+}
+
+TEST(ManualGenerator, MadeTheManualAsItStands) {
+  std::string manual;
+  ASSERT_TRUE(RunCommand(ManualGenerator() + " 2>/dev/null", manual));
+  EXPECT_TRUE(manual == FileText(std::string(DOCUMENTS_DIR) + "/skorrin/text.txt"))
+      << "skorrin/text.txt is not what documents/generate/make_manual.py makes: run it";
+}
+
+// The report names each chapter that speaks of an index entry without being
+// given for it.
+TEST(ManualGenerator, IndexGivesEveryChapterThatNamesAnEntry) {
+  std::string report;
+  ASSERT_TRUE(RunCommand(ManualGenerator() + " 2>&1 >/dev/null", report));
+  EXPECT_TRUE(report.empty()) << report;
 }
 
 TEST_F(RealDocumentsReadTest, AWholePrintStartsTheFirstSectionOnTheFirstPage) {

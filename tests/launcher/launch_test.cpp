@@ -70,8 +70,8 @@ class LaunchTest : public LauncherTest {
 
 struct Search {
   const char* name;
-  std::vector<const char*> files;  // created in the scratch root
-  bool with_path;
+  std::vector<const char*> files;  // created in the scratch root, the current directory
+  const char* path_list;           // PATH in DOS form; "" for none
   const char* program;
   std::uint16_t result;
   const char* run_as;  // the DOS path the child was loaded from; "" when nothing ran
@@ -81,9 +81,12 @@ void PrintTo(const Search& c, std::ostream* out) { *out << c.name; }
 
 class ProgramSearch : public LaunchTest, public ::testing::WithParamInterface<Search> {};
 
-TEST_P(ProgramSearch, FindsAsNamedThenOnPathThenWithComOrExe) {
+// A bare name is looked up along PATH only: the current directory counts
+// only where PATH names it. A name with a directory part is taken where it
+// says, relative names relative.
+TEST_P(ProgramSearch, FindsAlongPathThenWithComOrExe) {
   const Search& c = GetParam();
-  StartProgram(4000, c.with_path ? PathList : "");
+  StartProgram(4000, c.path_list);
   for (const char* file : c.files) {
     if (std::string(file).back() == '/') {
       MakeDir(file);
@@ -103,18 +106,37 @@ TEST_P(ProgramSearch, FindsAsNamedThenOnPathThenWithComOrExe) {
 INSTANTIATE_TEST_SUITE_P(
     Names, ProgramSearch,
     ::testing::Values(
-        Search{"ComInLaterDirBeatsExeInEarlier", {"BIN1/EDIT.EXE", "BIN3/EDIT.COM"}, true, "EDIT", 0,
+        Search{"ComInLaterDirBeatsExeInEarlier", {"BIN1/EDIT.EXE", "BIN3/EDIT.COM"}, PathList, "EDIT", 0,
                "C:\\BIN3\\EDIT.COM"},
-        Search{"PlainNameOnPath", {"BIN2/PROG"}, true, "PROG", 0, "C:\\BIN2\\PROG"},
-        Search{"CurrentDirectoryNameStaysRelative", {"TOOL", "BIN1/TOOL"}, true, "TOOL", 0, "TOOL"},
-        Search{"DotInDirectoryMeansNoExtensionTries", {"SUB.D/", "SUB.D/PROG.COM"}, true, "SUB.D\\PROG", 2, ""},
-        Search{"ExtensionGivenIsNotExtended", {"BIN1/PROG.BAT.COM"}, true, "PROG.BAT", 2, ""},
-        Search{"WithoutPathOnlyTheCurrentDirectory", {"BIN1/EDIT.COM"}, false, "EDIT", 2, ""},
-        Search{"WithoutPathCurrentDirectoryExe", {"EDIT.EXE"}, false, "EDIT", 0, "C:\\EDIT.EXE"},
-        Search{"SubdirectoryCountsAsFoundAndFailsToRun", {"BIN2/"}, true, "BIN2", 5, ""},
-        Search{"NotFound", {}, true, "NOPE", 2, ""},
-        Search{"EmptyName", {"BIN1/X"}, true, "", 2, ""}),
+        Search{"PlainNameOnPath", {"BIN2/PROG"}, PathList, "PROG", 0, "C:\\BIN2\\PROG"},
+        Search{"CurrentDirectoryDoesNotComeFirst", {"TOOL", "BIN1/TOOL"}, PathList, "TOOL", 0, "C:\\BIN1\\TOOL"},
+        Search{"CurrentDirectoryIsNotSearched", {"TOOL", "EDIT.COM"}, PathList, "TOOL", 2, ""},
+        Search{"CurrentDirectoryWherePathNamesIt", {"TOOL", "BIN2/TOOL"}, "C:\\BIN1;.;C:\\BIN2", "TOOL", 0,
+               "C:\\TOOL"},
+        Search{"WithoutPathNothingIsSearched", {"EDIT.EXE", "BIN1/EDIT.COM"}, "", "EDIT", 2, ""},
+        Search{"DirectoryPartIsTakenAsNamed", {"SUB/", "SUB/TOOL", "BIN1/TOOL"}, PathList, "SUB\\TOOL", 0,
+               "SUB\\TOOL"},
+        Search{"CurrentDirectoryByName", {"TOOL", "BIN1/TOOL"}, PathList, ".\\TOOL", 0, ".\\TOOL"},
+        Search{"DriveAndPath", {"BIN2/TOOL.EXE"}, "", "C:\\BIN2\\TOOL", 0, "C:\\BIN2\\TOOL.EXE"},
+        Search{"DotInDirectoryMeansNoExtensionTries", {"SUB.D/", "SUB.D/PROG.COM"}, PathList, "SUB.D\\PROG", 2, ""},
+        Search{"ExtensionGivenIsNotExtended", {"BIN1/PROG.BAT.COM"}, PathList, "PROG.BAT", 2, ""},
+        Search{"SubdirectoryOnPathIsPassedOver", {"BIN1/TOOL/", "BIN3/TOOL"}, PathList, "TOOL", 0,
+               "C:\\BIN3\\TOOL"},
+        Search{"SubdirectoryByNameCountsAsFoundAndFailsToRun", {"BIN2/"}, PathList, ".\\BIN2", 5, ""},
+        Search{"NotFound", {}, PathList, "NOPE", 2, ""},
+        Search{"EmptyName", {"BIN1/X"}, PathList, "", 2, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An empty entry of the host's PATH names the current directory, as a
+// shell takes it.
+TEST_F(LaunchTest, EmptyEntryOfTheHostPathIsTheCurrentDirectory) {
+  MakeFile("TOOL");
+  MakeFile("BIN2/TOOL");
+  StartProgram(4000, platform::DosPathList(Host("BIN1") + "::" + Host("BIN2")));
+  Launch("TOOL");
+  EXPECT_EQ(LaunchResult(), launcher::LaunchOk);
+  EXPECT_EQ(child.run.dos_path, "C:\\TOOL");
+}
 
 // A PATH of several hundred characters, as Linux has them, is searched to its end.
 TEST_F(LaunchTest, PathLongerThanAStringIsSearchedWhole) {
@@ -479,7 +501,7 @@ class SwapDrive : public LaunchTest {
     LaunchTest::SetUp();
     MakeDir("floppy/DOCS");
     MakeFile("floppy/DOCS/EDIT.COM");
-    StartProgram(4000, "");
+    StartProgram(4000, "A:\\DOCS");
     platform::SetDriveRoot('A', Host("floppy"));
     ASSERT_EQ(platform::SetCurrentDrive(0), 0);
     ASSERT_EQ(platform::ChangeDirectory("A:\\DOCS"), 0);

@@ -188,6 +188,193 @@ TEST(Session, LeavingUndoesWhatEnteringDid) {
   }
 }
 
+// --- keys -------------------------------------------------------------------
+
+std::string KeyName(const PcKey& key) {
+  if (key.character == 0x1B) return "Esc";
+  if (key.character == 0x0D) return "Enter";
+  if (key.character == 0 && key.scan == 0x50) return "Down";
+  if (key.character >= 0x20 && key.character < 0x7F) return std::string(1, static_cast<char>(key.character));
+  return std::to_string(key.character) + ":" + std::to_string(key.scan);
+}
+
+// The child's side: waits for keys until Enter comes (or Waited seconds
+// pass) and writes their names to names_fd, one a line. When there is a
+// screen, it is presented before each wait and at the end. Each wait that
+// read input is told on progress_fd. An end signal ends it in order with
+// 128 + the signal.
+int ReadKeysUntilEnter(int names_fd, int progress_fd = -1, const ScreenState* screen = nullptr) {
+  Terminal& terminal = UserTerminal();
+  if (!terminal.Open()) return 2;
+  std::vector<PcKey> keys;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Waited);
+  while ((keys.empty() || keys.back().character != 0x0D) && std::chrono::steady_clock::now() < deadline) {
+    if (screen != nullptr) terminal.Present(*screen);
+    const WaitResult result = terminal.WaitForInput(200, keys);
+    if (const int signal_number = PendingEndSignal(); signal_number != 0) {
+      terminal.Shutdown();
+      return 128 + signal_number;
+    }
+    if (result == WaitResult::Input && progress_fd >= 0 && ::write(progress_fd, "i", 1) != 1) return 3;
+  }
+  if (screen != nullptr) terminal.Present(*screen);
+  terminal.Shutdown();
+  std::string names;
+  for (const PcKey& key : keys) names += KeyName(key) + "\n";
+  return ::write(names_fd, names.data(), names.size()) == static_cast<ssize_t>(names.size()) ? 0 : 4;
+}
+
+// The parent's side: reads what the child draws until text has come after
+// the first from bytes; false when it does not come in time.
+bool AwaitOutput(int master, std::string& seen, std::string_view text, std::size_t from = 0) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Waited);
+  while (seen.find(text, from) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    pollfd in{master, POLLIN, 0};
+    if (::poll(&in, 1, 50) <= 0) continue;
+    char buffer[4096];
+    const ssize_t got = ::read(master, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    seen.append(buffer, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+bool AwaitByte(int fd) {
+  pollfd in{fd, POLLIN, 0};
+  char byte = 0;
+  return ::poll(&in, 1, Waited * 1000) > 0 && ::read(fd, &byte, 1) == 1;
+}
+
+std::vector<std::string> ReadNames(int fd) {
+  std::string text;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+  std::vector<std::string> names;
+  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    names.push_back(text.substr(start, end - start));
+  }
+  return names;
+}
+
+void Resize(int master, int columns, int rows) {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  ::ioctl(master, TIOCSWINSZ, &size);
+}
+
+struct EscapeDelayCase {
+  const char* name;
+  int delay_ms;  // the setting (ESCDELAY)
+  std::vector<std::string> keys;
+};
+
+void PrintTo(const EscapeDelayCase& c, std::ostream* out) { *out << c.name; }
+
+class EscapeDelayTest : public testing::TestWithParam<EscapeDelayCase> {};
+
+// Esc, then "[B" 100 ms later: within the escape delay the three bytes are
+// one Down key, after it they are Esc and two characters.
+TEST_P(EscapeDelayTest, DecidesWhatAnEscFollowedLaterIs) {
+  const EscapeDelayCase& c = GetParam();
+  int names[2];
+  ASSERT_EQ(::pipe(names), 0);
+  const PtyRun run = RunOnPty(
+      80, 25,
+      [&] {
+        UseTerminalType("xterm-256color");
+        Settings().escape_delay_ms = c.delay_ms;
+        return ReadKeysUntilEnter(names[1]);
+      },
+      [](int& master, pid_t, const std::string& output) {
+        std::string seen = output;
+        if (!AwaitOutput(master, seen, "\x1b[?1049h")) return;  // the terminal is raw from here on
+        [[maybe_unused]] ssize_t written = ::write(master, "\x1b", 1);
+        ::usleep(100 * 1000);
+        written = ::write(master, "[B\r", 3);
+      });
+  ::close(names[1]);
+  const std::vector<std::string> keys = ReadNames(names[0]);
+  ::close(names[0]);
+  ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 0);
+  EXPECT_EQ(keys, c.keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Delays, EscapeDelayTest,
+    testing::Values(EscapeDelayCase{"Long", 300, {"Down", "Enter"}},
+                    EscapeDelayCase{"Default", MachineSettings{}.escape_delay_ms, {"Esc", "[", "B", "Enter"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// While the "Terminal too small" notice hides the screen, keys are read and
+// dropped: nothing acts unseen. Large enough again, the program goes on as
+// it was and takes keys at once; an end signal while the notice is up still
+// ends it in order.
+TEST(Session, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
+  for (const bool end_signal : {false, true}) {
+    int names[2];
+    int progress[2];
+    ASSERT_EQ(::pipe(names), 0);
+    ASSERT_EQ(::pipe(progress), 0);
+    std::vector<std::uint8_t> cells(25 * 160, 0);
+    for (std::size_t i = 0; i < cells.size(); i += 2) {
+      cells[i] = ' ';
+      cells[i + 1] = 0x07;
+    }
+    const std::string ready = "READY";
+    for (std::size_t i = 0; i < ready.size(); ++i) cells[i * 2] = static_cast<std::uint8_t>(ready[i]);
+    ScreenState screen;
+    screen.cells = cells.data();
+    bool noticed = false;
+    bool read_while_small = false;
+    bool shown_again = false;
+    const PtyRun run = RunOnPty(
+        80, 25,
+        [&] {
+          ::close(progress[0]);
+          UseTerminalType("xterm-256color");
+          return ReadKeysUntilEnter(names[1], progress[1], &screen);
+        },
+        [&](int& master, pid_t child, const std::string& output) {
+          std::string seen = output;
+          if (!AwaitOutput(master, seen, ready)) return;
+          Resize(master, 60, 15);
+          noticed = AwaitOutput(master, seen, "Terminal too small");
+          const std::size_t notice_at = seen.size();
+          if (!noticed) return;
+          [[maybe_unused]] ssize_t written = ::write(master, "q", 1);
+          read_while_small = AwaitByte(progress[0]);
+          if (end_signal) {
+            ::kill(child, SIGTERM);
+            return;
+          }
+          // Typed at once after the terminal grows, before the screen is back: it counts.
+          Resize(master, 80, 25);
+          written = ::write(master, "\r", 1);
+          shown_again = AwaitOutput(master, seen, ready, notice_at);
+        });
+    ::close(names[1]);
+    ::close(progress[0]);
+    ::close(progress[1]);
+    const std::vector<std::string> keys = ReadNames(names[0]);
+    ::close(names[0]);
+    SCOPED_TRACE(end_signal ? "then an end signal" : "then large enough again");
+    EXPECT_TRUE(noticed);
+    EXPECT_TRUE(read_while_small) << "the keys were read while the notice was up";
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+    if (end_signal) {
+      EXPECT_EQ(WEXITSTATUS(run.status), 128 + SIGTERM);
+      EXPECT_NE(run.output.find("\x1b[?1049l"), std::string::npos) << "the terminal is given back";
+    } else {
+      EXPECT_EQ(WEXITSTATUS(run.status), 0);
+      EXPECT_TRUE(shown_again) << "the screen comes back";
+      EXPECT_EQ(keys, std::vector<std::string>{"Enter"});
+    }
+  }
+}
+
 // --- signals ----------------------------------------------------------------
 
 struct SignalCase {
