@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -18,9 +17,9 @@
 #include "platform/cpu.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/machine/machine.h"
+#include "platform/runtime/heap.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/vectors.h"
-#include "platform/split.h"
 #include "viewer/start.h"
 
 namespace launcher_test {
@@ -32,19 +31,6 @@ ChildRecord LauncherTest::child;
 std::string LauncherTest::swap_file_host;
 
 namespace {
-
-// A DOS path list on drive C: as the host's PATH names it: the run time
-// hands it back in DOS form.
-std::string HostPathList(const std::string& dos_list, const std::string& root) {
-  std::string host;
-  for (const std::string& entry : platform::SplitAt(dos_list, [](char ch) { return ch == ';'; })) {
-    std::string rest = entry.starts_with("C:\\") ? entry.substr(3) : entry;
-    std::replace(rest.begin(), rest.end(), '\\', '/');
-    if (!host.empty()) host += ':';
-    host += root + "/" + rest;
-  }
-  return host;
-}
 
 void FlipByte(const std::string& host, long offset) {
   std::FILE* file = std::fopen(host.c_str(), "r+b");
@@ -145,11 +131,16 @@ void LauncherTest::StartProgram(std::size_t image_bytes, const std::string& path
     value = value * 1103515245u + 12345u;
     byte = static_cast<std::uint8_t>(value >> 16);
   }
+  BringUp({platform::ImagePiece{image_.data(), image_.size()}}, {});
+  // The front end's tests give PATH as the program reads it, in DOS form
+  // (relative entries and drives mapped later included): the program's
+  // memory is laid out again with that environment.
   std::vector<std::string> environment = {"COMSPEC=C:\\COMMAND.COM"};
-  if (!path_list.empty()) environment.push_back("PATH=" + HostPathList(path_list, root_));
-  BringUp({platform::ImagePiece{image_.data(), image_.size()}}, environment);
-  ASSERT_EQ(platform::GetEnvLong("PATH"), path_list);
+  if (!path_list.empty()) environment.push_back("PATH=" + path_list);
+  platform::ResetDosMemory();
+  ASSERT_TRUE(platform::SetUpProgramMemory("C:\\VIEWER.EXE", "", environment));
   const platform::ProgramMemory& memory = platform::GetProgramMemory();
+  platform::ResetHeap(memory.heap, platform::HeapBytes);
   // Data and stack are not all zero in a running program.
   for (std::uint32_t at = platform::LinearAddress(memory.data, 0); at < platform::LinearAddress(memory.heap, 0);
        at += 7) {

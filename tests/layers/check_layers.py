@@ -37,14 +37,11 @@ PC_INSIDES = ("platform/bios/", "platform/dos/", "platform/runtime/console_contr
 # The machine's composition and the terminal: main() in app/ chooses them.
 COMPOSITION = ("platform/machine/", "platform/terminal/")
 # Side doors that other work in progress closes: output/ still drives the
-# printer port, the keyboard and the drive view directly. The list empties
-# when that work lands.
+# printer port's job directly. The list empties when that work lands.
 PENDING_SIDE_DOORS = {
     ("output/delivery.cpp", "platform/bios/printer_port.h"),
     ("output/print.cpp", "platform/bios/printer_port.h"),
     ("output/send_file.cpp", "platform/bios/printer_port.h"),
-    ("output/send_file.cpp", "platform/bios/keyboard.h"),
-    ("output/send_file.cpp", "platform/dos/dos_path.h"),
 }
 
 HOST_HEADERS = re.compile(
