@@ -1,0 +1,27 @@
+// The interrupt functions this port adds to the PC's own, for what the
+// program needs of a Linux terminal beyond what the PC had. Each is
+// answered where its interrupt is, and named there as this port's own.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::port_function {
+
+// Video BIOS (int 10h), AH: the screen's owner. AL 1: the program takes
+// the screen (the terminal in full-screen mode, drawn afresh); AL 0: it
+// hands the screen back to DOS (the terminal's normal screen, where console
+// output then goes); AL 2: asks, and AL answers 1 while the program owns it.
+constexpr std::uint8_t VideoScreenOwner = 0xE0;
+constexpr std::uint8_t ScreenToDos = 0;
+constexpr std::uint8_t ScreenToProgram = 1;
+constexpr std::uint8_t AskScreenOwner = 2;
+
+// DOS (int 21h), AX: the host marks of a hidden and system file this user
+// made, for DS:DX an ASCIIZ name. DOS keeps hidden and system in its own
+// records only while the program runs; on the host such a file is a regular
+// file of the user's own that no one else may read or write (mode 0600).
+// CX answers 1 when the file carries those marks, 0 when not; carry and AX
+// the DOS error when there is no such file.
+constexpr std::uint16_t PrivateFileMarks = 0x43F0;
+
+}  // namespace platform::port_function
