@@ -11,7 +11,7 @@
 
 #include "platform/cpu.h"
 #include "platform/dos/dos_dispatch.h"
-#include "platform/dos/dos_errors.h"
+#include "platform/dos_errors.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/dos/dos_path.h"
 #include "platform/process/children.h"
@@ -29,7 +29,6 @@ constexpr std::size_t TailLimit = 126;
 struct ExecState {
   ChildRunner runner = nullptr;
   std::uint16_t return_code = 0;
-  std::string long_path;  // noted for the next 4B00h
 };
 
 ExecState& State() {
@@ -132,7 +131,8 @@ void LoadAndExecuteFunction(Registers& regs) {  // 4Bh
     NoteUnhandledFunction(0x21, regs.Ah());
     return DosFail(regs, dos_error::InvalidFunction);
   }
-  const std::string path = ReadAsciiz({regs.ds, regs.dx}, 128);
+  // The whole name, to the end of its segment: this port's own extension.
+  const std::string path = ReadAsciiz({regs.ds, regs.dx}, 0x10000u - regs.dx);
   const int error = DosLoadAndExecute(path, {regs.es, regs.bx});
   if (error != 0) return DosFail(regs, error);
   DosSucceed(regs);
@@ -177,14 +177,8 @@ int RunHostProgram(const ChildRun& run, int& exit_code) {
   return 0;
 }
 
-void NoteLongProgramPath(std::string_view dos_path) { State().long_path = dos_path; }
-
-int DosLoadAndExecute(std::string_view named_path, FarPointer exec_block) {
+int DosLoadAndExecute(std::string_view path, FarPointer exec_block) {
   ExecState& s = State();
-  const std::string noted = std::move(s.long_path);
-  s.long_path.clear();
-  const bool cut_from_noted = !named_path.empty() && std::string_view(noted).starts_with(named_path);
-  const std::string_view path = cut_from_noted ? std::string_view(noted) : named_path;
   std::string host;
   std::uint32_t load_bytes = 0;
   if (const int error = CheckProgramFile(path, host, load_bytes); error != 0) return error;

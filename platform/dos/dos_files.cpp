@@ -458,6 +458,17 @@ int DosGetAttributes(std::string_view name, std::uint8_t& attributes) {
   return dos_error::None;
 }
 
+int DosGetPrivateFileMarks(std::string_view name, bool& marked) {
+  marked = false;
+  ResolvedName resolved = ResolveDosName(name);
+  if (resolved.error != 0) return resolved.error;
+  if (resolved.device != DosDevice::None) return dos_error::FileNotFound;
+  struct stat info;
+  if (lstat(resolved.host.c_str(), &info) != 0) return dos_error::FileNotFound;
+  marked = S_ISREG(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 07777) == 0600;
+  return dos_error::None;
+}
+
 int DosSetAttributes(std::string_view name, std::uint8_t attributes) {
   ResolvedName resolved = ResolveDosName(name);
   if (resolved.error != 0) return resolved.error;

@@ -132,6 +132,10 @@ int IOResult() {
 void SetIOResult(int code) { State().io_result = code; }
 int PendingIOResult() { return State().io_result; }
 
+std::uint16_t PrefixSeg() { return PrefixSegment(); }
+FarPointer LinkedDataPiece(std::size_t index) { return LoadImagePiece(index); }
+std::size_t LinkedDataPieceCount() { return LoadImagePieceCount(); }
+
 int ParamCount() { return static_cast<int>(State().parameters.size()) - 1; }
 
 String ParamStr(int index) {

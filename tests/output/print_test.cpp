@@ -20,10 +20,10 @@
 #include "platform/bios/keyboard.h"
 #include "platform/bios/printer_port.h"
 #include "platform/runtime/console.h"
-#include "platform/runtime/console_control.h"
 #include "platform/runtime/printer_channel.h"
 #include "platform/runtime/runtime.h"
 #include "platform/scan_codes.h"
+#include "platform/terminal/recorder.h"
 #include "tests/output/output_fixture.h"
 #include "tests/support/host_conditions.h"
 #include "toolkit/keys.h"
@@ -314,12 +314,12 @@ TEST_F(PrintTest, BytesThatCannotBeDeliveredAreAPrinterNotReady) {
     document::View().BlockMarkOn = true;
     document::View().BlockStart = 1;
     document::View().BlockEnd = static_cast<std::uint16_t>(c.lines);
-    const unsigned long bells = platform::ConsoleBellCount();
+    const int bells = platform::terminal::HeadlessTerminal().Bells();
     Print({Ch('h'), Ch('m'), Enter, Enter, Enter});
     ASSERT_EQ(Messages().size(), 1u) << c.name;
     const std::string message = "  Printer not ready.  Press any key.  ";
     EXPECT_EQ(Messages()[0].substr(0, message.size()), message) << c.name;
-    EXPECT_EQ(platform::ConsoleBellCount(), bells + 1) << c.name;
+    EXPECT_EQ(platform::terminal::HeadlessTerminal().Bells(), bells + 1) << c.name;
     EXPECT_FALSE(Output().OutputIsBlock) << c.name;
     EXPECT_EQ(platform::PendingIOResult(), 0) << c.name;
     EXPECT_TRUE(AllKeysUsed()) << c.name;
