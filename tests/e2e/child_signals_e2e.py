@@ -20,13 +20,28 @@ BIN = os.path.abspath(sys.argv[1])
 PROMPT = "Press any key to return to text viewer"
 
 
-def running(pid):
-    """The process exists and has not ended (a zombie has)."""
+def state_of(pid):
+    """The process's state letter (R, S, T, Z ...); None once it is gone."""
     try:
         with open("/proc/%d/stat" % pid) as status:
-            return status.read().rsplit(")", 1)[1].split()[0] != "Z"
+            return status.read().rsplit(")", 1)[1].split()[0]
     except (OSError, IndexError):
-        return False
+        return None
+
+
+def running(pid):
+    """The process exists and has not ended (a zombie has)."""
+    return state_of(pid) not in (None, "Z")
+
+
+def stand_in_program(body):
+    """A directory holding a shell script named pellune, for the run marker to start."""
+    directory = temp_dir("child-signals-bin-")
+    program = os.path.join(directory, "pellune")
+    with open(program, "w") as script:
+        script.write("#!/bin/sh\n" + body)
+    os.chmod(program, os.stat(program).st_mode | stat.S_IXUSR)
+    return directory
 
 
 def children_of(pid):
@@ -130,13 +145,8 @@ def two_terms_while_the_program_runs():
 
 
 def terminal_gone_while_a_program_ignores_it():
-    fake_bin = temp_dir("child-signals-bin-")
-    pid_file = os.path.join(fake_bin, "program.pid")
-    program = os.path.join(fake_bin, "pellune")
-    with open(program, "w") as script:
-        script.write("#!/bin/sh\ntrap '' HUP TERM\necho $$ > %s\nexec sleep 30\n" % pid_file)
-    os.chmod(program, os.stat(program).st_mode | stat.S_IXUSR)
-    run = Run("hangup", fake_bin)
+    pid_file = os.path.join(temp_dir("child-signals-"), "program.pid")
+    run = Run("hangup", stand_in_program("trap '' HUP TERM\necho $$ > %s\nexec sleep 30\n" % pid_file))
     pane = run.pane
     try:
         run.start_first_program()
@@ -151,13 +161,8 @@ def terminal_gone_while_a_program_ignores_it():
 
 
 def stopped_and_brought_back_by_the_shell():
-    fake_bin = temp_dir("child-signals-bin-")
-    got = os.path.join(fake_bin, "got")
-    program = os.path.join(fake_bin, "pellune")
-    with open(program, "w") as script:
-        script.write("#!/bin/sh\necho READING\nread line\necho \"$line\" > %s\n" % got)
-    os.chmod(program, os.stat(program).st_mode | stat.S_IXUSR)
-    run = Run("stop", fake_bin)
+    got = os.path.join(temp_dir("child-signals-"), "got")
+    run = Run("stop", stand_in_program("echo READING\nread line\necho \"$line\" > %s\n" % got))
     pane = run.pane
     try:
         run.start_first_program()
@@ -165,7 +170,7 @@ def stopped_and_brought_back_by_the_shell():
         pane.keys("C-z")
         check("the shell has the terminal again", pane.wait_for("Stopped"), pane.dump)
         check("the reader is stopped with the program",
-              wait_until(lambda: open("/proc/%d/stat" % run.reader).read().rsplit(")", 1)[1].split()[0] == "T", 5.0))
+              wait_until(lambda: state_of(run.reader) == "T", 5.0))
         pane.type("fg")
         pane.keys("Enter")
         pane.type("typed after fg")
