@@ -24,4 +24,12 @@ constexpr std::uint8_t AskScreenOwner = 2;
 // the DOS error when there is no such file.
 constexpr std::uint16_t PrivateFileMarks = 0x43F0;
 
+// Printer BIOS (int 17h), port 0 (DX = 0), with a command bound to LPT1:
+// no function of its own, but this port's reading of two of the PC's. The
+// status (AH 2) is the command's print job: busy until the command has
+// taken the whole job (the status then hands the job over) and has ended;
+// ready when it ended well, an I/O error when it failed or lost bytes.
+// Initialising the port (AH 1) cancels the job: a command that has not had
+// it all is ended first (platform/bios/printer_port.h).
+
 }  // namespace platform::port_function

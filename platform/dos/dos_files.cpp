@@ -143,6 +143,7 @@ int OpenDevice(DosDevice device, std::uint8_t mode, std::uint16_t& handle) {
   if (int error = FreeHandle(slot)) return error;
   HandleEntry entry;
   entry.kind = KindOfDevice(device);
+  if (entry.kind == HandleKind::Printer) NotePrinterOpened();
   entry.mode = mode;
   if (entry.kind == HandleKind::Console) {
     entry.fd = mode == OpenRead ? 0 : 1;
@@ -315,6 +316,8 @@ int DosClose(std::uint16_t handle) {
   HandleEntry* entry = Entry(handle);
   if (entry == nullptr) return dos_error::InvalidHandle;
   if (entry->kind == HandleKind::File) close(entry->fd);
+  // A print job on LPT1 ends with its handle.
+  if (entry->kind == HandleKind::Printer) NotePrinterClosed();
   *entry = HandleEntry();
   return dos_error::None;
 }

@@ -17,6 +17,8 @@
 #include "platform/dos/dos_path.h"
 #include "platform/memory.h"
 #include "platform/modules.h"
+#include "platform/process/children.h"
+#include "platform/process/signals.h"
 #include "platform/runtime/console.h"
 #include "platform/runtime/console_control.h"
 #include "platform/runtime/heap.h"
@@ -57,6 +59,8 @@ void ResetDosFileServices() {
 // then started in it.
 constexpr Module PlatformModules[] = {
     {"settings", nullptr, ResetSettings},
+    {"signals", nullptr, process::ResetSignals},
+    {"children", nullptr, process::ResetChildren},
     {"terminal", nullptr, ResetTerminal},
     {"memory", nullptr, ResetMemory},
     {"processor", nullptr, ResetProcessor},

@@ -11,6 +11,7 @@
 #include "platform/bios/keyboard.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/dos/dos_path.h"
+#include "platform/process/signals.h"
 #include "platform/runtime/heap.h"
 #include "platform/runtime/runtime_control.h"
 #include "platform/settings.h"
@@ -167,7 +168,7 @@ std::string GetEnvLong(std::string_view name) {
 void InstallTerminationHandler() { SetAfterWaitHook(EndOnPendingSignal); }
 
 void EndOnPendingSignal() {
-  if (const int signal_number = terminal::PendingEndSignal(); signal_number != 0) Halt(128 + signal_number);
+  if (const int signal_number = process::PendingEndSignal(); signal_number != 0) Halt(128 + signal_number);
 }
 
 void ResetRunTime() { State() = RunTimeState{}; }

@@ -20,6 +20,7 @@
 #include "platform/runtime/path_services.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/vectors.h"
+#include "tests/support/child_signals.h"
 
 namespace launcher_test {
 namespace {
@@ -221,6 +222,18 @@ TEST_F(HostExec, LoaderCopiesTheStartOfTheProgramIntoTheChildsBlock) {
   ASSERT_EQ(platform::ExecProgram("C:\\MARK", ""), 0);
   const std::string seen(reinterpret_cast<const char*>(platform::MemoryAt(top, 0)), 0x4000);
   EXPECT_NE(seen.find("#!/bin/sh\nexit 0\n# LOADED-MARK"), std::string::npos);
+}
+
+// Whatever the reader has set aside for itself, a program it runs starts
+// with every standard signal at its default action and none blocked.
+TEST_F(HostExec, ChildStartsWithDefaultSignalsAndNoneBlocked) {
+  MakeScript("SIGNALS", test_support::ReportSignalsTo("signals.txt") + "\n");
+  const test_support::SignalsSetAside set_aside;
+  ASSERT_EQ(platform::ExecProgram("C:\\SIGNALS", ""), 0);
+  const test_support::StartSignals seen = test_support::ReadStartSignals(Host("signals.txt"));
+  ASSERT_TRUE(seen.read) << ReadHost("signals.txt");
+  EXPECT_EQ(seen.ignored, 0u) << std::hex << "ignored: " << seen.ignored;
+  EXPECT_EQ(seen.blocked, 0u) << std::hex << "blocked: " << seen.blocked;
 }
 
 struct ExecFailure {

@@ -15,6 +15,7 @@ import sys
 # Floors from the bottom up. Folders on one floor may not include each other.
 FLOORS = [
     ["platform"],           # memory, processor, settings, split
+    ["platform/process"],   # the host process: signals, children
     ["platform/terminal"],
     ["platform/bios"],
     ["platform/dos"],
@@ -36,13 +37,6 @@ PC_INSIDES = ("platform/bios/", "platform/dos/", "platform/runtime/console_contr
               "platform/runtime/runtime_control.h")
 # The machine's composition and the terminal: main() in app/ chooses them.
 COMPOSITION = ("platform/machine/", "platform/terminal/")
-# Side doors that other work in progress closes: output/ still drives the
-# printer port's job directly. The list empties when that work lands.
-PENDING_SIDE_DOORS = {
-    ("output/delivery.cpp", "platform/bios/printer_port.h"),
-    ("output/print.cpp", "platform/bios/printer_port.h"),
-    ("output/send_file.cpp", "platform/bios/printer_port.h"),
-}
 
 HOST_HEADERS = re.compile(
     r"#include <(unistd|fcntl|termios|signal|poll|dirent|spawn|curses|term|pthread)\.h>"
@@ -54,7 +48,7 @@ def folder_of(path):
     """The folder (as listed in FLOORS) that a repository path belongs to."""
     parts = pathlib.PurePosixPath(path).parts
     if len(parts) >= 3 and parts[0] == "platform" and parts[1] in (
-            "terminal", "bios", "dos", "runtime", "machine"):
+            "process", "terminal", "bios", "dos", "runtime", "machine"):
         return "platform/" + parts[1]
     return parts[0]
 
@@ -66,10 +60,8 @@ def floor_of(folder):
     return None
 
 
-def side_door(relative, here, included):
+def side_door(here, included):
     """Why a program floor may not include this, or None when it may."""
-    if (relative, included) in PENDING_SIDE_DOORS:
-        return None
     if included.startswith(PC_INSIDES):
         return "the PC's insides above platform/"
     if included.startswith(COMPOSITION) and here != "app":
@@ -96,7 +88,7 @@ def check(root):
                 continue
             included = match.group(1)
             if here_floor is not None and not here.startswith("platform"):
-                door = side_door(relative, here, included)
+                door = side_door(here, included)
                 if door:
                     problems.append(f"{relative}:{number}: {door}: {included}")
             target = folder_of(included)

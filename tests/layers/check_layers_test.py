@@ -22,7 +22,7 @@ CASES = [
     ("app/main.cpp", '#include "platform/terminal/session.h"', False),
     ("app/floors.h", '#include "platform/machine/machine.h"', False),
     ("app/main.cpp", '#include "platform/dos/dos_exec.h"', True),
-    ("output/print.cpp", '#include "platform/bios/printer_port.h"', False),
+    ("output/print.cpp", '#include "platform/bios/printer_port.h"', True),
     ("output/print.cpp", '#include "platform/bios/keyboard.h"', True),
     ("platform/runtime/exec.cpp", '#include "platform/dos/dos_exec.h"', False),
     ("viewer/find.cpp", '#include "app/floors.h"', True),
