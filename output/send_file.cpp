@@ -11,7 +11,6 @@
 #include "output/delivery.h"
 #include "output/dialog_keys.h"
 #include "output/print.h"
-#include "platform/bios/printer_port.h"
 #include "platform/cpu.h"
 #include "platform/runtime/console.h"
 #include "platform/runtime/runtime.h"
@@ -360,28 +359,20 @@ SendEnd SendLines(platform::TextFile& file) {
 }
 
 // A device has everything before the close, which does not wait for it; a
-// command bound to the printer has read it all. False when Esc cancelled
-// meanwhile; WriteError when the device did not take it all.
+// send to the printer is a print job of its own, which has been printed
+// (a command bound to it has read it and ended well). False when Esc
+// cancelled meanwhile; WriteError when the device did not take it all.
 bool DeliverToDevice(platform::TextFile& file, bool to_printer) {
   OutputState& state = State();
   file.Flush();
   NoteIOError();
   Delivery delivery = state.WriteError ? Delivery::Failed : WaitForDevice(file, CancelKey::PlainEsc);
-  if (delivery == Delivery::Done && to_printer) delivery = WaitForPrinterJob(CancelKey::PlainEsc);
+  if (delivery == Delivery::Done && to_printer) delivery = WaitForPrinter(file, CancelKey::PlainEsc);
   if (delivery == Delivery::Cancelled) return false;
   platform::IOResult();  // what the device refused is reported by the caller
   state.WriteError = delivery == Delivery::Failed;
   return true;
 }
-
-// A send to PRN with LPT1 bound to a command is a print job of its own:
-// every way out of the send ends it, as the end of a print does.
-struct SendJobEnd {
-  bool to_printer = false;
-  ~SendJobEnd() {
-    if (to_printer) platform::EndPrinterJob();
-  }
-};
 
 // The file is open on the printer: DOS's device information (int 21h
 // 4400h) of a character device whose driver takes output until busy.
@@ -411,6 +402,8 @@ SendEnd WriteAndClose(platform::TextFile& file, bool appending, bool to_printer)
   const AppendUnderWay append(file, appending);
   SendEnd end = SendLines(file);
   if (end == SendEnd::Sent) end = FinishWriting(file, to_printer);
+  // A print job that did not end well is not printed as a finished one.
+  if (end != SendEnd::Sent && to_printer) CancelPrintJob(file);
   switch (end) {
     case SendEnd::Sent:
       file.Close();
@@ -438,12 +431,12 @@ void SendToFile() {
   platform::TextFile file;
   bool appending = false;
   if (!OpenTarget(file, appending)) return;
-  const SendJobEnd job_end{IsPrinter(file)};
+  const bool to_printer = IsPrinter(file);
   toolkit::WriteAttrStr(1, StatusRow(), frame::MessageAttr(),
                         platform::String(" . . . sending text to ") +
                             toolkit::UpperCase(platform::String(state.SendFileName)) + " ");
 
-  const SendEnd end = WriteAndClose(file, appending, job_end.to_printer);
+  const SendEnd end = WriteAndClose(file, appending, to_printer);
   state.WriteError = end == SendEnd::Failed || end == SendEnd::PartlyCancelled;
   if (state.WriteError) frame::ShowBottomMessage("File write error");
   if (end == SendEnd::Sent) document::ClearLineForm();

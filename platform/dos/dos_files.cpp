@@ -143,6 +143,7 @@ int OpenDevice(DosDevice device, std::uint8_t mode, std::uint16_t& handle) {
   if (int error = FreeHandle(slot)) return error;
   HandleEntry entry;
   entry.kind = KindOfDevice(device);
+  if (entry.kind == HandleKind::Printer) NotePrinterOpened();
   entry.mode = mode;
   if (entry.kind == HandleKind::Console) {
     entry.fd = mode == OpenRead ? 0 : 1;
@@ -315,6 +316,8 @@ int DosClose(std::uint16_t handle) {
   HandleEntry* entry = Entry(handle);
   if (entry == nullptr) return dos_error::InvalidHandle;
   if (entry->kind == HandleKind::File) close(entry->fd);
+  // A print job on LPT1 ends with its handle.
+  if (entry->kind == HandleKind::Printer) NotePrinterClosed();
   *entry = HandleEntry();
   return dos_error::None;
 }
@@ -452,6 +455,17 @@ int DosGetAttributes(std::string_view name, std::uint8_t& attributes) {
   struct stat info;
   if (!HostStat(resolved.host, info) || IsSpecial(info)) return dos_error::FileNotFound;
   attributes = HostAttributes(resolved.host, info, LastComponent(resolved.host));
+  return dos_error::None;
+}
+
+int DosGetPrivateFileMarks(std::string_view name, bool& marked) {
+  marked = false;
+  ResolvedName resolved = ResolveDosName(name);
+  if (resolved.error != 0) return resolved.error;
+  if (resolved.device != DosDevice::None) return dos_error::FileNotFound;
+  struct stat info;
+  if (lstat(resolved.host.c_str(), &info) != 0) return dos_error::FileNotFound;
+  marked = S_ISREG(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 07777) == 0600;
   return dos_error::None;
 }
 

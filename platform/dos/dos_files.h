@@ -10,17 +10,9 @@
 #include <vector>
 
 #include "platform/dos/dos_path.h"
+#include "platform/dos_formats.h"
 
 namespace platform {
-
-// File attribute bits.
-constexpr std::uint8_t AttrReadOnly = 0x01;
-constexpr std::uint8_t AttrHidden = 0x02;
-constexpr std::uint8_t AttrSystem = 0x04;
-constexpr std::uint8_t AttrVolumeLabel = 0x08;
-constexpr std::uint8_t AttrDirectory = 0x10;
-constexpr std::uint8_t AttrArchive = 0x20;
-constexpr std::uint8_t AttrAnyFile = 0x3F;
 
 // Access modes of DosOpen (the low bits of AL of function 3Dh).
 constexpr std::uint8_t OpenRead = 0;
@@ -54,6 +46,9 @@ int DosDelete(std::string_view name);                                           
 int DosSeek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset, std::uint32_t& position);  // 42h
 int DosGetAttributes(std::string_view name, std::uint8_t& attributes);                  // 4300h
 int DosSetAttributes(std::string_view name, std::uint8_t attributes);                   // 4301h
+// 43F0h, this port's own (port_functions.h): the name is a regular file,
+// not a link, owned by the user, with mode 0600.
+int DosGetPrivateFileMarks(std::string_view name, bool& marked);
 int DosDuplicate(std::uint16_t handle, std::uint16_t& copy);                            // 45h
 int DosRename(std::string_view from, std::string_view to);                              // 56h
 int DosGetFileTime(std::uint16_t handle, std::uint16_t& time, std::uint16_t& date);     // 5700h

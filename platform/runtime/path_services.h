@@ -4,13 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform/dos/dos_files.h"
+#include "platform/dos_formats.h"
 #include "platform/runtime/pstring.h"
 
 namespace platform {
+
+struct DosFindData;
 
 // name itself first (the current directory), then each ';'-separated entry
 // of list with a '\' between entry and name unless the entry ends in ':' or
@@ -37,7 +40,7 @@ struct SearchRec {
   std::uint32_t time = 0;  // packed: date in the high word, time in the low word
   std::uint32_t size = 0;
   String name;
-  DosFindData search;      // the rest of the search
+  std::shared_ptr<DosFindData> search;  // the rest of the search, DOS's own
 };
 // Directory search; the outcome is left in DosError() (0, 2, 3, 18).
 void FindFirst(std::string_view path, std::uint8_t attr, SearchRec& rec);

@@ -56,12 +56,6 @@ WaitResult Recorder::WaitForInput(int, std::vector<PcKey>&) {
 
 void Recorder::Reset() { *this = Recorder{}; }
 
-void Recorder::SetSize(int columns, int rows) {
-  if (columns != columns_ || rows != rows_) frame_.valid = false;
-  columns_ = columns;
-  rows_ = rows;
-}
-
 void Recorder::Record(const std::string& bytes) {
   if (sent_.size() + bytes.size() > SentLimit) sent_.clear();
   sent_ += bytes;

@@ -106,8 +106,8 @@ class Terminal {
   virtual void Pause(int milliseconds) = 0;
 
   // Around a child program, after Close: Ctrl-C and Ctrl-\ are the child's;
-  // after it, what was typed for it is dropped. They stay the child's until
-  // the next Open.
+  // after it, what was typed for it is dropped, and Ctrl-C and Ctrl-\ stay
+  // the child's (nobody's) until the next Open.
   virtual void HandToChild() = 0;
   virtual void TakeBackFromChild() = 0;
   // The orderly end: the screen given back and the host's signal actions put
@@ -118,10 +118,5 @@ class Terminal {
 Terminal& Current();
 // The machine's start chooses the terminal; nothing else asks which it is.
 void Select(Terminal& terminal);
-
-// The signal that asked the program to end (SIGTERM, SIGHUP, ...; SIGHUP
-// also for an input that ended), 0 while none did. The run time ends the
-// program in order when it sees one.
-int PendingEndSignal();
 
 }  // namespace platform::terminal

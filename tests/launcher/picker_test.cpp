@@ -68,7 +68,6 @@ class PickerTest : public LauncherTest {
     MakeDir("bin");
     vt::StartViewer(document);
     BindLauncher();
-    child_scribbles = false;  // the fixture's document lies outside the program's memory
     at_waits.clear();
     platform::SetKeyStarvedHandler(&OnKeyWait);
     platform::ClearConsoleLineOutput();
@@ -340,7 +339,6 @@ TEST_P(PickerSwapOption, NoSwapOptionRunsPlainly) {
   std::vector<std::string> lines = vt::NumberedLines(10);
   lines[2] = GetParam().marker;
   Start(lines);
-  child_scribbles = false;
   launcher::SelectProgram();
   ASSERT_EQ(child.runs, 1);
   EXPECT_EQ(child.image_overwritten, GetParam().swapped);

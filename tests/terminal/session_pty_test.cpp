@@ -1,6 +1,6 @@
 // The session on a real terminal: each case runs in a forked child whose
-// standard input and output are a pseudo-terminal of a given size; the
-// parent reads what the child writes and sees how it ends.
+// standard input and output are a pseudo-terminal of a given size
+// (tests/support/pty_run.h).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,106 +14,39 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/process/signals.h"
 #include "platform/settings.h"
+#include "platform/terminal/renderer.h"
 #include "platform/terminal/session.h"
+#include "platform/terminal/terminfo.h"
+#include "tests/support/pty_run.h"
 #include "tests/support/sanitizer_signals.h"
 #include "tests/support/scratch.h"
+#include "tests/terminal/vt_model.h"
 
 namespace platform::terminal {
 namespace {
 
-constexpr int Waited = 10;  // seconds a case may take before it fails
-
-struct PtyRun {
-  int status = 0;       // as waitpid gives it; -1: the child did not end in time
-  std::string output;   // everything the child wrote to the terminal
-};
+using process::PendingEndSignal;
+using test_support::ProcessState;
+using test_support::PtyRun;
+using test_support::RunOnPty;
+using test_support::Waited;
 
 bool IsRaw(int fd) {
   termios now{};
   return ::tcgetattr(fd, &now) == 0 && (now.c_lflag & (ICANON | ECHO | ISIG)) == 0;
-}
-
-// Runs body (its answer is the child's exit code) on a pty of columns x rows.
-// While the child runs, `during` may act on it: it gets the master side and
-// the child's pid, and what the child wrote so far.
-PtyRun RunOnPty(int columns, int rows, const std::function<int()>& body,
-                const std::function<void(int& master, pid_t child, const std::string& output)>& during = {}) {
-  int master = -1;
-  int slave = -1;
-  winsize size{};
-  size.ws_col = static_cast<unsigned short>(columns);
-  size.ws_row = static_cast<unsigned short>(rows);
-  PtyRun run;
-  if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
-    ADD_FAILURE() << "no pseudo-terminal";
-    return run;
-  }
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(master);
-    ::setsid();
-    ::ioctl(slave, TIOCSCTTY, 0);
-    ::dup2(slave, STDIN_FILENO);
-    ::dup2(slave, STDOUT_FILENO);
-    if (slave > STDERR_FILENO) ::close(slave);
-    std::_Exit(body());
-  }
-  ::close(slave);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Waited);
-  bool acted = false;
-  for (;;) {
-    pollfd in{master, POLLIN, 0};
-    if (::poll(&in, 1, 50) > 0) {
-      char buffer[4096];
-      const ssize_t got = ::read(master, buffer, sizeof buffer);
-      if (got <= 0) break;  // every writer is gone
-      run.output.append(buffer, static_cast<std::size_t>(got));
-      continue;
-    }
-    if (during && !acted) {
-      acted = true;
-      during(master, child, run.output);
-      if (master < 0) break;
-      continue;
-    }
-    int status = 0;
-    if (::waitpid(child, &status, WNOHANG) == child) {
-      run.status = status;
-      ::close(master);
-      return run;
-    }
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, nullptr, 0);
-      ::close(master);
-      run.status = -1;
-      return run;
-    }
-  }
-  int status = 0;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (::waitpid(child, &status, WNOHANG) == child) {
-      run.status = status;
-      if (master >= 0) ::close(master);
-      return run;
-    }
-    ::usleep(10000);
-  }
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
-  if (master >= 0) ::close(master);
-  run.status = -1;
-  return run;
 }
 
 void UseTerminalType(const char* term) {
@@ -377,6 +310,174 @@ TEST(Session, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
   }
 }
 
+// A screen of 25 rows whose every cell differs from the last screen's, in
+// colours that change from cell to cell: each frame is many kilobytes.
+struct BusyScreens {
+  std::vector<std::uint8_t> cells[2];
+  ScreenState Screen(int which) {
+    std::vector<std::uint8_t>& c = cells[which];
+    c.resize(25 * 160);
+    for (int i = 0; i < 25 * 80; ++i) {
+      c[i * 2] = static_cast<std::uint8_t>((which == 0 ? 'A' : 'a') + i % 26);
+      c[i * 2 + 1] = static_cast<std::uint8_t>((i * 7 + which * 3) % 128);
+    }
+    c[(25 * 80 - 1) * 2] = which == 0 ? '#' : '%';
+    ScreenState screen;
+    screen.cells = c.data();
+    screen.rows = 25;
+    screen.cursor_hidden = true;
+    return screen;
+  }
+};
+
+// A terminal that takes no more output (a stalled connection, a terminal
+// that does not read): body runs on a pty whose other side is not read.
+// Once the child sleeps, unable to write, `stalled` acts on it; when it
+// answers true the pty is read from then on, and a child that stops is
+// continued.
+struct StalledRun {
+  int status = -1;  // -1: the child did not end in time
+  std::string output;
+};
+StalledRun RunOnStalledPty(const std::function<int()>& body, const std::function<bool(pid_t child)>& stalled) {
+  StalledRun run;
+  int master = -1;
+  const pid_t child = test_support::ForkOnPty(80, 25, body, master);
+  if (child < 0) return run;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Waited);
+  const auto drain = [&] {
+    pollfd in{master, POLLIN, 0};
+    while (::poll(&in, 1, 0) > 0) {
+      char buffer[4096];
+      const ssize_t got = ::read(master, buffer, sizeof buffer);
+      if (got <= 0) break;
+      run.output.append(buffer, static_cast<std::size_t>(got));
+    }
+  };
+  bool acted = false;
+  bool read_on = false;
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG | WUNTRACED) == child) {
+      if (WIFSTOPPED(status)) {
+        ::kill(child, SIGCONT);
+        continue;
+      }
+      run.status = status;
+      break;
+    }
+    if (read_on) drain();
+    int unread = 0;
+    // Asleep with the pty full: blocked on its output, not just between writes.
+    if (!acted && ::ioctl(master, FIONREAD, &unread) == 0 && unread >= 4000 && ProcessState(child) == 'S') {
+      acted = true;
+      read_on = stalled(child);
+    }
+    ::usleep(2000);
+  }
+  if (run.status == -1) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+  drain();
+  ::close(master);
+  return run;
+}
+
+// One end signal ends the program in order while its terminal takes
+// nothing: the writes give up, the process exits with 128 + n.
+TEST(Session, AnEndSignalEndsTheProgramWhileTheTerminalTakesNothing) {
+  const StalledRun run = RunOnStalledPty(
+      [] {
+        UseTerminalType("xterm-256color");
+        Terminal& terminal = UserTerminal();
+        if (!terminal.Open()) return 2;
+        BusyScreens screens;
+        for (int frame = 0; frame < 100000; ++frame) {
+          terminal.Present(screens.Screen(frame % 2));
+          if (const int signal_number = PendingEndSignal(); signal_number != 0) {
+            terminal.Shutdown();
+            return 128 + signal_number;
+          }
+        }
+        return 3;
+      },
+      [](pid_t child) {
+        ::kill(child, SIGTERM);
+        return false;  // the terminal stays stalled
+      });
+  ASSERT_TRUE(WIFEXITED(run.status)) << "still blocked in a write: " << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 128 + SIGTERM);
+}
+
+// Stopped while a frame is on its way: the frame is finished before the
+// terminal is given back, so the restore never lands inside a sequence.
+TEST(Session, AStopWaitsForTheFrameOnItsWay) {
+  const StalledRun run = RunOnStalledPty(
+      [] {
+        UseTerminalType("xterm-256color");
+        Terminal& terminal = UserTerminal();
+        if (!terminal.Open()) return 2;
+        BusyScreens screens;
+        for (int frame = 0; frame < 8; ++frame) terminal.Present(screens.Screen(frame % 2));
+        terminal.Shutdown();
+        return 0;
+      },
+      [](pid_t child) {
+        ::kill(child, SIGTSTP);
+        return true;
+      });
+  ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 0);
+  // Every frame ends with its last cell, '#' or '%'; the restore follows one.
+  const std::size_t restore = run.output.find(RestoreSequence(ReadTerminfo("xterm-256color").caps));
+  ASSERT_NE(restore, std::string::npos);
+  ASSERT_GT(restore, 0u);
+  EXPECT_TRUE(run.output[restore - 1] == '#' || run.output[restore - 1] == '%')
+      << "the restore follows [" << run.output.substr(restore > 40 ? restore - 40 : 0, std::min<std::size_t>(restore, 40)) << "]";
+  EXPECT_NE(run.output.find("\x1b[?1049h", restore), std::string::npos) << "the screen is entered again";
+}
+
+// The key prompt drawn on the normal screen while the screen was handed
+// back is gone from it after the end, also an end asked by a signal.
+TEST(Session, TheLineDrawnOnTheNormalScreenIsGoneAfterTheEnd) {
+  const PtyRun run = RunOnPty(80, 25, [] {
+    UseTerminalType("xterm-256color");
+    Terminal& terminal = UserTerminal();
+    if (!terminal.Open()) return 2;
+    std::vector<std::uint8_t> cells(25 * 160);
+    for (std::size_t i = 0; i < cells.size(); i += 2) {
+      cells[i] = ' ';
+      cells[i + 1] = 0x07;
+    }
+    ScreenState screen;
+    screen.cells = cells.data();
+    screen.rows = 25;
+    terminal.Present(screen);
+    terminal.Close();
+    terminal.Present(screen);
+    const std::string prompt = "Press any key to return to text viewer";
+    for (std::size_t i = 0; i < prompt.size(); ++i) {
+      cells[(24 * 80 + 21 + i) * 2] = static_cast<std::uint8_t>(prompt[i]);
+      cells[(24 * 80 + 21 + i) * 2 + 1] = 0x0E;
+    }
+    terminal.Present(screen);
+    ::raise(SIGTERM);
+    std::vector<PcKey> keys;
+    terminal.WaitForInput(1000, keys);
+    if (PendingEndSignal() != SIGTERM) return 3;
+    terminal.Shutdown();
+    return 128 + SIGTERM;
+  });
+  ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 128 + SIGTERM);
+  const std::size_t handed_back = run.output.find("\x1b[?1049l");
+  ASSERT_NE(handed_back, std::string::npos);
+  terminal_test::VtModel normal(80, 25);
+  ASSERT_TRUE(normal.Apply(run.output.substr(handed_back + 8))) << normal.error();
+  EXPECT_EQ(normal.RowText(24).find("Press any key"), std::string::npos) << normal.RowText(24);
+}
+
 // --- signals ----------------------------------------------------------------
 
 struct SignalCase {
@@ -452,15 +553,22 @@ TEST(Session, ASignalIgnoredAtStartStaysIgnored) {
   EXPECT_EQ(WEXITSTATUS(run.status), 0);
 }
 
-TEST(Session, ASecondEndSignalEndsAProgramThatIsStuck) {
+// However many end signals come, the terminal is left alone until the
+// program ends in order, with the first of them.
+TEST(Session, EndSignalsEndTheProgramInOrderHoweverManyCome) {
   const PtyRun run = RunOnPty(80, 25, [] {
     UseTerminalType("xterm-256color");
-    if (!UserTerminal().Open()) return 2;
-    ::raise(SIGTERM);
-    ::raise(SIGTERM);
-    return 3;
+    Terminal& terminal = UserTerminal();
+    if (!terminal.Open()) return 2;
+    for (const int signal_number : {SIGTERM, SIGTERM, SIGHUP, SIGINT}) ::raise(signal_number);
+    if (PendingEndSignal() != SIGTERM) return 3;
+    std::vector<PcKey> keys;
+    if (terminal.WaitForInput(-1, keys) == WaitResult::Timeout) return 4;
+    if (!IsRaw(STDIN_FILENO)) return 5;
+    terminal.Shutdown();
+    return 128 + PendingEndSignal();
   });
-  ASSERT_TRUE(WIFEXITED(run.status));
+  ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
   EXPECT_EQ(WEXITSTATUS(run.status), 128 + SIGTERM);
   EXPECT_NE(run.output.find("\x1b[?1049l"), std::string::npos);
 }
@@ -514,7 +622,7 @@ TEST(Session, AWriteBeyondTheFileSizeLimitFails) {
 
 // Stopped where it could not prepare (SIGSTOP), and the terminal put back
 // into cooked mode meanwhile (as a shell may do): continued, the terminal is
-// raw again and the screen is drawn afresh.
+// raw again at the next wait and the screen is drawn afresh.
 TEST(Session, ContinuedAfterAStopTheTerminalIsRawAgain) {
   const PtyRun run = RunOnPty(
       80, 25,
@@ -526,6 +634,8 @@ TEST(Session, ContinuedAfterAStopTheTerminalIsRawAgain) {
         cooked.c_lflag |= ICANON | ECHO | ISIG;
         ::tcsetattr(STDIN_FILENO, TCSANOW, &cooked);
         ::raise(SIGSTOP);
+        std::vector<PcKey> keys;
+        UserTerminal().WaitForInput(0, keys);
         const bool raw = IsRaw(STDIN_FILENO);
         UserTerminal().Shutdown();
         return raw ? 0 : 3;
@@ -541,16 +651,17 @@ TEST(Session, ContinuedAfterAStopTheTerminalIsRawAgain) {
 }
 
 // Ctrl-C and Ctrl-\ typed as a child program ends belong to nobody: they
-// stay ignored until the program's own terminal mode is back.
-TEST(Session, InterruptsStayTheChildsUntilTheTerminalIsTakenBack) {
+// are dropped from the child's end until the program's own terminal mode
+// is back. (While the child runs they go to its process group alone.)
+TEST(Session, InterruptsAsAChildEndsAreDroppedUntilTheTerminalIsTakenBack) {
   const PtyRun run = RunOnPty(80, 25, [] {
     UseTerminalType("xterm-256color");
     Terminal& terminal = UserTerminal();
     if (!terminal.Open()) return 2;
     terminal.Close();
     terminal.HandToChild();
-    ::raise(SIGINT);
     terminal.TakeBackFromChild();
+    ::raise(SIGINT);
     ::raise(SIGQUIT);
     if (PendingEndSignal() != 0) return 3;
     if (!terminal.Open()) return 4;
