@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "document/display_state.h"
 #include "document/lines.h"
 #include "document/view_state.h"
 #include "frame/dialogs.h"
 #include "frame/screen.h"
-#include "platform/bios/keyboard.h"
-#include "platform/memory.h"
 #include "output/print.h"
 #include "output/send_file.h"
+#include "platform/bios/keyboard.h"
+#include "platform/memory.h"
 #include "platform/runtime/console.h"
 #include "platform/runtime/printer_channel.h"
 #include "platform/settings.h"
@@ -397,18 +398,19 @@ TEST_P(NameFieldTest, TakesTheFirst37CharactersAndEndsWhereItsPromptPutsIt) {
   }
 }
 
-const std::string Forty = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
+constexpr std::string_view Forty = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
 
 INSTANTIATE_TEST_SUITE_P(
     Prompts, NameFieldTest,
     ::testing::Values(
-        FieldCase{"text to find", FindText, {}, Forty, " Text to find: ", 52,
+        FieldCase{"text to find", FindText, {}, std::string(Forty), " Text to find: ", 52,
                   [] { return Search().SearchText.Str(); }},
-        // Q: is no drive: nothing is created, the name comes back in the message.
-        FieldCase{"file name of a send", output::SendToFile, {testing::Plain('w')}, "Q:\\" + Forty.substr(0, 37),
+        // Q: is no drive: the send ends with "Cannot create", and nothing is created.
+        FieldCase{"file name of a send", output::SendToFile, {testing::Plain('w')},
+                  "Q:\\" + std::string(Forty.substr(0, 37)),
                   " Filename to send to: ", 59, [] { return output::Output().SendFileName.Str(); }},
         FieldCase{"page length of a print", output::PrintDocument, {testing::Plain('e'), testing::Plain('w')},
-                  Forty, " Printing page length: ", 60, nullptr}),
+                  std::string(Forty), " Printing page length: ", 60, nullptr}),
     test_support::CaseName());
 
 struct CentredCase {
