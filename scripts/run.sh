@@ -11,8 +11,8 @@ program="${1:-vardrel}"
 [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Make names every target it finds up to date; only the work it does is shown.
 set +e +o pipefail
-cmake --build build -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target vardrel pellune skorrin help_doc 2>&1 |
-  grep --line-buffered -v -E '^\[ *[0-9]+%\] Built target |^Consolidate compiler generated dependencies'
+cmake --build build -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target programs 2>&1 |
+  grep --line-buffered -v -E '^(\[ *[0-9]+%\] )?Built target |^Consolidate compiler generated dependencies'
 status=${PIPESTATUS[0]}
 set -e -o pipefail
 [ "$status" -eq 0 ] || exit "$status"

@@ -1,11 +1,12 @@
 // The reader beside less, both driven through a pseudo-terminal of a given
 // size and TERM with no terminal emulator in between: the bytes a program
-// writes for a key are the figure. Prints one table: bytes per key (line and
-// page moves, Home), full repaints (help page, section menu, info window, the
-// return from a child program) beside less's repaint of a page, wake-ups
-// while waiting for a key, a whole-document find beside the bare scan of the
-// same lines, the time from exec to the first full screen and the peak
-// resident memory. Every figure is of the process this tool started (its pid).
+// writes for a key are the figure. Prints a table beside less: bytes per key
+// (line and page moves, Home), full repaints (help page, section menu, info
+// window, the return from a child program) beside less's repaint of a page,
+// wake-ups while waiting for a key, the time from exec to the first full
+// screen and the peak resident memory; and one of a whole-document find beside
+// the bare scan of the same lines in this tool. Every figure of a program is of
+// the process this tool started (its pid).
 //
 // Usage: bench_beside_less [--smoke] [--reader PATH] [--less PATH] [--text FILE]
 // --smoke (or any --benchmark_... option, as the benchmark runs pass): one
@@ -41,6 +42,7 @@
 #include "document/linked_binding.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/machine/machine.h"
+#include "tests/support/scratch.h"
 #include "tests/terminal/vt_model.h"
 #include "toolkit/keys.h"
 
@@ -290,10 +292,11 @@ double Median(std::vector<double> values) {
 struct Row {
   std::string measure;
   double reader = NAN;
-  double less = NAN;
-  double goal = NAN;   // the highest ratio allowed; NaN: none
-  double bound = NAN;  // the least bytes the change can take; NaN: none
+  double beside = NAN;  // the figure of `against`
+  double goal = NAN;    // the highest ratio allowed; NaN: none
+  double bound = NAN;   // the least bytes the change can take; NaN: none
   int decimals = 0;
+  std::string against = "less";  // what `beside` is of; the rows of each make a table of their own
 };
 
 std::string Number(double value, int decimals) {
@@ -303,20 +306,33 @@ std::string Number(double value, int decimals) {
   return text;
 }
 
-void PrintTable(const std::vector<Row>& rows, const Config& config) {
-  std::printf("| measure | %s | less | ratio | goal | met | lower bound |\n",
-              config.reader.substr(config.reader.rfind('/') + 1).c_str());
+// The rows whose second figure is of `against`, under a header naming both figures.
+void PrintRows(const std::vector<Row>& rows, const std::string& against, const Config& config) {
+  std::printf("| measure | %s | %s | ratio | goal | met | lower bound |\n",
+              config.reader.substr(config.reader.rfind('/') + 1).c_str(), against.c_str());
   std::printf("|---|---|---|---|---|---|---|\n");
   for (const Row& row : rows) {
-    const double ratio = row.less > 0 ? row.reader / row.less : NAN;
+    if (row.against != against) continue;
+    const double ratio = row.beside > 0 ? row.reader / row.beside : NAN;
     std::string met = "-";
     if (!std::isnan(row.goal)) {
-      met = (!std::isnan(ratio) && ratio <= row.goal + 1e-9) || (row.less == 0 && row.reader == 0) ? "yes" : "NO";
+      met = (!std::isnan(ratio) && ratio <= row.goal + 1e-9) || (row.beside == 0 && row.reader == 0) ? "yes" : "NO";
     }
     std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", row.measure.c_str(), Number(row.reader, row.decimals).c_str(),
-                Number(row.less, row.decimals).c_str(), Number(ratio, 2).c_str(),
+                Number(row.beside, row.decimals).c_str(), Number(ratio, 2).c_str(),
                 std::isnan(row.goal) ? "-" : ("<= " + Number(row.goal, 2)).c_str(), met.c_str(),
                 Number(row.bound, 0).c_str());
+  }
+}
+
+void PrintTable(const std::vector<Row>& rows, const Config& config) {
+  std::vector<std::string> tables;
+  for (const Row& row : rows) {
+    if (std::find(tables.begin(), tables.end(), row.against) == tables.end()) tables.push_back(row.against);
+  }
+  for (const std::string& against : tables) {
+    if (&against != &tables.front()) std::printf("\n");
+    PrintRows(rows, against, config);
   }
   std::fflush(stdout);
 }
@@ -378,7 +394,7 @@ void MeasureMoves(const Config& config, const std::string& term, int columns, in
   const auto both = [&](const std::string& name, Key key, double goal) {
     Row row{where + name};
     row.reader = MeanBytes(reader, key, config.moves);
-    row.less = MeanBytes(less, key, config.moves);
+    row.beside = MeanBytes(less, key, config.moves);
     row.goal = goal;
     if (key == Key::PageDown) {
       if (auto vt = ScreenOf(reader, columns, rows)) row.bound = PageLowerBound(*vt, rows);
@@ -394,7 +410,7 @@ void MeasureMoves(const Config& config, const std::string& term, int columns, in
   SendKey(reader, Key::PageDown);
   SendKey(less, Key::PageDown);
   home.reader = static_cast<double>(SendKey(reader, Key::Home));
-  home.less = static_cast<double>(SendKey(less, Key::Home));
+  home.beside = static_cast<double>(SendKey(less, Key::Home));
   table.push_back(home);
 }
 
@@ -414,7 +430,7 @@ void MeasureRepaints(const Config& config, const std::string& term, int columns,
   const auto versus_repaint = [&](const std::string& name, std::string_view keys) {
     Row row{where + name};
     row.reader = static_cast<double>(reader.Send(keys).size());
-    row.less = repaint;
+    row.beside = repaint;
     row.goal = 1.2;
     table.push_back(row);
   };
@@ -455,12 +471,12 @@ void MeasureRepaints(const Config& config, const std::string& term, int columns,
                       static_cast<double>(ending.size()), static_cast<double>(less_ending.size())});
   Row back_row{where + "bytes, the key after the child: the screen again / r"};
   back_row.reader = static_cast<double>(back.size());
-  back_row.less = repaint;
+  back_row.beside = repaint;
   back_row.goal = 1.2;
   table.push_back(back_row);
   Row back_less{where + "bytes, the key after the child beside less's (Return after !)"};
   back_less.reader = static_cast<double>(back.size());
-  back_less.less = static_cast<double>(less_back.size());
+  back_less.beside = static_cast<double>(less_back.size());
   back_less.goal = 1.2;
   table.push_back(back_less);
   // -P: back at once when the child ends.
@@ -469,7 +485,7 @@ void MeasureRepaints(const Config& config, const std::string& term, int columns,
   reader.Send("\r", 3000, 300);
   Row no_pause{where + "bytes, a -P child ends: the screen again / r"};
   no_pause.reader = static_cast<double>(reader.Send("q", 3000, 300).size());
-  no_pause.less = repaint;
+  no_pause.beside = repaint;
   table.push_back(no_pause);
   if (reader.output().find("Press any key to return to text viewer") == std::string::npos) {
     Fault("the child program did not run from the reader");
@@ -510,7 +526,7 @@ void MeasureIdle(const Config& config, const std::string& term, std::vector<Row>
   for (std::size_t i = 0; i < waiters.size(); ++i) {
     Row row{"wake-ups over " + std::to_string(config.idle_seconds) + " s, waiting in the " + waiters[i].name};
     row.reader = static_cast<double>(WakeUps(waiters[i].program.pid()) - before[i]);
-    row.less = static_cast<double>(less_wakeups);
+    row.beside = static_cast<double>(less_wakeups);
     table.push_back(row);
     Row cpu{"CPU ms over " + std::to_string(config.idle_seconds) + " s, waiting in the " + waiters[i].name};
     cpu.reader = static_cast<double>(RunNanoseconds(waiters[i].program.pid()) - cpu_before[i]) / 1e6;
@@ -579,10 +595,10 @@ void MeasureFind(const Config& config, const std::string& term, std::vector<Row>
     find = std::isnan(find) ? ms : std::min(find, ms);
     reader.Settle(2500, 200);  // the message's 1.5 s and the frame rows again
   }
-  Row row{"ms of CPU, whole-document find of an absent word (best of " + std::to_string(config.find_runs) +
-          "), beside the bare scan in the less column"};
+  Row row{"ms of CPU, whole-document find of an absent word (best of " + std::to_string(config.find_runs) + ")"};
   row.reader = find;
-  row.less = scan;
+  row.beside = scan;
+  row.against = "the bare scan in this tool";
   row.goal = 1.5;
   row.decimals = 2;
   table.push_back(row);
@@ -661,21 +677,14 @@ int main(int argc, char** argv) {
     config.find_runs = 1;
     config.moves = 1;
   }
-  std::string scratch;
+  const std::string scratch = test_support::MakeScratchDirectory("bench_beside_less_");
+  if (scratch.empty()) return 1;
   if (config.text.empty()) {
-    char pattern[] = "/tmp/bench_beside_less_XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return 1;
-    scratch = pattern;
     config.text = scratch + "/plain.txt";
     if (!WritePlainText(config.dump, config.text)) {
       std::fprintf(stderr, "%s did not write the text\n", config.dump.c_str());
       return 1;
     }
-  }
-  if (scratch.empty()) {
-    char pattern[] = "/tmp/bench_beside_less_XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return 1;
-    scratch = pattern;
   }
   config.help_text = scratch + "/help.txt";
   {

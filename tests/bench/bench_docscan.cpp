@@ -1,6 +1,6 @@
-// Find reads every line as plain text, upper-cases it and searches it; the
-// goal is to stay within 3x of searching text that is already expanded. The
-// scan alone leaves out what the program's find also does: the progress on
+// Find reads every line as plain text, upper-cases it and searches it. Its
+// goal, within 3x of searching text that is already expanded, is printed
+// after the table with the ratio this run measured. The scan alone leaves out what the program's find also does: the progress on
 // the status row and the key test, with a screen flush, every 80 lines;
 // BM_FindInProgram is the find as the user gets it, from the key to the
 // status row.
@@ -22,6 +22,7 @@
 #include "platform/machine/machine.h"
 #include "platform/runtime/runtime.h"
 #include "platform/terminal/recorder.h"
+#include "tests/bench/goals.h"
 #include "tests/viewer/fixture.h"
 #include "toolkit/keys.h"
 #include "toolkit/video.h"
@@ -141,4 +142,10 @@ BENCHMARK(BM_FindInProgram)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  bench_goals::Reporter reporter;
+  if (!bench_goals::RunBenchmarks(argc, argv, reporter)) return 1;
+  bench_goals::PrintRatioGoal(reporter, "the find scan beside a plain search of the expanded text:", "BM_FindScan",
+                              "BM_PlainSearchOfExpandedText", 3.0);
+  return 0;
+}

@@ -1,7 +1,8 @@
 // T and P over the whole main index, each beside an in-process copy of the
 // same bytes through the same kind of writes (the run time's text file
-// writes its 1,024-byte buffer with one write each); the goal is to stay
-// within 5x of that copy.
+// writes its 1,024-byte buffer with one write each). The goals, printed
+// after the table with what this run measured: each within 5x of that copy,
+// and LPT1 written in blocks of 4 KB at least.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,6 +30,8 @@
 #include "platform/runtime/console.h"
 #include "platform/runtime/printer_channel.h"
 #include "platform/runtime/runtime.h"
+#include "tests/bench/goals.h"
+#include "tests/support/scratch.h"
 #include "toolkit/keys.h"
 #include "toolkit/regions.h"
 #include "toolkit/video.h"
@@ -37,10 +40,7 @@ namespace {
 
 // A scratch directory of the run's own, removed when the benchmarks end.
 const std::string& WorkDir() {
-  static const std::string dir = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bench_output_XXXXXX").string();
-    return std::string(mkdtemp(pattern.data()) != nullptr ? pattern : "");
-  }();
+  static const std::string dir = test_support::MakeScratchDirectory("bench_output_");
   return dir;
 }
 
@@ -102,7 +102,6 @@ void BM_PrintWholeDocumentToFileBoundLpt1(benchmark::State& state) {
     bytes = std::filesystem::file_size(PrinterPath());
   }
   state.counters["bytes"] = static_cast<double>(bytes);
-  // The goal: LPT1 written in blocks of 4 KB at least.
   state.counters["lpt1_writes"] = writes;
   state.counters["bytes_per_write"] = writes > 0 ? static_cast<double>(bytes) / writes : 0;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
@@ -138,10 +137,14 @@ BENCHMARK(BM_InProcessCopyOfTheSameBytes)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  bench_goals::Reporter reporter;
+  if (!bench_goals::RunBenchmarks(argc, argv, reporter)) return 1;
   RemoveWorkDir();
+  bench_goals::PrintRatioGoal(reporter, "the send to a file beside the copy:", "BM_SendWholeDocumentToFile",
+                              "BM_InProcessCopyOfTheSameBytes", 5.0);
+  bench_goals::PrintRatioGoal(reporter, "the print to a file-bound LPT1 beside the copy:",
+                              "BM_PrintWholeDocumentToFileBoundLpt1", "BM_InProcessCopyOfTheSameBytes", 5.0);
+  bench_goals::PrintGoal("bytes per write to LPT1:",
+                         reporter.Counter("BM_PrintWholeDocumentToFileBoundLpt1", "bytes_per_write"), false, 4096, "");
   return 0;
 }

@@ -607,6 +607,9 @@ TEST_F(Int21Test, FindFirstFillsTheDta) {
 
 TEST_F(Int21Test, DriveAndDirectoryFunctions) {
   MakeDir("work/Inner");
+  // C: shows the scratch directory, so the path stays within DOS's 63 characters.
+  Settings().drives[2] = root_;
+  ResetDriveView();
   EXPECT_EQ(Call(0x1900).Al(), 2);  // C:
   PutString(0x100, "inner");
   EXPECT_FALSE(Call(0x3B00, 0, 0, 0x100).Carry());
@@ -617,9 +620,7 @@ TEST_F(Int21Test, DriveAndDirectoryFunctions) {
   regs.si = 0x500;
   Intr(0x21, regs);
   ASSERT_FALSE(regs.Carry());
-  std::string expected = root_.substr(1) + "/work/Inner";
-  for (char& ch : expected) ch = ch == '/' ? '\\' : DosUpper(ch);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(MemoryAt(Seg, 0x500))), expected);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(MemoryAt(Seg, 0x500))), "WORK\\INNER");
 
   regs = Call(0x1B00);
   EXPECT_EQ(PeekByte(regs.ds, regs.bx), 0xF8) << "a fixed disk";

@@ -17,6 +17,7 @@
 #include "platform/runtime/printer_channel.h"
 #include "platform/runtime/runtime.h"
 #include "platform/settings.h"
+#include "tests/support/scratch.h"
 
 namespace dosfiles_test {
 
@@ -35,9 +36,9 @@ void FileFixture::SetUp() {
   char cwd[PATH_MAX];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
   saved_cwd_ = cwd;
-  char pattern[] = "/tmp/dosfiles.XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  root_ = std::filesystem::canonical(pattern).string();
+  const std::string scratch = test_support::MakeScratchDirectory("dosfiles.");
+  ASSERT_FALSE(scratch.empty());
+  root_ = std::filesystem::canonical(scratch).string();
   MakeDir("work");
   ASSERT_EQ(chdir(Host("work").c_str()), 0);
   platform::Settings() = platform::MachineSettings{};

@@ -17,7 +17,7 @@ import sys
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 import tmux_harness  # noqa: E402
-from tmux_harness import SYSTEM_PATH, check, terminal_env, visible  # noqa: E402
+from tmux_harness import SYSTEM_PATH, check, plain, terminal_env, visible  # noqa: E402
 
 BIN = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 and sys.argv[1] != "--list" else ""
 VARDREL = os.path.join(BIN, "vardrel")
@@ -35,7 +35,7 @@ class Pane(tmux_harness.Pane):
     """A pane with the system PATH, in a new temporary directory unless told."""
 
     def __init__(self, name, width=80, height=25, directory=None):
-        super().__init__("viewer-bad", name, width, height, directory or temp_dir(), terminal_env(SYSTEM_PATH))
+        super().__init__(name, width, height, directory or temp_dir(), terminal_env(SYSTEM_PATH))
 
     def run(self, command):
         """Runs command (from a script, so a long one stays off the screen) after
@@ -59,18 +59,21 @@ def slug(label):
     return "_".join("".join(c if c.isalnum() else " " for c in label.lower()).split())
 
 
-def frame_rows_intact(pane):
+def frame_rows_intact(pane, rows=None):
     """The title row names the product and the status row shows the line number."""
-    rows = pane.screen()
+    rows = pane.screen() if rows is None else [plain(row) for row in rows]
     if len(rows) < pane.height:
         return False
     return TITLE in rows[0] and rows[pane.height - 1].startswith(" L:")
 
 
+def wait_for_frame_rows(pane):
+    return pane.wait_until(lambda rows: frame_rows_intact(pane, rows), what="the title and status rows")
+
+
 def open_text(pane):
     """From the section menu into the text of section 1."""
-    if not pane.wait_for(MENU_PROMPT):
-        return False
+    pane.wait_for(MENU_PROMPT)
     pane.keys("Enter")
     return pane.wait_for(" L:   24")
 
@@ -89,7 +92,7 @@ def quits_to_shell(pane, name):
 # Letters that are commands (B mark, S bookmark, I info, H help, + and -
 # sections, Space and Tab, R repeat) mixed with ones that do nothing; no Q,
 # which would quit, and no F, T, P, M or X, which open their own dialogs.
-BURST = ("abide by the rules, hold + grind - sublime iron bars, "
+BURST = ("abide by our rules, hold + grind - sub line iron bars, "
          "kind words: sound logic, sure hands, evil wizards in silly jars. ") * 6
 
 
@@ -100,12 +103,14 @@ def paste_burst_check():
         pane.run(vardrel_command(path=BIN))
         check(name + ": text opens", open_text(pane), pane.dump())
         before = pane.status_row()
+        title_row = pane.screen(colours=True)[0]
         pane.type(BURST)
-        pane.wait_settled(quiet=0.5, timeout=15)
-        # The burst may end inside the info window or the help page; one key closes either.
-        if not frame_rows_intact(pane):
-            pane.keys("Escape")
-            pane.wait_settled()
+        # The keys after the burst come after all of it: z closes an info window or help page the
+        # burst may have left open and is nothing on the text; Alt-C then shows the next colour set.
+        pane.type("z")
+        pane.keys("M-c")
+        pane.wait_until(lambda rows: TITLE in plain(rows[0]) and rows[0] != title_row, colours=True, timeout=15,
+                        what="the title row in the next colour set")
         check(name + ": still running with the frame rows", frame_rows_intact(pane), pane.dump())
         check(name + ": the burst's paging keys moved the view", pane.status_row() != before,
               before + "\n" + pane.status_row())
@@ -114,10 +119,9 @@ def paste_burst_check():
 
         # A burst that opens the find prompt: it takes what fits, Esc leaves it.
         pane.type("f" + "x" * 300)
-        pane.wait_settled()
+        pane.wait_until(lambda rows: rows[24].startswith(" Text to find: " + "x" * 37), what="a full find field")
         pane.keys("Escape")
-        pane.wait_settled()
-        check(name + ": a burst into the find prompt leaves the frame rows", frame_rows_intact(pane), pane.dump())
+        check(name + ": a burst into the find prompt leaves the frame rows", wait_for_frame_rows(pane), pane.dump())
         pane.keys("Home")
         check(name + ": Home after the find burst", pane.wait_for(" L:   23   0%"), pane.dump())
         quits_to_shell(pane, name)
@@ -125,21 +129,23 @@ def paste_burst_check():
         pane.close()
 
 
-# None of them holds a B, which would mark a block and change the colours.
+# (label, bytes, the prompt they open or None). None of them holds a B, which would mark a block
+# and change the colours.
 ESCAPES = [
-    ("unknown tilde key", b"\x1b[999~"),
-    ("unknown final byte with modifier", b"\x1b[1;99X"),
-    ("SS3 with nothing after it", b"\x1bO"),
-    ("lone CSI then letters", b"\x1b[" + b"acdz"),
-    ("CSI with huge parameters", b"\x1b[" + b"9" * 40 + b";" + b"9" * 40 + b"A"),
-    ("CSI with many parameters", b"\x1b[" + b"1;" * 100 + b"B"),
-    ("bracketed paste", b"\x1b[200~12 34 56\x1b[201~"),
-    ("unterminated bracketed paste", b"\x1b[200~"),
-    ("OSC without terminator", b"\x1b]0;title"),
-    ("OSC with terminator", b"\x1b]11;?\x1b\\"),
-    ("private CSI", b"\x1b[?1049h\x1b[>c"),
-    ("invalid UTF-8", b"\xc3\x28\xff\xfe\x80"),
-    ("Alt with a sequence, then broken ones", b"\x1b\x1b[A\x1b\x1b[\x1b[1;\x1bO"),
+    ("unknown tilde key", b"\x1b[999~", None),
+    ("unknown final byte with modifier", b"\x1b[1;99X", None),
+    ("SS3 with nothing after it", b"\x1bO", None),
+    ("lone CSI then letters", b"\x1b[" + b"acdz", None),
+    ("CSI with huge parameters", b"\x1b[" + b"9" * 40 + b";" + b"9" * 40 + b"A", None),
+    ("CSI with many parameters", b"\x1b[" + b"1;" * 100 + b"B", None),
+    ("bracketed paste", b"\x1b[200~12 34 56\x1b[201~", None),
+    ("unterminated bracketed paste", b"\x1b[200~", None),
+    # Alt-] and then the letters, T among them: the range prompt of a send.
+    ("OSC without terminator", b"\x1b]0;title", "<W>hole manuscript"),
+    ("OSC with terminator", b"\x1b]11;?\x1b\\", None),
+    ("private CSI", b"\x1b[?1049h\x1b[>c", None),
+    ("invalid UTF-8", b"\xc3\x28\xff\xfe\x80", None),
+    ("Alt with a sequence, then broken ones", b"\x1b\x1b[A\x1b\x1b[\x1b[1;\x1bO", None),
 ]
 
 
@@ -152,30 +158,30 @@ def escape_sequence_check():
         pane.keys("Home")
         pane.wait_for(" L:   23   0%")
         pane.keys("PgDn")
-        pane.wait_for(" L:   45")
-        before = pane.wait_settled()
-        for label, data in ESCAPES:
+        pane.wait_for(" L:   45")  # the status row is drawn last: the page is whole
+        before = pane.screen(colours=True)
+        for label, data, opens in ESCAPES:
+            pane.keys("Home")
+            pane.wait_for(" L:   23   0%")
+            # Bytes that are no sequence are keys (Esc and a character is the Alt key).
             pane.raw(data)
-            pane.wait_settled()
-            # Bytes that are no sequence are keys (Esc and a character is the
-            # Alt key): a prompt they opened is left with Esc, the menu with C.
-            for _ in range(4):
-                if frame_rows_intact(pane):
-                    break
-                pane.keys("c" if any(MENU_PROMPT in r for r in pane.screen()) else "Escape")
-                pane.wait_settled()
+            if opens:
+                pane.wait_for(opens)
+                pane.keys("Escape")
+                wait_for_frame_rows(pane)
+            # The key after the bad bytes is decoded again.
+            pane.keys("End")
+            check(name + ": " + label + ": the next key acts", pane.wait_for(" L: 7773 100%"), pane.dump())
             check(name + ": " + label + ": frame rows intact", frame_rows_intact(pane), pane.dump())
             rows = pane.screen()
             check(name + ": " + label + ": every row fits the terminal",
                   all(len(r) <= 80 for r in rows) and len(rows) >= 25, pane.dump())
-        # Back where it was: the keys after the bad bytes are decoded again.
         pane.keys("Home")
         pane.wait_for(" L:   23   0%")
         pane.keys("PgDn")
-        pane.wait_for(" L:   45")
-        after = pane.wait_settled()
-        check(name + ": the same page looks the same afterwards", visible(before[1:-1]) == visible(after[1:-1]),
-              "\n".join(before) + "\n----\n" + "\n".join(after))
+        same = pane.wait_until(lambda rows: visible(rows[1:-1]) == visible(before[1:-1]), colours=True,
+                               what="the page as it was before the bad bytes")
+        check(name + ": the same page looks the same afterwards", same)
         quits_to_shell(pane, name)
     finally:
         pane.close()
@@ -191,18 +197,16 @@ def resize_check():
         pane.run(vardrel_command(path=BIN))
         check(name + ": text opens", open_text(pane), pane.dump())
         pane.keys("PgDn")
-        pane.wait_for(" L:   46")
-        before = pane.wait_settled()
+        pane.wait_for(" L:   46")  # the status row is drawn last: the page is whole
+        before = pane.screen(colours=True)
         for width, height in ((70, 20), (80, 20), (79, 25)):
             pane.resize(width, height)
             check(name + ": %dx%d shows the notice" % (width, height), pane.wait_for("Terminal too small"),
                   pane.dump())
             pane.resize(80, 25)
-            shown = pane.wait_for(" L:   46")
-            after = pane.wait_settled()
-            check(name + ": back to 80x25 after %dx%d redraws" % (width, height),
-                  shown and visible(after) == visible(before),
-                  "\n".join(before) + "\n----\n" + "\n".join(after))
+            redrawn = pane.wait_until(lambda rows: visible(rows) == visible(before), colours=True,
+                                      what="the page as it was before %dx%d" % (width, height))
+            check(name + ": back to 80x25 after %dx%d redraws" % (width, height), redrawn)
         # Keys typed while the notice is up are dropped: nothing acts unseen, and the screen comes
         # back as it was; the keys after it act.
         pane.resize(60, 15)
@@ -217,8 +221,7 @@ def resize_check():
         pane.keys("End")
         check(name + ": larger than 80x25 still shows the screen", pane.wait_for(" L: 7773 100%"), pane.dump())
         pane.resize(80, 25)
-        pane.wait_settled()
-        check(name + ": frame rows after growing and shrinking", frame_rows_intact(pane), pane.dump())
+        check(name + ": frame rows after growing and shrinking", wait_for_frame_rows(pane), pane.dump())
         quits_to_shell(pane, name)
     finally:
         pane.close()
@@ -288,9 +291,8 @@ def text_colours(args):
     pane = Pane("colours")
     try:
         pane.run(vardrel_command(args, path=BIN))
-        if not open_text(pane):
-            return None
-        rows = pane.wait_settled()
+        open_text(pane)  # the status row is drawn last: the page is whole
+        rows = pane.screen(colours=True)
         pane.keys("q")
         pane.exit_code()
         return rows[1:24]
@@ -322,8 +324,8 @@ def command_line_check(label, args, outcome):
             check(name + ": opens on the menu", pane.wait_for(MENU_PROMPT), pane.dump())
             check(name + ": no message", all("Valid colours" not in r for r in pane.screen()), pane.dump())
             pane.keys("Enter")
-            pane.wait_for(" L:   24")
-            rows = pane.wait_settled()[1:24]
+            pane.wait_for(" L:   24")  # the status row is drawn last: the page is whole
+            rows = pane.screen(colours=True)[1:24]
             check(name + ": text in the expected colours", rows == expected,
                   "\n".join(rows) + "\n----\n" + "\n".join(expected or []))
             quits_to_shell(pane, name)
@@ -393,18 +395,15 @@ def frame_whole(rows, height):
 def f1_shows(pane, name, expected):
     pane.keys("F1")
     if expected == "help":
-        shown = pane.wait_for(" Press any key ")
-        pane.wait_settled()
-        plain = pane.screen()
-        check(name + ": F1 shows the help page", shown and " Help " in plain[0], "\n".join(plain))
-        check(name + ": the frame stays whole", frame_whole(plain, pane.height), "\n".join(plain))
+        pane.wait_for(" Press any key ")  # on the frame's last row, drawn last
+        rows = pane.screen()
+        check(name + ": F1 shows the help page", " Help " in rows[0], "\n".join(rows))
+        check(name + ": the frame stays whole", frame_whole(rows, pane.height), "\n".join(rows))
     else:
         check(name + ": F1 reports the missing file", pane.wait_for("Cannot find HELP.DOC.  Press any key."),
               pane.dump())
     pane.keys("Escape")
-    pane.wait_for(" L:")
-    pane.wait_settled()
-    check(name + ": the text screen comes back", frame_rows_intact(pane), pane.dump())
+    check(name + ": the text screen comes back", wait_for_frame_rows(pane), pane.dump())
 
 
 def f1_check(name, directory, command, expected):

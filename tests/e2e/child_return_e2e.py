@@ -17,7 +17,7 @@ PROMPT = "Press any key to return to text viewer"
 
 def key_prompt_check():
     env = terminal_env(BIN + ":" + os.environ.get("PATH", "/usr/bin:/bin"))
-    pane = Pane("child-return-e2e", "prompt", 80, 25, BIN, env)
+    pane = Pane("prompt", 80, 25, BIN, env)
     try:
         pane.marker()
         pane.start("%s/vardrel" % BIN)

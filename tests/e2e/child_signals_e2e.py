@@ -89,7 +89,7 @@ class Run:
         path = ":".join(p for p in (path_first, BIN, "/usr/bin:/bin") if p)
         env = terminal_env(path, extra={"DOCREADER_DRIVE_C": self.drive_c, "DOCREADER_DRIVE_D": "/",
                                         "DOCREADER_EMS": "off"})
-        self.pane = Pane("child-signals-e2e", name, 80, 25, self.drive_c, env, timeout=8.0)
+        self.pane = Pane(name, 80, 25, self.drive_c, env, timeout=8.0)
         self.reader = 0
 
     def start_first_program(self):

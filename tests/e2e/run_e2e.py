@@ -17,7 +17,7 @@ BIN = os.path.abspath(sys.argv[1])
 
 
 def new_pane(name, width, height, directory, path_env):
-    return Pane("viewer-e2e", name, width, height, directory, terminal_env(path_env))
+    return Pane(name, width, height, directory, terminal_env(path_env))
 
 
 def run_vardrel(name, width=80, height=25, directory=BIN, with_bin_on_path=True):

@@ -158,7 +158,7 @@ def terminal_type_checks():
 def file_size_limit_checks():
     """Past the file size limit a send says "File write error" instead of dying."""
     work = temp_dir("startup-fsize-")
-    pane = Pane("startup-e2e", "fsize", 80, 25, work, clean_env())
+    pane = Pane("fsize", 80, 25, work, clean_env())
     try:
         pane.start("ulimit -f 50; %s" % VARDREL)
         opened = pane.wait_for("Select with arrow keys")

@@ -2,9 +2,11 @@
 
 A Pane is a detached tmux server of its own (its socket in a temporary
 directory) holding a plain bash in a window of a fixed size; keys go in with
-send-keys and the screen comes back with capture-pane. check() prints one result a line and remembers the
-failures; run_checks() skips with exit code 77 when tmux is missing, runs the
-checks, removes the temporary directories and answers the exit code.
+send-keys and the screen comes back with capture-pane. Every wait is for a
+condition on the screen and either reaches it or fails the check it is in
+(WaitFailed). check() prints one result a line and remembers the failures;
+run_checks() skips with exit code 77 when tmux is missing, runs the checks,
+removes the temporary directories and answers the exit code.
 """
 import os
 import re
@@ -18,9 +20,21 @@ FAILURES = []
 TEMP_DIRS = []
 
 
+def scratch_root():
+    """Where the temporary directories go: TMPDIR when it is set, else the build's scratch folder
+    that ctest names (TEST_SCRATCH_DIR, emptied before each run), else the system's."""
+    if os.environ.get("TMPDIR"):
+        return None  # tempfile takes it
+    root = os.environ.get("TEST_SCRATCH_DIR")
+    if root and not os.path.isdir(root):
+        os.makedirs(root, exist_ok=True)
+        os.chmod(root, 0o755)  # the unprivileged runs reach into it
+    return root or None
+
+
 def temp_dir(prefix="e2e-"):
     """A new temporary directory, removed by run_checks() at the end."""
-    path = tempfile.mkdtemp(prefix=prefix)
+    path = tempfile.mkdtemp(prefix=prefix, dir=scratch_root())
     TEMP_DIRS.append(path)
     return path
 
@@ -46,6 +60,22 @@ def terminal_env(path, drop=(), extra=None):
         env.pop(key, None)
     env.update(extra or {})
     return env
+
+
+class WaitFailed(Exception):
+    """A wait that did not reach its condition: the check it is in fails, with the screen."""
+
+    def __init__(self, what, screen):
+        super().__init__(what)
+        self.screen = screen
+
+
+_SGR = re.compile(r"\x1b\[[0-9;]*m")
+
+
+def plain(row):
+    """A row captured with colours, without them."""
+    return _SGR.sub("", row)
 
 
 _SGR_OR_CHAR = re.compile(r"\x1b\[([0-9;]*)([A-Za-z])|\x1b.|(.)", re.S)
@@ -94,11 +124,16 @@ def visible(rows):
 class Pane:
     """A detached tmux server of its own, with a plain bash in it."""
 
-    def __init__(self, prefix, name, width, height, directory, env, timeout=5.0):
+    def __init__(self, name, width, height, directory, env, timeout=5.0):
         # The server's socket in a directory of its own, removed with it: tmux leaves its socket behind.
-        self.socket = os.path.join(temp_dir("tmux-%s-" % prefix), name)
+        # A socket's path has room for 107 bytes only.
+        self.socket = os.path.join(temp_dir("tmux-"), name)
+        if len(self.socket.encode()) > 107:
+            raise RuntimeError("%s: too long a path for tmux's socket; set TMPDIR to a shorter folder" % self.socket)
+        # No history: the shell writes no file into HOME when the server ends.
         subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", str(width),
-                        "-y", str(height), "-c", directory, "bash --norc --noprofile"], env=env, check=True)
+                        "-y", str(height), "-c", directory, "bash --norc --noprofile +o history"], env=env,
+                       check=True)
         self.tmux("set-option", "-g", "status", "off")
         self.height = height
         self.timeout = timeout  # how long wait_for and exit_code wait unless told
@@ -132,39 +167,29 @@ class Pane:
         return rows[self.height - 1] if len(rows) >= self.height else ""
 
     def resize(self, width, height):
+        """Resizes the window; returns once the pane's terminal has the new size."""
         self.tmux("resize-window", "-x", str(width), "-y", str(height))
         self.height = height
+        tty = self.tmux("display-message", "-p", "#{pane_tty}").strip()
+        size = "%d %d" % (height, width)
+        self._wait(lambda: subprocess.run(["stty", "-F", tty, "size"], capture_output=True, text=True)
+                   .stdout.strip() == size, "the terminal to be %dx%d" % (width, height), None)
+
+    def _wait(self, reached, what, timeout):
+        end = time.time() + (self.timeout if timeout is None else timeout)
+        while not reached():
+            if time.time() >= end:
+                raise WaitFailed("waited in vain for %s" % what, self.dump())
+            time.sleep(0.05)
+        return True
 
     def wait_for(self, text, timeout=None):
-        end = time.time() + (self.timeout if timeout is None else timeout)
-        while time.time() < end:
-            if any(text in row for row in self.screen()):
-                return True
-            time.sleep(0.05)
-        return False
+        """Waits until a row shows text; True, or WaitFailed."""
+        return self._wait(lambda: any(text in row for row in self.screen()), repr(text), timeout)
 
-    def wait_until(self, test, colours=False, timeout=None):
-        """Waits until test(rows) holds for the screen; answers whether it did."""
-        end = time.time() + (self.timeout if timeout is None else timeout)
-        while time.time() < end:
-            if test(self.screen(colours)):
-                return True
-            time.sleep(0.05)
-        return False
-
-    def wait_settled(self, quiet=0.3, timeout=5.0):
-        """Waits until the screen stops changing; returns it."""
-        end = time.time() + timeout
-        last = self.screen(colours=True)
-        stable_since = time.time()
-        while time.time() < end:
-            time.sleep(0.05)
-            now = self.screen(colours=True)
-            if now != last:
-                last, stable_since = now, time.time()
-            elif time.time() - stable_since >= quiet:
-                break
-        return last
+    def wait_until(self, test, colours=False, timeout=None, what=None):
+        """Waits until test(rows) holds for the screen; True, or WaitFailed."""
+        return self._wait(lambda: test(self.screen(colours)), what or "the screen the check expects", timeout)
 
     def marker(self):
         """Clears the screen and leaves MARKER-BEFORE on it."""
@@ -178,14 +203,9 @@ class Pane:
         self.keys("Enter")
 
     def exit_code(self, timeout=None):
-        """The n of the first row starting EXIT=n, or None when none comes."""
-        end = time.time() + (self.timeout if timeout is None else timeout)
-        while time.time() < end:
-            for row in self.screen():
-                if row.startswith("EXIT="):
-                    return int(row[5:].split()[0])
-            time.sleep(0.05)
-        return None
+        """The n of the first row starting EXIT=n; WaitFailed when none comes."""
+        self._wait(lambda: any(row.startswith("EXIT=") for row in self.screen()), "the exit code", timeout)
+        return next(int(row[5:].split()[0]) for row in self.screen() if row.startswith("EXIT="))
 
     def close(self):
         subprocess.run(["tmux", "-S", self.socket, "kill-server"], stderr=subprocess.DEVNULL)
@@ -226,7 +246,10 @@ def run_checks(checks, only=(), ready=None):
     try:
         for run in checks:
             if not only or run.__name__ in only:
-                run()
+                try:
+                    run()
+                except WaitFailed as failed:
+                    check("%s: %s" % (run.__name__, failed), False, failed.screen)
     finally:
         remove_temp_dirs()
     return report()

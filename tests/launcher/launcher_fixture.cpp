@@ -20,6 +20,7 @@
 #include "platform/runtime/heap.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/vectors.h"
+#include "tests/support/scratch.h"
 #include "viewer/start.h"
 
 namespace launcher_test {
@@ -92,9 +93,9 @@ void LauncherTest::SetUp() {
   char cwd[PATH_MAX];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
   saved_cwd_ = cwd;
-  char pattern[] = "/tmp/launcher.XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  root_ = std::filesystem::canonical(pattern).string();
+  const std::string scratch = test_support::MakeScratchDirectory("launcher.");
+  ASSERT_FALSE(scratch.empty());
+  root_ = std::filesystem::canonical(scratch).string();
   ASSERT_EQ(chdir(root_.c_str()), 0);
   BringUp({}, {});
   child_act = ChildAct::Nothing;

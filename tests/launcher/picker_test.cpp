@@ -60,6 +60,11 @@ const char Second[] = "[X -P:PROGB one two]Second program";
 
 class PickerTest : public LauncherTest {
  protected:
+  // A step a test left unused holds references to that test's locals: none outlives it.
+  void TearDown() override {
+    at_waits.clear();
+    LauncherTest::TearDown();
+  }
   void Start(const std::vector<std::string>& lines, int rows = 25) {
     vt::ViewerDocument document;
     document.lines = lines;

@@ -10,7 +10,6 @@ tmux is missing (the test is then skipped).
 import os
 import shutil
 import sys
-import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
@@ -23,7 +22,7 @@ def new_pane(name, directory, extra_env, bin_dir=BIN):
     env = tmux_harness.terminal_env(bin_dir + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
                                     ("NO_COLOR", "DOCREADER_ROWS", "DOCREADER_EMS", "DOCREADER_DRIVE_C"),
                                     extra_env)
-    return tmux_harness.Pane("launcher-e2e", name, 80, 25, directory, env, timeout=8.0)
+    return tmux_harness.Pane(name, 80, 25, directory, env, timeout=8.0)
 
 
 def check(name, ok, pane=None):
@@ -31,21 +30,21 @@ def check(name, ok, pane=None):
     tmux_harness.check(name, ok, pane.dump if pane else "")
 
 
+def first_page_with_markers(rows):
+    """The first page of the section with the run markers, whole: its status row is drawn last."""
+    return (len(rows) > 24 and "VARDREL Article Index" in rows[0] and "About this index" in rows[1]
+            and any("Trade-show reports index (PELLUNE)" in row for row in rows) and rows[24].startswith(" L:   24"))
+
+
 def start_on_markers(pane):
     pane.start("clear; %s/vardrel" % BIN)
-    if not pane.wait_for("Select with arrow keys"):
-        return False
+    pane.wait_for("Select with arrow keys")
     pane.keys("Enter")  # the first section holds the run markers
-    return pane.wait_for("Trade-show reports index (PELLUNE)")
+    return pane.wait_until(first_page_with_markers, what="the page with the run markers")
 
 
 def back_on_the_same_page(pane):
-    if not pane.wait_for("VARDREL Article Index"):
-        return False
-    time.sleep(0.2)  # the whole page, not only its first rows
-    rows = pane.screen()
-    return (len(rows) > 2 and "About this index" in rows[1]
-            and any("Trade-show reports index (PELLUNE)" in row for row in rows))
+    return pane.wait_until(first_page_with_markers, what="the page with the run markers again")
 
 
 def swapped_to_ems():
@@ -62,7 +61,6 @@ def swapped_to_ems():
               pane.wait_for("Press any key to return to text viewer"), pane)
         pane.keys("Space")
         check("vardrel is back on the same page", back_on_the_same_page(pane), pane)
-        time.sleep(0.3)
         check("the text rows are as before", pane.screen()[:24] == before, pane)
         pane.keys("q")
         check("vardrel ends with 0 afterwards", pane.wait_for("EXIT=0"), pane)

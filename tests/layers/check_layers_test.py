@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """The include check on small trees: what each floor may and may not include."""
+import os
 import pathlib
 import sys
 import tempfile
@@ -7,6 +8,11 @@ import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import check_layers  # noqa: E402
+
+# The small trees go under TMPDIR when it is set, else into the build's scratch folder ctest names.
+SCRATCH = None if os.environ.get("TMPDIR") else os.environ.get("TEST_SCRATCH_DIR")
+if SCRATCH:
+    os.makedirs(SCRATCH, exist_ok=True)
 
 # (file, the line it holds, refused?)
 CASES = [
@@ -33,7 +39,7 @@ CASES = [
 class IncludeCheck(unittest.TestCase):
     def test_cases(self):
         for relative, line, refused in CASES:
-            with self.subTest(file=relative, line=line), tempfile.TemporaryDirectory() as root:
+            with self.subTest(file=relative, line=line), tempfile.TemporaryDirectory(dir=SCRATCH) as root:
                 source = pathlib.Path(root) / relative
                 source.parent.mkdir(parents=True)
                 source.write_text(line + "\n", encoding="utf-8")

@@ -21,6 +21,7 @@
 #include "platform/runtime/printer_channel.h"
 #include "platform/runtime/runtime.h"
 #include "tests/support/document_image.h"
+#include "tests/support/scratch.h"
 
 namespace output_test {
 namespace {
@@ -85,15 +86,17 @@ std::string Bytes(std::initializer_list<int> values) {
 }
 
 void OutputTest::SetUp() {
-  char pattern[] = "/tmp/output_test_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  dir_ = pattern;
+  dir_ = test_support::MakeScratchDirectory("output_test_");
+  ASSERT_FALSE(dir_.empty());
+  saved_cwd_ = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir_);
   Load(Lines({"one", "two", "three"}));
 }
 
 void OutputTest::TearDown() {
   app::ResetFloors();
   std::error_code ignored;
+  std::filesystem::current_path(saved_cwd_, ignored);
   std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ignored);
   std::filesystem::remove_all(dir_, ignored);
 }

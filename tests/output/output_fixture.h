@@ -62,7 +62,10 @@ class OutputTest : public ::testing::Test {
   const std::vector<std::string>& Messages() const;
   void ClearMessages();
 
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  // A name in the scratch directory, which is the current directory while
+  // the test runs: short enough for the name field wherever the scratch
+  // directory lies, and a host path as well.
+  std::string Path(const std::string& name) const { return name; }
   static std::string ReadFile(const std::string& path);
   static void WriteFile(const std::string& path, const std::string& bytes);
   static bool Exists(const std::string& path);
@@ -73,6 +76,7 @@ class OutputTest : public ::testing::Test {
   std::string PrinterBytes();
 
   std::string dir_;
+  std::string saved_cwd_;
   std::string printer_path_;
 };
 

@@ -31,6 +31,7 @@
 #include "platform/runtime/console.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/runtime_control.h"
+#include "platform/settings.h"
 #include "platform/terminal/recorder.h"
 #include "tests/output/output_fixture.h"
 #include "tests/support/host_conditions.h"
@@ -342,19 +343,18 @@ TEST_F(SendToFileTest, DosNamesThroughTheDriveView) {
   std::filesystem::create_directory(Path("work"));
   const std::filesystem::path cwd = std::filesystem::current_path();
   std::filesystem::current_path(Path("work"));
+  // C: shows the scratch directory, so absolute names stay short.
+  platform::Settings().drives[2] = dir_;
   platform::ResetDriveView();
   struct NameCase {
     std::string typed;
     std::string host;
   };
-  // The temporary directory as C:\ sees it, upper-cased: found case-insensitively.
-  std::string dos_dir = dir_;
-  for (char& c : dos_dir) c = c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   const std::vector<NameCase> cases = {
-      {"notes.txt", Path("work/notes.txt")},
-      {"../out/Notes.TXT", Path("out/Notes.TXT")},
-      {dir_ + "/abs.txt", Path("abs.txt")},
-      {"C:" + dos_dir + "\\OUT\\DOS.TXT", Path("out/DOS.TXT")},
+      {"notes.txt", dir_ + "/work/notes.txt"},
+      {"../out/Notes.TXT", dir_ + "/out/Notes.TXT"},
+      {"/abs.txt", dir_ + "/abs.txt"},
+      {"C:\\OUT\\DOS.TXT", dir_ + "/out/DOS.TXT"},  // upper case: found case-insensitively
   };
   for (const auto& c : cases) {
     Send(Ch('w'), c.typed);
@@ -374,11 +374,12 @@ TEST_F(SendToFileTest, FileSystemFaults) {
   Load(Lines({"x"}));
   const std::string read_only = Path("ReadOnly.txt");
   WriteFile(read_only, "kept");
+  std::filesystem::create_directory(Path("adir"));
   std::filesystem::permissions(read_only, std::filesystem::perms::owner_read);
   // The read-only attribute holds for root too: DOS refuses to write such a file.
   const std::vector<FaultCase> cases = {
       {"directory that does not exist", Path("nodir/Out.txt"), {}, "  Cannot create " + Path("nodir/Out.txt")},
-      {"a name that is a directory", dir_, {}, "  Cannot create " + dir_},
+      {"a name that is a directory", Path("adir"), {}, "  Cannot create " + Path("adir")},
       {"empty name", "", {}, "  Cannot create .  Press any key.  "},
       {"full disk", "/dev/full", {Ch('o')}, "  File write error.  Press any key.  "},
       {"read-only file overwritten", read_only, {Ch('o')}, "  Cannot create " + read_only},

@@ -37,7 +37,7 @@ def send_and_print():
     work = tmux_harness.temp_dir("output-e2e-")
     lpt = os.path.join(work, "lpt1.out")
     env = tmux_harness.terminal_env(SYSTEM_PATH, extra={"DOCREADER_LPT1": "file:" + lpt, "DOCREADER_ROWS": "25"})
-    pane = tmux_harness.Pane("output-e2e", "main", 100, 30, work, env, timeout=10.0)
+    pane = tmux_harness.Pane("main", 100, 30, work, env, timeout=10.0)
     try:
         pane.start(PROGRAM)
         # A document with its own menu screen starts there: cancel it.

@@ -11,6 +11,7 @@
 
 #include "platform/cpu.h"
 #include "platform/terminal/recorder.h"
+#include "tests/support/scratch.h"
 #include "tests/support/unprivileged.h"
 
 namespace platform {
@@ -196,9 +197,8 @@ TEST(SettingsTest, RefusedValuesAreShownWithControlCharactersEscaped) {
 // A drive's directory must be one the user may enter; being able to list it
 // is not needed.
 TEST(SettingsTest, ADriveMustBeADirectoryTheUserMayEnter) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "settings_drive_XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const std::filesystem::path root = pattern;
+  const std::filesystem::path root = test_support::MakeScratchDirectory("settings_drive_");
+  ASSERT_FALSE(root.empty());
   std::filesystem::permissions(root, std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
   std::filesystem::create_directory(root / "closed");
   std::filesystem::create_directory(root / "enter_only");

@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/scratch.h"
+
 namespace {
 
 std::string Shell(const std::string& command) {
@@ -27,10 +29,10 @@ class TerminalSessionTest : public testing::Test {
  protected:
   void SetUp() override {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    char pattern[] = "/tmp/platcore-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = test_support::MakeScratchDirectory("platcore-");
+    ASSERT_FALSE(dir_.empty());
     socket_ = dir_ + "/tmux";  // tmux leaves its socket behind: it goes with the directory
+    ASSERT_TRUE(test_support::FitsASocket(socket_));
   }
   void TearDown() override {
     if (!socket_.empty()) Tmux("kill-server 2>/dev/null");

@@ -17,6 +17,7 @@
 #include "platform/process/signals.h"
 #include "tests/support/host_conditions.h"
 #include "tests/support/pty_run.h"
+#include "tests/support/scratch.h"
 
 namespace process_test {
 namespace {
@@ -30,10 +31,8 @@ using test_support::RunOnPty;
 class ChildOnTheTerminal : public testing::Test {
  protected:
   void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/children-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = test_support::MakeScratchDirectory("children-test-");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     std::error_code ignored;

@@ -13,6 +13,8 @@
 #include <functional>
 #include <thread>
 
+#include "tests/support/scratch.h"
+
 namespace test_support {
 
 // Polls until done() holds; false once timeout has passed (the caller fails).
@@ -77,6 +79,7 @@ inline int RunInChild(const std::function<int()>& body, const std::function<void
          setresuid(Nobody, Nobody, Nobody) != 0)) {
       _exit(125);
     }
+    if (options.unprivileged && !ScratchStillReachable()) _exit(125);
     _exit(body());
   }
   if (child < 0) return -1;

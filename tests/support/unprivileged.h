@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "tests/support/scratch.h"
+
 namespace test_support {
 
 inline constexpr uid_t NobodyId = 65534;
@@ -24,6 +26,7 @@ inline void BecomeUnprivileged() {
     std::fprintf(stderr, "cannot become user %u\n", static_cast<unsigned>(NobodyId));
     std::_Exit(2);
   }
+  if (!ScratchStillReachable()) std::_Exit(2);
 }
 
 // Runs body without root's rights and ends the child with its verdict.

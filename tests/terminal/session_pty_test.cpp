@@ -31,6 +31,8 @@
 #include "platform/terminal/session.h"
 #include "platform/terminal/terminfo.h"
 #include "tests/support/pty_run.h"
+#include "tests/support/sanitizer_signals.h"
+#include "tests/support/scratch.h"
 #include "tests/terminal/vt_model.h"
 
 namespace platform::terminal {
@@ -492,6 +494,9 @@ class SignalTest : public testing::TestWithParam<SignalCase> {};
 // ends in order; a crash: the terminal restored before the process dies.
 TEST_P(SignalTest, LeavesTheTerminalAsItWasFound) {
   const SignalCase& c = GetParam();
+  if (!c.ends_in_order && test_support::SanitizerAnswers(c.signal_number)) {
+    GTEST_SKIP() << test_support::SanitizerAnswersReason(c.name);
+  }
   const PtyRun run = RunOnPty(80, 25, [&] {
     UseTerminalType("xterm-256color");
     Terminal& terminal = UserTerminal();
@@ -505,9 +510,6 @@ TEST_P(SignalTest, LeavesTheTerminalAsItWasFound) {
     if (IsRaw(STDIN_FILENO)) return 6;
     return 128 + c.signal_number;
   });
-#if defined(__SANITIZE_ADDRESS__)
-  if (!c.ends_in_order) GTEST_SKIP() << "the address sanitizer reports crash signals itself";
-#endif
   if (c.ends_in_order) {
     ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
     EXPECT_EQ(WEXITSTATUS(run.status), 128 + c.signal_number);
@@ -601,8 +603,7 @@ TEST(Session, OwnBrokenPipeIsAWriteErrorAndASentOneAnEnd) {
 // A write past the file size limit fails (the program reports it) instead
 // of ending the process.
 TEST(Session, AWriteBeyondTheFileSizeLimitFails) {
-  char pattern[] = "/tmp/session-fsize-XXXXXX";
-  const int file = ::mkstemp(pattern);
+  const int file = test_support::MakeScratchFile("session-fsize-");
   ASSERT_GE(file, 0);
   const PtyRun run = RunOnPty(80, 25, [file] {
     UseTerminalType("xterm-256color");
@@ -615,7 +616,6 @@ TEST(Session, AWriteBeyondTheFileSizeLimitFails) {
     return failed && PendingEndSignal() == 0 ? 0 : 4;
   });
   ::close(file);
-  ::unlink(pattern);
   ASSERT_TRUE(WIFEXITED(run.status)) << "the process lives on: " << run.status;
   EXPECT_EQ(WEXITSTATUS(run.status), 0);
 }

@@ -1,6 +1,7 @@
 // The session end to end: terminal_demo runs in a detached tmux server of
 // its own; the pane shows what a user would see.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,6 +11,9 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "tests/support/sanitizer_signals.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -42,13 +46,13 @@ bool HaveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 class TmuxSession {
  public:
   TmuxSession(int columns, int rows) {
-    char dir_template[] = "/tmp/terminal-test-XXXXXX";
-    dir_ = ::mkdtemp(dir_template);
+    dir_ = test_support::MakeScratchDirectory("terminal-test-");
     socket_ = dir_ + "/tmux";  // tmux leaves its socket behind: it goes with the directory
+    EXPECT_TRUE(test_support::FitsASocket(socket_));
     // The shell and the demo get a clean environment: none of the user's
-    // settings reach them, only the pane's TERM and PATH.
+    // settings reach them, only the pane's TERM and PATH; the shell keeps no history file.
     Tmux("-f /dev/null new-session -d -s main -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
-         " " + Quote("exec env -i TERM=\"$TERM\" PATH=\"$PATH\" HOME=/ PS1='$ ' bash --norc --noprofile"));
+         " " + Quote("exec env -i TERM=\"$TERM\" PATH=\"$PATH\" HOME=/ PS1='$ ' bash --norc --noprofile +o history"));
     Tmux("set-option -g status off");
   }
   ~TmuxSession() {
@@ -70,6 +74,18 @@ class TmuxSession {
     while (std::chrono::steady_clock::now() < deadline) {
       if (Capture(escapes).find(text) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  // Waits until the pane's terminal has the size a resize gave it.
+  bool WaitForSize(int columns, int rows) {
+    std::string tty = Tmux("display-message -p -t main '#{pane_tty}'");
+    while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    const std::string size = std::to_string(rows) + " " + std::to_string(columns) + "\n";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (RunShell("stty -F " + Quote(tty) + " size 2>/dev/null") == size) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
   }
@@ -138,11 +154,17 @@ TEST_F(SessionInTmux, ShowsGlyphsAndColoursDecodesAKeyAndRestoresTheShell) {
 TEST_F(SessionInTmux, SignalsRestoreTheTerminal) {
   struct SignalCase {
     const char* name;
+    int signal_number;
     const char* exit_status;
   };
-  const SignalCase cases[] = {{"TERM", "143"}, {"HUP", "129"}, {"INT", "130"}, {"SEGV", "139"}, {"ABRT", "134"}};
+  const SignalCase cases[] = {{"TERM", SIGTERM, "143"}, {"HUP", SIGHUP, "129"}, {"INT", SIGINT, "130"},
+                              {"SEGV", SIGSEGV, "139"}, {"ABRT", SIGABRT, "134"}};
   TmuxSession tmux(80, 25);
   for (const auto& c : cases) {
+    if (test_support::SanitizerAnswers(c.signal_number)) {
+      std::printf("SIG%s left out: %s\n", c.name, test_support::SanitizerAnswersReason(c.name).c_str());
+      continue;
+    }
     StartDemo(tmux);
     ASSERT_TRUE(tmux.WaitFor("BRIGHT")) << tmux.Capture(false);
     const std::string pid = ReadFile(tmux.dir() + "/pid");
@@ -199,7 +221,7 @@ TEST_F(SessionInTmux, MadeTooSmallWhileHandedBackShowsTheNoticeOnReturn) {
   tmux.Type(Demo + " reopen " + tmux.dir() + "/keys; echo DONE-$?");
   ASSERT_TRUE(tmux.WaitFor("HANDED-BACK")) << tmux.Capture(false);
   tmux.Tmux("resize-window -t main -x 80 -y 20");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(tmux.WaitForSize(80, 20));
   tmux.Keys("x");
   ASSERT_TRUE(tmux.WaitFor("Terminal too small: need 80x25")) << tmux.Capture(false);
   tmux.Tmux("resize-window -t main -x 80 -y 25");

@@ -1,18 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "document/display_state.h"
 #include "document/lines.h"
 #include "document/view_state.h"
 #include "frame/dialogs.h"
 #include "frame/screen.h"
+#include "output/print.h"
+#include "output/send_file.h"
 #include "platform/bios/keyboard.h"
 #include "platform/memory.h"
 #include "platform/runtime/console.h"
+#include "platform/runtime/printer_channel.h"
+#include "platform/settings.h"
 #include "tests/support/case_names.h"
 #include "tests/viewer/fixture.h"
 #include "toolkit/keys.h"
+#include "viewer/find.h"
 #include "viewer/start.h"
 
 namespace viewer {
@@ -321,6 +327,91 @@ TEST(InputLine, ReturnsEditedTextOrTheDefaultOnEsc) {
   EXPECT_EQ(platform::ConsoleAttr(), document::Display().CurrentColours.DefaultAttr);
   EXPECT_EQ(RowSpan(25, 1, 3), " L:");
 }
+
+// The prompts that share the 37-character name field: 40 characters typed
+// into each, the field shows and answers the first 37 and ends where its
+// prompt puts it.
+struct FieldCase {
+  std::string name;
+  void (*command)();
+  std::vector<testing::Key> keys_before;  // up to the field
+  std::string typed;                      // 40 characters
+  std::string prompt;                     // as the row shows it
+  int last_column;                        // the field's last column
+  std::string (*answer)();                // what the command keeps; nullptr: nothing
+};
+
+void PrintTo(const FieldCase& c, std::ostream* out) { *out << c.name; }
+
+std::string g_field_row;
+std::vector<std::uint8_t> g_field_attrs;
+int g_field_waits = 0;
+
+// The row when the typed characters are all taken; then Enter, and after it
+// a key for each message and Esc for each further question.
+bool AnswerAfterTheField() {
+  if (++g_field_waits > 6) return false;
+  if (g_field_waits == 1) {
+    g_field_row = RowText(25);
+    g_field_attrs.clear();
+    for (int col = 1; col <= 80; ++col) g_field_attrs.push_back(CellAttr(col, 25));
+    testing::Script({testing::Enter});
+  } else if (RowText(25).find("Press any key") != std::string::npos) {
+    testing::Script({testing::Plain(' ')});
+  } else {
+    testing::Script({testing::Esc});
+  }
+  return true;
+}
+
+class NameFieldTest : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(NameFieldTest, TakesTheFirst37CharactersAndEndsWhereItsPromptPutsIt) {
+  const FieldCase& c = GetParam();
+  ASSERT_EQ(c.typed.size(), 40u);
+  ViewerDocument doc;
+  doc.lines = testing::NumberedLines(50);
+  StartOnText(doc, false);
+  platform::ResetPrinterChannel();
+  platform::Settings().printer = "device:/dev/null";
+  platform::StartPrinterChannel();
+  g_field_waits = 0;
+  platform::SetKeyStarvedHandler(AnswerAfterTheField);
+  testing::Script(c.keys_before);
+  testing::ScriptString(c.typed);
+  c.command();
+  platform::SetKeyStarvedHandler(nullptr);
+
+  ASSERT_GE(g_field_waits, 1);
+  const int first_column = static_cast<int>(c.prompt.size()) + 1;
+  EXPECT_EQ(g_field_row.substr(0, c.prompt.size()), c.prompt);
+  EXPECT_EQ(g_field_row.substr(c.prompt.size(), 37), c.typed.substr(0, 37));
+  EXPECT_EQ(first_column + 36, c.last_column);
+  const std::uint8_t field_attr = g_field_attrs[static_cast<std::size_t>(first_column - 1)];
+  for (int col = first_column; col <= c.last_column; ++col) {
+    EXPECT_EQ(g_field_attrs[static_cast<std::size_t>(col - 1)], field_attr) << "column " << col;
+  }
+  EXPECT_NE(g_field_attrs[static_cast<std::size_t>(c.last_column)], field_attr) << "the column after the field";
+  EXPECT_NE(g_field_row[static_cast<std::size_t>(c.last_column)], c.typed[37]) << "the 38th character is not shown";
+  if (c.answer != nullptr) {
+    EXPECT_EQ(c.answer(), c.typed.substr(0, 37));
+  }
+}
+
+constexpr std::string_view Forty = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompts, NameFieldTest,
+    ::testing::Values(
+        FieldCase{"text to find", FindText, {}, std::string(Forty), " Text to find: ", 52,
+                  [] { return Search().SearchText.Str(); }},
+        // Q: is no drive: the send ends with "Cannot create", and nothing is created.
+        FieldCase{"file name of a send", output::SendToFile, {testing::Plain('w')},
+                  "Q:\\" + std::string(Forty.substr(0, 37)),
+                  " Filename to send to: ", 59, [] { return output::Output().SendFileName.Str(); }},
+        FieldCase{"page length of a print", output::PrintDocument, {testing::Plain('e'), testing::Plain('w')},
+                  std::string(Forty), " Printing page length: ", 60, nullptr}),
+    test_support::CaseName());
 
 struct CentredCase {
   std::size_t length;

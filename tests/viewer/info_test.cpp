@@ -15,6 +15,7 @@
 #include "platform/dos/dos_path.h"
 #include "tests/support/case_names.h"
 #include "tests/support/print_adapter.h"
+#include "tests/support/scratch.h"
 #include "tests/support/unprivileged.h"
 #include "tests/viewer/fixture.h"
 #include "toolkit/regions.h"
@@ -51,9 +52,8 @@ void CaptureOnKeyWait() {
 class HelpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "viewer_help_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = test_support::MakeScratchDirectory("viewer_help_");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     platform::SetKeyStarvedHandler(nullptr);
@@ -354,7 +354,7 @@ TEST_F(HelpSearchTest, OnlyARegularFileIsTheHelpFile) {
 TEST_F(HelpSearchTest, HelpFoundDeepDownOpensOnF1) {
   // A directory whose full DOS path is far over 80 characters.
   fs::path deep = dir_;
-  for (int i = 0; i < 4; ++i) deep /= "a-directory-name-of-thirty-chars";
+  while (deep.string().size() <= 120) deep /= "a-directory-name-of-thirty-chars";
   fs::create_directories(deep);
   ASSERT_GT(deep.string().size(), 120u);
   std::ofstream(deep / "HELP.DOC") << "Deep: down here\r\n";

@@ -94,14 +94,6 @@ void RunKeys(const std::vector<Key>& keys) {
   platform::SetKeyStarvedHandler(nullptr);
 }
 
-std::vector<Key> Find(const std::string& text) {
-  std::vector<Key> keys{Plain('f')};
-  for (char ch : text) keys.push_back(Plain(ch));
-  keys.push_back(testing::Enter);  // the text
-  keys.push_back(testing::Enter);  // global, the offered answer
-  return keys;
-}
-
 std::string StatusLine() { return RowText(25).substr(0, 13); }
 
 // Columns 1..13 of the status row with line as the last line on screen:
@@ -136,8 +128,8 @@ TEST(RealDocument, OpensOnItsMenuWithEveryTitle) {
   EXPECT_EQ(StatusLine(), Status(23));
 }
 
+#if MAIN_INDEX
 TEST(RealDocument, VardrelMenuHoldsItsEightSectionsAndBanner) {
-  if (!IsVardrel()) GTEST_SKIP() << "the main index only";
   StartOnItem(0);
   const char* const titles[] = {"About this index",        "Hardware and peripherals",   "Programming",
                                 "Software reviews",        "DOS tips and utilities",     "Networks and communications",
@@ -148,6 +140,7 @@ TEST(RealDocument, VardrelMenuHoldsItsEightSectionsAndBanner) {
     EXPECT_TRUE(OnScreen(banner)) << banner;
   }
 }
+#endif
 
 // Every item of the menu puts the view at the first line of its section:
 // that line stands on row 2, the title row names the section.
@@ -193,10 +186,18 @@ TEST(RealDocument, EndShowsTheLastLineAtOneHundredPercent) {
   EXPECT_EQ(StatusLine(), Status(23));
 }
 
+#if MAIN_INDEX
+std::vector<Key> Find(const std::string& text) {
+  std::vector<Key> keys{Plain('f')};
+  for (char ch : text) keys.push_back(Plain(ch));
+  keys.push_back(testing::Enter);  // the text
+  keys.push_back(testing::Enter);  // global, the offered answer
+  return keys;
+}
+
 // "Forecasting" stands once in the main index, at line 6650 in its third
 // text part; found from line 1 it is shown on row 12.
 TEST(RealDocument, VardrelFindsTextInTheThirdPartFromLineOne) {
-  if (!IsVardrel()) GTEST_SKIP() << "the main index only";
   StartOnItem(0);
   ASSERT_EQ(View().TopLine, 1);
   ASSERT_EQ(document::PartsLinked(), 3);
@@ -212,6 +213,7 @@ TEST(RealDocument, VardrelFindsTextInTheThirdPartFromLineOne) {
   RunKeys({Plain('r')});
   EXPECT_EQ(View().TopLine, 6650 - 10);
 }
+#endif
 
 // + from line 1 goes through every section to the last, where it stays;
 // - goes back through them to the first, where it stays.
