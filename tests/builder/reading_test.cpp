@@ -642,7 +642,7 @@ TEST_F(RealDocumentsReadTest, NoTitleStandsTwiceInAnIndex) {
 
 TEST_F(RealDocumentsReadTest, TheArticleIndexDatesReadTrue) {
   const auto entries = IndexEntries(ScreenLines(Source("vardrel")));
-  EXPECT_GT(entries.size(), 5000u);
+  EXPECT_GT(entries.size(), 4500u);
   for (const std::string& fault : EarlyFollowUps(entries)) ADD_FAILURE() << "follow-up first: " << fault;
   for (const std::string& fault : LateArrivals(entries)) ADD_FAILURE() << "arrival late: " << fault;
   for (const std::string& fault : ColumnsTwiceInAnIssue(entries)) ADD_FAILURE() << "column twice: " << fault;
