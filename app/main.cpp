@@ -1,15 +1,12 @@
 // main() of the three programs: each links its own document. It reads the
-// settings, checks the terminal, brings up what the main block needs below
-// it (the machine, the run time with the document in its load image, the
-// console and the printer channel), then runs the main block.
+// settings, checks the terminal, brings every floor up on it with the
+// document in the load image, then runs the main block.
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "app/floors.h"
 #include "document/linked_binding.h"
-#include "platform/machine/machine.h"
-#include "platform/runtime/console.h"
-#include "platform/runtime/printer_channel.h"
-#include "platform/runtime/runtime.h"
 #include "platform/terminal/session.h"
 #include "viewer/start.h"
 
@@ -33,7 +30,8 @@ std::string RefusalOf(platform::terminal::Terminal& terminal) {
       return "the terminal is " + std::to_string(terminal.Columns()) + "x" + std::to_string(terminal.Rows()) +
              "; it must be at least " + needed;
     case OpenError::NoCursorAddressing:
-      return "the terminal type \"" + platform::Settings().term + "\" cannot place the cursor; a full-screen terminal is needed";
+      return "the terminal type \"" + platform::ShownValue(platform::Settings().term) +
+             "\" cannot place the cursor; a full-screen terminal is needed";
   }
   return "the terminal cannot be used";
 }
@@ -50,23 +48,20 @@ int main(int argc, char** argv) {
   }
   if (!platform::terminal::IsTerminalTypeKnown()) {
     const std::string& term = platform::Settings().term;
-    const std::string what = term.empty() ? "TERM is not set" : "unknown terminal type \"" + term + "\"";
+    const std::string what =
+        term.empty() ? "TERM is not set" : "unknown terminal type \"" + platform::ShownValue(term) + "\"";
     std::fprintf(stderr, "%s: %s; using xterm sequences\n", program.c_str(), what.c_str());
   }
   platform::terminal::Terminal& terminal = platform::terminal::UserTerminal();
+  platform::TakeTerminalColours(platform::Settings(), terminal.Caps().colours);
   if (!terminal.Open()) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), RefusalOf(terminal).c_str());
     return 1;
   }
-  platform::StartMachine(terminal);
-  document::PlaceLinkedDocument();
-  platform::StartRunTime(argc, argv);
-  if (!document::BindLinkedDocument()) {
+  if (!app::StartFloors({&terminal, document::LinkedDocumentPieces(), std::vector<std::string>(argv, argv + argc)})) {
     terminal.Shutdown();
     std::fprintf(stderr, "%s: the built-in document is missing\n", program.c_str());
     return 1;
   }
-  platform::StartConsole();
-  platform::StartPrinterChannel();
   viewer::RunMain();
 }

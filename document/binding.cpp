@@ -1,8 +1,10 @@
 #include "document/binding.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "document/lines.h"
+#include "platform/runtime/runtime.h"
 
 namespace document {
 namespace {
@@ -39,6 +41,16 @@ platform::PString<N> BlockString(std::size_t offset) {
 }  // namespace
 
 void ResetBinding() { State() = BindingState{}; }
+
+void BindLoadedDocument() {
+  const std::size_t pieces = platform::LinkedDataPieceCount();
+  if (pieces < 3) return;
+  std::vector<platform::FarPointer> parts;
+  for (std::size_t k = 1; k + 1 < pieces; ++k) parts.push_back(platform::LinkedDataPiece(k));
+  BindDocument(platform::LinkedDataPiece(0), parts, platform::LinkedDataPiece(pieces - 1));
+}
+
+bool IsDocumentBound() { return State().CurrentTextPart != 0; }
 
 bool BindDocument(platform::FarPointer block, std::span<const platform::FarPointer> parts,
                   platform::FarPointer word_table) {

@@ -46,6 +46,12 @@ void ResetBinding();
 bool BindDocument(platform::FarPointer block, std::span<const platform::FarPointer> parts,
                   platform::FarPointer word_table);
 
+// Binds the document the loader placed in the program's load image: its
+// block, its parts in order, then the word table. Left unbound when the
+// pieces are missing.
+void BindLoadedDocument();
+bool IsDocumentBound();
+
 platform::FarPointer DocBlock();
 inline int PartsLinked() { return Binding().PartsLinked; }
 int CurrentTextPart();

@@ -11,7 +11,7 @@ namespace document {
 namespace {
 
 constexpr platform::Module DocumentModules[] = {
-    {"binding", nullptr, ResetBinding},
+    {"binding", BindLoadedDocument, ResetBinding},
     {"line access", nullptr, ResetLineAccess},
     {"display state", nullptr, ResetDisplayState},
     {"view state", nullptr, ResetViewState},

@@ -3,7 +3,7 @@
 
 namespace document {
 
-// Nothing to start: the program binds its document itself.
+// Binds the document in the program's load image.
 void StartModules();
 // Every module of the floor back to its state before the start.
 void ResetModules();

@@ -15,7 +15,6 @@ struct ViewState {
   std::uint16_t BlockStart = 0;
   std::uint16_t BlockEnd = 0;
   std::uint16_t BookmarkTopLine = 0;  // 0: no bookmark
-  std::uint16_t BookmarkTopOffset = 0;
   std::uint16_t BookmarkHOffset = 0;
   std::uint16_t CurSection = 0;  // 0 while TopLine lies before the first section
 

@@ -2,8 +2,9 @@
 
 #include "document/binding.h"
 #include "document/display_state.h"
+#include "platform/cpu.h"
+#include "platform/port_functions.h"
 #include "platform/runtime/console.h"
-#include "platform/runtime/console_control.h"
 #include "toolkit/blink.h"
 #include "toolkit/regions.h"
 #include "toolkit/strings.h"
@@ -30,6 +31,15 @@ constexpr document::ColourSet FixedColourSets[MaxColourSet + 1] = {
     {0x8F, 0x8E, 0x8A, 0x8B, 0x70}, {0xF0, 0xF1, 0xF4, 0xF2, 0x70},
 };
 constexpr document::ColourSet MonoColourSet0 = {0x07, 0x0E, 0x0E, 0x0E, 0x70};
+
+// The terminal's full screen for the program, or its normal screen for
+// DOS: this port's own video BIOS function.
+void HandScreenTo(std::uint8_t owner) {
+  platform::Registers regs;
+  regs.SetAh(platform::port_function::VideoScreenOwner);
+  regs.SetAl(owner);
+  platform::Intr(0x10, regs);
+}
 
 }  // namespace
 
@@ -76,7 +86,7 @@ void DetectAdapterClass() {
 }
 
 void SetupTextScreen() {
-  platform::SetScreenOwnedByProgram(true);
+  HandScreenTo(platform::port_function::ScreenToProgram);
   if (toolkit::GetBiosVideoMode() > 7) platform::ConsoleTextMode(platform::ModeColour80);
   document::Display().ScreenRows = static_cast<std::uint8_t>(platform::ConsoleWindowBottom() + 1);
   DetectAdapterClass();
@@ -88,7 +98,7 @@ void RestoreDosScreen() {
   toolkit::ShowCursor();
   platform::SetConsoleAttr(State().StartAttr);
   platform::ConsoleClearScreen();
-  platform::SetScreenOwnedByProgram(false);
+  HandScreenTo(platform::port_function::ScreenToDos);
 }
 
 }  // namespace frame

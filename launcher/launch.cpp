@@ -1,8 +1,11 @@
 #include "launcher/launch.h"
 
+#include <cstring>
+
 #include "launcher/swap_core.h"
 #include "platform/cpu.h"
-#include "platform/dos/dos_files.h"
+#include "platform/dos_formats.h"
+#include "platform/port_functions.h"
 #include "platform/runtime/exec.h"
 #include "platform/runtime/heap.h"
 #include "platform/runtime/path_services.h"
@@ -30,11 +33,19 @@ bool ExistsAsNamed(std::string_view name) {
   return platform::DosError() == 0;
 }
 
+// A name with a drive or a directory in it says where the program is.
+bool HasDirectoryPart(std::string_view name) { return name.find_first_of(":\\/") != std::string_view::npos; }
+
+// A bare name is looked up along PATH only, as a Linux shell does: the
+// current directory counts only where PATH names it (an empty entry or "."),
+// so that a program left in the directory the reader was started in does
+// not run in place of the one on PATH.
 // The whole PATH and the whole path found: on Linux either is often longer
 // than a string holds, and a program deep in a tree must run all the same.
 std::string SearchPath(std::string_view name) {
   const std::string path_list = platform::GetEnvLong("PATH");
-  return platform::FSearchLong(name, path_list);
+  if (HasDirectoryPart(name)) return platform::FSearchLong(name, path_list);
+  return platform::FSearchOnListLong(name, path_list);
 }
 
 void ExecWithoutSwap(std::string_view program, const String& parameters) {
@@ -70,8 +81,60 @@ platform::PString<3> ChooseSwapRoot() {
   return platform::PString<3>(directory.View());
 }
 
+platform::Registers DosCall(std::uint16_t ax, platform::FarPointer name) {
+  platform::Registers regs;
+  regs.ax = ax;
+  regs.ds = name.segment;
+  regs.dx = name.offset;
+  platform::Intr(0x21, regs);
+  return regs;
+}
+
+// The host marks of a hidden and system file the user made: this port's own DOS function.
+bool HasPrivateFileMarks(platform::FarPointer name) {
+  const platform::Registers regs = DosCall(platform::port_function::PrivateFileMarks, name);
+  return !regs.Carry() && regs.cx == 1;
+}
+
+// The file begins with the swap store's header; read into buffer.
+bool HasSwapFileHeader(platform::FarPointer name, platform::FarPointer buffer) {
+  platform::Registers regs = DosCall(0x3D00, name);  // open for reading
+  if (regs.Carry()) return false;
+  const std::uint16_t handle = regs.ax;
+  regs = platform::Registers{};
+  regs.ax = 0x3F00;
+  regs.bx = handle;
+  regs.cx = SwapFileHeaderBytes;
+  regs.ds = buffer.segment;
+  regs.dx = buffer.offset;
+  platform::Intr(0x21, regs);
+  const bool header = !regs.Carry() && regs.ax == SwapFileHeaderBytes &&
+                      std::memcmp(platform::MemoryAt(buffer), SwapFileMagic, SwapFileMagicBytes) == 0;
+  regs = platform::Registers{};
+  regs.ax = 0x3E00;
+  regs.bx = handle;
+  platform::Intr(0x21, regs);
+  return header;
+}
+
+// One of this system's own swap files: the host marks of a hidden and
+// system file the user made, and the swap store's header. The name may
+// belong to anyone's file.
+bool IsOwnSwapFile(const String& name) {
+  const auto name_bytes = static_cast<std::uint16_t>(name.Length() + 1);
+  const auto bytes = static_cast<std::uint16_t>(name_bytes + SwapFileHeaderBytes);
+  const platform::FarPointer block = platform::GetMem(bytes);
+  std::memset(platform::MemoryAt(block), 0, bytes);
+  std::memcpy(platform::MemoryAt(block), name.View().data(), name.Length());
+  const platform::FarPointer buffer{block.segment, static_cast<std::uint16_t>(block.offset + name_bytes)};
+  const bool own = HasPrivateFileMarks(block) && HasSwapFileHeader(block, buffer);
+  platform::FreeMem(block, bytes);
+  return own;
+}
+
 // Picks the first swap-file name from the template's digit on that is free,
-// erasing stale ones on the way; the digit never goes back or past '9'.
+// erasing stale swap files of its own on the way; any other file of a name
+// makes it taken. The digit never goes back or past '9'.
 void NameSwapFile(const platform::PString<3>& root) {
   LaunchState& s = State();
   String candidate;
@@ -84,7 +147,7 @@ void NameSwapFile(const platform::PString<3>& root) {
     found = platform::DosError() == 0;
     if (!found) break;
     bool taken = true;
-    if (IsStaleSwapFile(rec.time)) {
+    if (IsStaleSwapFile(rec.time) && IsOwnSwapFile(candidate)) {
       platform::TextFile stale_swap_file;
       stale_swap_file.Assign(candidate.View());
       stale_swap_file.Erase();
@@ -134,7 +197,7 @@ void LaunchProgram(const String& program_name, const String& parameters, bool no
   const String params = parameters;
   const bool has_no_dot = program.find('.') == std::string::npos;
 
-  if (program.empty() || !ExistsAsNamed(program)) {
+  if (program.empty() || !HasDirectoryPart(program) || !ExistsAsNamed(program)) {
     std::string found = program.empty() ? std::string() : SearchPath(program);
     if (found.empty() && has_no_dot && !program.empty()) {
       found = SearchPath(program + ".com");

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/dos_errors.h"
 #include "platform/memory.h"
 #include "platform/runtime/pstring.h"
 
@@ -26,8 +27,8 @@ struct LaunchHooks {
 // LaunchResult values; anything else is the DOS error of load-and-execute.
 constexpr std::uint16_t LaunchOk = 0;
 constexpr std::uint16_t LaunchNotSwapped = 1;
-constexpr std::uint16_t LaunchNotFound = 2;
-constexpr std::uint16_t LaunchNoMemory = 8;
+constexpr std::uint16_t LaunchNotFound = platform::dos_error::FileNotFound;
+constexpr std::uint16_t LaunchNoMemory = platform::dos_error::NotEnoughMemory;
 
 constexpr std::size_t SwapTemplateCapacity = 11;
 constexpr std::size_t SwapNameCapacity = 16;

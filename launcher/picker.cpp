@@ -103,7 +103,6 @@ void ShowLaunchFailure(const platform::String& name) {
 
 }  // namespace
 
-PickerState& Picker() { return State(); }
 void ResetPickerState() { State() = PickerState{}; }
 
 std::uint8_t PickerPromptAttr() { return toolkit::IsColourDisplay() ? toolkit::MakeAttr(14, 4) : 0x70; }

@@ -18,7 +18,6 @@ struct PickerState {
   std::uint8_t RowsBeforeRun = 0;
 };
 
-PickerState& Picker();
 void ResetPickerState();
 
 std::uint8_t PickerPromptAttr();

@@ -1,10 +1,11 @@
 #include "launcher/swap_core.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/cpu.h"
-#include "platform/dos/dos_exec.h"
-#include "platform/dos/dos_memory.h"
+#include "platform/dos_errors.h"
+#include "platform/dos_formats.h"
 #include "platform/runtime/runtime.h"
 
 namespace launcher {
@@ -14,16 +15,20 @@ namespace {
 using platform::FarPointer;
 using platform::Registers;
 
-// DOS formats of the resident block, at ResidentSwapSegment.
+// DOS formats of the resident block, at ResidentSwapSegment. The program
+// path takes the rest of the block: a Linux path is longer than DOS's 63
+// characters, and load-and-execute here reads its name whole.
 constexpr std::uint16_t Seg = platform::ResidentSwapSegment;
 constexpr std::uint16_t EmsDeviceName = 0x000;  // 9 bytes
-constexpr std::uint16_t ProgramPath = 0x010;    // 64 bytes
 constexpr std::uint16_t CommandTail = 0x050;    // 128 bytes
 constexpr std::uint16_t Fcb1 = 0x0D0;           // 16 bytes
 constexpr std::uint16_t Fcb2 = 0x0E0;           // 16 bytes
 constexpr std::uint16_t ExecBlock = 0x0F0;      // 14 bytes
 constexpr std::uint16_t SwapFileName = 0x100;   // the name's characters and a NUL, 82 bytes
-constexpr std::size_t ProgramPathLimit = 63;
+constexpr std::uint16_t SwapFileHeader = 0x160; // SwapFileHeaderBytes
+constexpr std::uint16_t ProgramPath = 0x200;    // to the end of the block, with its NUL
+constexpr std::size_t ResidentBlockBytes = 0x1000;
+constexpr std::size_t ProgramPathLimit = ResidentBlockBytes - ProgramPath - 1;
 constexpr std::size_t TailLimit = 126;
 constexpr std::uint16_t FilePieceParagraphs = 0x800;
 constexpr std::uint16_t EmsPieceParagraphs = 0x400;
@@ -63,7 +68,7 @@ bool EmsCall(std::uint8_t function, std::uint16_t handle, std::uint16_t bx = 0, 
 [[noreturn]] void EndProcess(std::uint8_t code) {
   Registers regs = Dos(static_cast<std::uint16_t>(0x4C00 | code));
   CallDos(regs);
-  platform::DosTerminate(code);  // should 4Ch ever come back
+  std::_Exit(code);  // 4Ch does not come back; should it, the process ends all the same
 }
 
 // FNV-1a over the area: a store that comes back different is caught.
@@ -78,9 +83,11 @@ FarPointer Piece(FarPointer start, std::uint32_t index, std::uint16_t paragraphs
   return FarPointer{static_cast<std::uint16_t>(start.segment + index * paragraphs_a_piece), start.offset};
 }
 
-bool SeekSwapFileStart(std::uint16_t handle) {
+// To the image, behind the header.
+bool SeekSwapFileImage(std::uint16_t handle) {
   Registers regs = Dos(0x4200);
   regs.bx = handle;
+  regs.dx = SwapFileHeaderBytes;
   CallDos(regs);
   return !regs.Carry();
 }
@@ -99,7 +106,7 @@ bool TransferPiece(std::uint8_t function, std::uint16_t handle, FarPointer at, s
 
 bool SaveToFile(FarPointer start) {
   ResidentSwapBlock& r = Resident();
-  if (!SeekSwapFileStart(r.FileHandleCopy)) return false;
+  if (!SeekSwapFileImage(r.FileHandleCopy)) return false;
   for (std::uint32_t piece = 0; r.BytesLeft > 0; ++piece) {
     const std::uint32_t n = r.BytesLeft < SwapPieceBytes ? r.BytesLeft : SwapPieceBytes;
     r.BytesLeft -= n;
@@ -136,9 +143,23 @@ bool SaveToEms(FarPointer start) {
   return true;
 }
 
+// Writes the new file's header and the area as it is now, to the file's
+// end, so that the space is the swap file's before anything is swapped out;
+// false when the file cannot take it all.
+bool FillSwapFile(FarPointer start, std::uint32_t bytes) {
+  const std::uint16_t handle = State().SwapFileHandle;
+  if (!TransferPiece(0x40, handle, FarPointer{Seg, SwapFileHeader}, SwapFileHeaderBytes)) return false;
+  for (std::uint32_t piece = 0; bytes > 0; ++piece) {
+    const std::uint32_t n = bytes < SwapPieceBytes ? bytes : SwapPieceBytes;
+    bytes -= n;
+    if (!TransferPiece(0x40, handle, Piece(start, piece, FilePieceParagraphs), n)) return false;
+  }
+  return true;
+}
+
 void RestoreFromFile(FarPointer start) {
   ResidentSwapBlock& r = Resident();
-  if (!SeekSwapFileStart(r.FileHandleCopy)) EndProcess(ExitFileRestoreFailed);
+  if (!SeekSwapFileImage(r.FileHandleCopy)) EndProcess(ExitFileRestoreFailed);
   for (std::uint32_t piece = 0; r.BytesLeft > 0; ++piece) {
     const std::uint32_t n = r.BytesLeft < SwapPieceBytes ? r.BytesLeft : SwapPieceBytes;
     r.BytesLeft -= n;
@@ -208,14 +229,15 @@ const ResidentSwapBlock& ResidentBlock() { return Resident(); }
 
 void ResetSwapCore() {
   Module() = SwapCoreModule{};
-  std::memset(platform::MemoryAt(Seg, 0), 0, 0x200);
+  std::memset(platform::MemoryAt(Seg, 0), 0, ResidentBlockBytes);
   PutBytes(EmsDeviceName, std::string_view("EMMXXXX0\0", 9));
 }
 
+// The load image follows the program segment prefix.
 FarPointer SwapAreaStart() {
-  const platform::ProgramMemory& program = platform::GetProgramMemory();
-  if (program.prefix == 0) return FarPointer{};
-  return FarPointer{program.image, 0};
+  const std::uint16_t prefix = platform::PrefixSeg();
+  if (prefix == 0) return FarPointer{};
+  return FarPointer{static_cast<std::uint16_t>(prefix + platform::PrefixParagraphs), 0};
 }
 
 void InstallSwapExit() {
@@ -243,7 +265,12 @@ bool CreateSwapFile() {
   regs.dx = SwapFileName + 1;
   CallDos(regs);
   State().SwapFileHandle = regs.ax;
-  return !regs.Carry();
+  if (regs.Carry()) return false;
+  std::memset(platform::MemoryAt(Seg, SwapFileHeader), 0, SwapFileHeaderBytes);
+  PutBytes(SwapFileHeader, std::string_view(SwapFileMagic, SwapFileMagicBytes));
+  platform::PokeWord(Seg, SwapFileHeader + 8, static_cast<std::uint16_t>(State().SwapSize & 0xFFFF));
+  platform::PokeWord(Seg, SwapFileHeader + 10, static_cast<std::uint16_t>(State().SwapSize >> 16));
+  return true;
 }
 
 void DeleteSwapFile() {
@@ -343,6 +370,10 @@ bool InitSwap(FarPointer area_end, const platform::String& swap_file_name) {
   const std::int32_t free = GetDriveFreeBytes(static_cast<std::uint8_t>(letter - 'A' + 1));
   s.SwapFileInUse = free != -1 && static_cast<std::uint32_t>(free) > static_cast<std::uint32_t>(s.SwapSize) &&
                     CreateSwapFile();
+  if (s.SwapFileInUse && !FillSwapFile(start, static_cast<std::uint32_t>(s.SwapSize))) {
+    DeleteSwapFile();
+    s.SwapFileInUse = false;
+  }
   NoteStore();
   return s.SwapFileInUse;
 }
@@ -355,10 +386,12 @@ std::uint16_t RunSwapped(std::string_view program_path, const platform::String& 
   r.EmsHandleCopy = s.EmsHandle;
   r.EmsFrameCopy = s.EmsFrameSeg;
   r.FileHandleCopy = s.SwapFileHandle;
-  r.PspCopy = platform::PrefixSegment();
+  r.PspCopy = platform::PrefixSeg();
   r.BytesLeft = r.SwapSizeCopy;
   const FarPointer start = SwapAreaStart();
   if (start.IsNull() || r.SwapSizeCopy == 0) return r.RunResult;
+  // A path the field cannot hold whole is not cut into another one.
+  if (program_path.size() > ProgramPathLimit) return r.RunResult = platform::dos_error::PathNotFound;
 
   r.AreaCheck = CheckArea(start, r.SwapSizeCopy);
   bool saved = false;
@@ -371,7 +404,7 @@ std::uint16_t RunSwapped(std::string_view program_path, const platform::String& 
 
   r.BlockParas = platform::PeekWord(static_cast<std::uint16_t>(r.PspCopy - 1), 3);
   std::memset(platform::MemoryAt(Seg, ProgramPath), 0, ProgramPathLimit + 1);
-  PutBytes(ProgramPath, program_path.substr(0, ProgramPathLimit));
+  PutBytes(ProgramPath, program_path);
   const std::string_view tail = parameters.View().substr(0, TailLimit);
   std::memset(platform::MemoryAt(Seg, CommandTail), 0, 128);
   platform::PokeByte(Seg, CommandTail, static_cast<std::uint8_t>(tail.size()));
@@ -385,7 +418,6 @@ std::uint16_t RunSwapped(std::string_view program_path, const platform::String& 
   if (!ResizeProgramBlock(stub)) return r.RunResult;
 
   FillExecBlock();
-  platform::NoteLongProgramPath(program_path);  // ProgramPath holds 63 characters of it
   Registers regs = Dos(0x4B00);
   regs.ds = Seg;
   regs.dx = ProgramPath;

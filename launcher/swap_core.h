@@ -24,6 +24,13 @@ constexpr std::uint32_t EmsPageBytes = 16384;
 constexpr std::uint16_t NoEmsHandle = 0xFFFF;
 constexpr std::size_t SwapFileNameCapacity = 80;
 
+// The swap file: a header of its own, then the raw image of the swapped
+// area. The header tells this system's swap files from any other file of
+// that name: the magic, the area's size (32-bit, low byte first), 4 zeros.
+constexpr std::uint16_t SwapFileHeaderBytes = 16;
+inline constexpr char SwapFileMagic[] = "QZSWAP\x1A";  // with its NUL, 8 bytes
+constexpr std::size_t SwapFileMagicBytes = sizeof SwapFileMagic;
+
 // Exit codes when the program cannot be brought back.
 constexpr std::uint8_t ExitEmsRestoreFailed = 253;
 constexpr std::uint8_t ExitFileRestoreFailed = 254;
@@ -68,15 +75,19 @@ void InstallSwapExit();
 // Exit procedure: puts the saved one back, then releases the store.
 void ExitSwapUnit();
 
+// A swap file is written to its end when it is made: one that cannot be
+// (a file size limit, a quota, a disk that fills) is erased again and no
+// store is prepared, as when the drive is too small from the start.
 bool InitSwap(platform::FarPointer area_end, const platform::String& swap_file_name);
-// The program path may be longer than the resident block's 63 characters:
-// the whole of it is noted for load-and-execute.
+// The program path is carried whole (up to the resident block's end) by
+// load-and-execute; a longer one runs nothing: 3, path not found.
 std::uint16_t RunSwapped(std::string_view program_path, const platform::String& parameters);
 void ShutdownSwap();
 
 std::int32_t GetPointerDistance(platform::FarPointer a, platform::FarPointer b);
 // DOS create-new (5Bh), hidden and system; false (the error in
-// SwapFileHandle) when anything of that name exists already.
+// SwapFileHandle) when anything of that name exists already. Its header is
+// made ready in the resident block.
 bool CreateSwapFile();
 void DeleteSwapFile();
 bool IsEmsDriverPresent();

@@ -1,7 +1,7 @@
 #include "output/delivery.h"
 
 #include "output/dialog_keys.h"
-#include "platform/bios/printer_port.h"
+#include "platform/cpu.h"
 #include "platform/runtime/runtime.h"
 #include "toolkit/keys.h"
 
@@ -11,6 +11,13 @@ namespace {
 
 // The longest a key waits to be seen while the device is not ready.
 constexpr int WaitSliceMilliseconds = 50;
+
+// Printer status bits: ready is not busy and selected, without an I/O error
+// or paper out.
+constexpr std::uint8_t StatusMask = 0xB8;
+constexpr std::uint8_t ReadyStatus = 0x90;
+constexpr std::uint8_t IoErrorBit = 0x08;
+constexpr std::uint8_t OutOfPaperBit = 0x20;
 
 // A key typed while waiting counts as one typed between lines: true when it cancels.
 bool KeyCancels(CancelKey cancel) {
@@ -31,16 +38,34 @@ Delivery WaitForDevice(platform::TextFile& file, CancelKey cancel) {
   }
 }
 
-Delivery WaitForPrinterJob(CancelKey cancel) {
+std::uint8_t PrinterStatus() {
+  platform::Registers regs;
+  regs.SetAh(2);
+  regs.dx = 0;
+  platform::Intr(0x17, regs);
+  return regs.Ah();
+}
+
+Delivery WaitForPrinter(platform::TextFile& printer, CancelKey cancel) {
   for (;;) {
-    switch (platform::GetPrinterJobState()) {
-      case platform::PrinterJob::Delivered: return Delivery::Done;
-      case platform::PrinterJob::Lost: return Delivery::Failed;
-      case platform::PrinterJob::Pending: break;
-    }
+    const std::uint8_t status = PrinterStatus();
+    if ((status & StatusMask) == ReadyStatus) return Delivery::Done;
+    if ((status & (IoErrorBit | OutOfPaperBit)) != 0) return Delivery::Failed;
     if (KeyCancels(cancel)) return Delivery::Cancelled;
-    platform::WaitPrinterJob(WaitSliceMilliseconds);
+    printer.WaitReady(WaitSliceMilliseconds);
   }
+}
+
+void CancelPrintJob(platform::TextFile& printer) {
+  platform::Registers regs;
+  regs.SetAh(1);
+  regs.dx = 0;
+  platform::Intr(0x17, regs);
+  // The bytes held for the cancelled job are refused now, and so dropped.
+  const int pending = platform::IOResult();
+  printer.Flush();
+  platform::IOResult();
+  if (pending != 0) platform::SetIOResult(pending);
 }
 
 }  // namespace output

@@ -19,8 +19,20 @@ enum class CancelKey : std::uint8_t { AnyEsc, PlainEsc };
 // Until the device behind file has taken every byte held for it. Failed
 // when it refuses them; the I/O result is left for the caller to take.
 Delivery WaitForDevice(platform::TextFile& file, CancelKey cancel);
-// Until a command bound to LPT1 has read what its job was given so far.
-// Failed when it ended or stopped reading first.
-Delivery WaitForPrinterJob(CancelKey cancel);
+
+// The printer status of LPT1 (BIOS interrupt 17h, function 2). With a
+// command bound to LPT1 it is also the state of the print job (this port's
+// extension): busy until the command has taken the job and ended, an I/O
+// error when it failed.
+std::uint8_t PrinterStatus();
+// The end of a print job written through printer: until LPT1 is ready
+// again, with keys read meanwhile. Failed when it reports an I/O error or
+// no paper; Cancelled on the cancel key (the caller cancels the job).
+Delivery WaitForPrinter(platform::TextFile& printer, CancelKey cancel);
+// A job on LPT1 that must not be printed as a finished one: the port is
+// initialised (BIOS interrupt 17h, function 1; with a command bound, this
+// port's reading of it ends a command that has not had the whole job), and
+// what printer still held for it is dropped.
+void CancelPrintJob(platform::TextFile& printer);
 
 }  // namespace output

@@ -11,7 +11,6 @@
 #include "output/dialog_keys.h"
 #include "output/page_composer.h"
 #include "output/send_file.h"
-#include "platform/bios/printer_port.h"
 #include "platform/cpu.h"
 #include "platform/runtime/console.h"
 #include "platform/runtime/printer_channel.h"
@@ -70,16 +69,6 @@ void ReportPrinterNotReady() {
   frame::ShowBottomMessage("Printer not ready");
   frame::DrawFrameRows();
   Output().OutputIsBlock = false;
-}
-
-// A print that stopped before its end: bytes that could not be delivered are
-// a printer that is not ready; a cancel leaves the page as it is.
-void EndStoppedPrint(const PrintRun& run) {
-  if (run.delivery == Delivery::Failed) {
-    ReportPrinterNotReady();
-  } else if (run.delivery == Delivery::Cancelled) {
-    frame::DrawFrameRows();
-  }
 }
 
 void ShowPrintingMessage() {
@@ -203,13 +192,7 @@ const PrinterCodeSet& PrinterCodesEpson() {
   return codes;
 }
 
-bool IsPrinterReady() {
-  platform::Registers regs;
-  regs.SetAh(2);
-  regs.dx = 0;
-  platform::Intr(0x17, regs);
-  return (regs.Ah() & StatusMask) == 0x90;
-}
+bool IsPrinterReady() { return (PrinterStatus() & StatusMask) == 0x90; }
 
 void LoadPrinterCodes() {
   PrintState& state = State();
@@ -223,15 +206,6 @@ void PrintDocument() {
     ReportPrinterNotReady();
     return;
   }
-  // A printer bound to a command prints a job only once its input ends, so
-  // every way out of a print hands the job over; what a cancelled print
-  // still held for the printer is not sent with the next one.
-  struct PrintJobEnd {
-    ~PrintJobEnd() {
-      platform::PrinterFile().DropHeld();
-      platform::EndPrinterJob();
-    }
-  } print_job_end;
   bool pause_each_page = false;
   if (!AskPrintSettings(pause_each_page)) return;
   ShowPrintingMessage();
@@ -249,26 +223,32 @@ void PrintDocument() {
   composer.Begin();
   state.PageNo = composer.PageNo();
 
-  switch (PrintLines(composer, run)) {
-    case PrintEnd::Cancelled:
-      composer.Flush();
+  const PrintEnd end = PrintLines(composer, run);
+  if (end == PrintEnd::Printed) {
+    composer.Finish();
+  } else {
+    composer.Flush();
+  }
+  if (end == PrintEnd::Cancelled) run.delivery = Delivery::Cancelled;
+  // What was printed is a job of its own: the printer is ready again once
+  // it has printed it (a command bound to it has read it and ended well).
+  if (Delivered(run)) run.delivery = WaitForPrinter(platform::PrinterFile(), CancelKey::AnyEsc);
+  switch (run.delivery) {
+    case Delivery::Done:
+      if (end == PrintEnd::Printed) {
+        frame::DrawFrameRows();
+        Output().OutputIsBlock = false;
+      }
+      return;
+    case Delivery::Cancelled:
+      CancelPrintJob(platform::PrinterFile());
       frame::DrawFrameRows();
       return;
-    case PrintEnd::Stopped:
-      composer.Flush();
-      EndStoppedPrint(run);
+    case Delivery::Failed:
+      CancelPrintJob(platform::PrinterFile());
+      ReportPrinterNotReady();
       return;
-    case PrintEnd::Printed:
-      break;
   }
-  composer.Finish();
-  if (Delivered(run)) run.delivery = WaitForPrinterJob(CancelKey::AnyEsc);
-  if (run.delivery != Delivery::Done) {
-    EndStoppedPrint(run);
-    return;
-  }
-  frame::DrawFrameRows();
-  Output().OutputIsBlock = false;
 }
 
 }  // namespace output

@@ -11,9 +11,7 @@
 #include "output/delivery.h"
 #include "output/dialog_keys.h"
 #include "output/print.h"
-#include "platform/bios/keyboard.h"
-#include "platform/bios/printer_port.h"
-#include "platform/dos/dos_path.h"
+#include "platform/cpu.h"
 #include "platform/runtime/console.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/text_file.h"
@@ -34,10 +32,20 @@ constexpr std::string_view AppendPrompt = " File already exists, <A>ppend or <O>
 static_assert(RangePrompt.size() == 69);
 static_assert(AppendPrompt.size() == 57);
 
-OutputState& State() {
-  static OutputState state;
+struct SendState {
+  OutputState output;
+  // The append under way, put back by the exit procedure when the program
+  // ends in the middle of it.
+  platform::TextFile* append = nullptr;
+  platform::ExitProcedure saved_exit = nullptr;
+};
+
+SendState& Module() {
+  static SendState state;
   return state;
 }
+
+OutputState& State() { return Module().output; }
 
 
 std::uint8_t StatusRow() { return document::Display().ScreenRows; }
@@ -67,7 +75,7 @@ bool IsKeyWaitingBetweenLines() { return platform::ConsoleKeyPressed(); }
 
 OutputState& Output() { return State(); }
 
-void ResetSendState() { State() = OutputState{}; }
+void ResetSendState() { Module() = SendState{}; }
 
 void SetSendFileName(std::string_view name) { State().SendFileName = name; }
 
@@ -195,14 +203,6 @@ bool FileExists(platform::TextFile& file) {
   return true;
 }
 
-void ReportWriteError(platform::TextFile& file) {
-  frame::ShowBottomMessage("File write error");
-  file.Close();
-  platform::IOResult();  // the close's result is not shown: the send has failed already
-  State().WriteError = true;
-  frame::DrawFrameRows();
-}
-
 // Esc while sending: no half send stays behind. A regular file this send
 // created or emptied goes, or, where it may not be deleted, is left empty; an
 // appended file is cut back to what it held before. A device keeps what it
@@ -228,12 +228,50 @@ bool DiscardSend(platform::TextFile& file, bool appending) {
   return erased || emptied;
 }
 
-// Esc while sending: the file as DiscardSend leaves it, the window redrawn.
-void CancelSend(platform::TextFile& file, bool appending) {
-  if (!DiscardSend(file, appending)) frame::ShowBottomMessage("File write error");
-  frame::DrawFrameRows();
-  document::RedrawText();
+// A failed write: nothing more goes to the file. An appended file is cut
+// back to what it held before; a file this send made keeps the lines written.
+void DropFailedSend(platform::TextFile& file, bool appending) {
+  if (appending) {
+    DiscardSend(file, true);
+  } else {
+    file.Close();
+    platform::IOResult();  // the close's result is not shown: the send has failed already
+  }
 }
+
+// While an append runs, an orderly end of the program (an end signal)
+// puts the file back as Esc does.
+void ExitDuringAppend() {
+  SendState& module = Module();
+  platform::SetExitProc(module.saved_exit);
+  platform::TextFile* file = module.append;
+  module.append = nullptr;
+  if (file == nullptr) return;
+  platform::IOResult();  // a result left pending would stop the cut
+  DiscardSend(*file, true);
+}
+
+// For the time an append runs, ExitDuringAppend heads the exit chain.
+class AppendUnderWay {
+ public:
+  AppendUnderWay(platform::TextFile& file, bool appending) : active_(appending) {
+    if (!active_) return;
+    SendState& module = Module();
+    module.append = &file;
+    module.saved_exit = platform::GetExitProc();
+    platform::SetExitProc(&ExitDuringAppend);
+  }
+  ~AppendUnderWay() {
+    if (!active_) return;
+    Module().append = nullptr;
+    platform::SetExitProc(Module().saved_exit);
+  }
+  AppendUnderWay(const AppendUnderWay&) = delete;
+  AppendUnderWay& operator=(const AppendUnderWay&) = delete;
+
+ private:
+  bool active_;
+};
 
 // Asks the file name and, for a file that exists, append or overwrite, and
 // opens the file; false when the send is cancelled or the file cannot be made.
@@ -265,21 +303,24 @@ bool OpenTarget(platform::TextFile& file, bool& appending) {
   return true;
 }
 
-// One line and its line end; WriteError tells whether either failed.
+// One line and its line end; WriteError tells whether either failed. A
+// line whose text failed gets no line end: it would land after the lost
+// block, leaving a hole in the file.
 void WriteLine(platform::TextFile& file, std::string_view text) {
   OutputState& state = State();
   state.WriteError = false;
   if (!text.empty()) {
     file.Write(text);
     NoteIOError();
+    if (state.WriteError) return;
   }
-  const bool text_failed = state.WriteError;
   file.WriteLn();
   NoteIOError();
-  state.WriteError = state.WriteError || text_failed;
 }
 
-enum class SendEnd : std::uint8_t { Sent, Cancelled, Failed };
+// Failed: nothing more was written after the failed block. PartlyCancelled:
+// cancelled, but the file keeps part of the send.
+enum class SendEnd : std::uint8_t { Sent, Cancelled, PartlyCancelled, Failed };
 
 // Esc between lines, or while a device is not ready to take the last one.
 bool IsCancelledBetweenLines(platform::TextFile& file) {
@@ -318,28 +359,68 @@ SendEnd SendLines(platform::TextFile& file) {
 }
 
 // A device has everything before the close, which does not wait for it; a
-// command bound to the printer has read it all. False when Esc cancelled
-// meanwhile; WriteError when the device did not take it all.
+// send to the printer is a print job of its own, which has been printed
+// (a command bound to it has read it and ended well). False when Esc
+// cancelled meanwhile; WriteError when the device did not take it all.
 bool DeliverToDevice(platform::TextFile& file, bool to_printer) {
   OutputState& state = State();
   file.Flush();
   NoteIOError();
   Delivery delivery = state.WriteError ? Delivery::Failed : WaitForDevice(file, CancelKey::PlainEsc);
-  if (delivery == Delivery::Done && to_printer) delivery = WaitForPrinterJob(CancelKey::PlainEsc);
+  if (delivery == Delivery::Done && to_printer) delivery = WaitForPrinter(file, CancelKey::PlainEsc);
   if (delivery == Delivery::Cancelled) return false;
   platform::IOResult();  // what the device refused is reported by the caller
   state.WriteError = delivery == Delivery::Failed;
   return true;
 }
 
-// A send to PRN with LPT1 bound to a command is a print job of its own:
-// every way out of the send ends it, as the end of a print does.
-struct SendJobEnd {
-  bool to_printer = false;
-  ~SendJobEnd() {
-    if (to_printer) platform::EndPrinterJob();
+// The file is open on the printer: DOS's device information (int 21h
+// 4400h) of a character device whose driver takes output until busy.
+bool IsPrinter(const platform::TextFile& file) {
+  platform::Registers regs;
+  regs.ax = 0x4400;
+  regs.bx = file.Handle();
+  platform::Intr(0x21, regs);
+  return !regs.Carry() && (regs.dx & 0x0080) != 0 && (regs.dx & 0x2000) != 0;
+}
+
+// What is still held for the file goes out: to the disk, or to a device
+// once it takes it.
+SendEnd FinishWriting(platform::TextFile& file, bool to_printer) {
+  if (file.IsDevice()) {
+    if (!DeliverToDevice(file, to_printer)) return SendEnd::Cancelled;
+  } else {
+    file.Flush();
+    NoteIOError();
   }
-};
+  return State().WriteError ? SendEnd::Failed : SendEnd::Sent;
+}
+
+// Writes the range and closes the file, leaving it as the end of the send
+// asks: whole, cut back, erased, or with the lines before a failure.
+SendEnd WriteAndClose(platform::TextFile& file, bool appending, bool to_printer) {
+  const AppendUnderWay append(file, appending);
+  SendEnd end = SendLines(file);
+  if (end == SendEnd::Sent) end = FinishWriting(file, to_printer);
+  // A print job that did not end well is not printed as a finished one.
+  if (end != SendEnd::Sent && to_printer) CancelPrintJob(file);
+  switch (end) {
+    case SendEnd::Sent:
+      file.Close();
+      NoteIOError();
+      if (State().WriteError) end = SendEnd::Failed;
+      break;
+    case SendEnd::Cancelled:
+      if (!DiscardSend(file, appending)) end = SendEnd::PartlyCancelled;
+      break;
+    case SendEnd::Failed:
+      DropFailedSend(file, appending);
+      break;
+    case SendEnd::PartlyCancelled:
+      break;
+  }
+  return end;
+}
 
 }  // namespace
 
@@ -350,24 +431,17 @@ void SendToFile() {
   platform::TextFile file;
   bool appending = false;
   if (!OpenTarget(file, appending)) return;
-  const SendJobEnd job_end{platform::DeviceOfName(state.SendFileName.View()) == platform::DosDevice::Printer};
+  const bool to_printer = IsPrinter(file);
   toolkit::WriteAttrStr(1, StatusRow(), frame::MessageAttr(),
                         platform::String(" . . . sending text to ") +
                             toolkit::UpperCase(platform::String(state.SendFileName)) + " ");
 
-  const SendEnd end = SendLines(file);
-  if (end == SendEnd::Failed) return ReportWriteError(file);
-  if (end == SendEnd::Cancelled || (file.IsDevice() && !DeliverToDevice(file, job_end.to_printer))) {
-    return CancelSend(file, appending);
-  }
-  // The close writes the last buffered block: a failure there lost data too.
-  const bool failed_before = state.WriteError;
-  file.Close();
-  NoteIOError();
-  state.WriteError = state.WriteError || failed_before;
+  const SendEnd end = WriteAndClose(file, appending, to_printer);
+  state.WriteError = end == SendEnd::Failed || end == SendEnd::PartlyCancelled;
   if (state.WriteError) frame::ShowBottomMessage("File write error");
-  document::ClearLineForm();
+  if (end == SendEnd::Sent) document::ClearLineForm();
   frame::DrawFrameRows();
+  if (end == SendEnd::Cancelled || end == SendEnd::PartlyCancelled) document::RedrawText();
 }
 
 }  // namespace output

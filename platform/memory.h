@@ -10,12 +10,23 @@ namespace platform {
 constexpr std::uint32_t MemorySize = 0x100000;
 constexpr std::uint16_t MonoVideoSegment = 0xB000;
 constexpr std::uint16_t ColourVideoSegment = 0xB800;
+// Memory below DOS's first arena that the program keeps for itself: the
+// resident block of its swap core, and the run time's Exec buffers.
+constexpr std::uint16_t ResidentSwapSegment = 0x0600;  // 4 KB
+constexpr std::uint16_t RunTimeExecSegment = 0x0700;   // 4 KB
 
 struct FarPointer {
   std::uint16_t segment = 0;
   std::uint16_t offset = 0;
   bool IsNull() const { return segment == 0 && offset == 0; }
   bool operator==(const FarPointer&) const = default;
+};
+
+// A byte range of the program's load image (its linked data), placed by
+// the loader at a paragraph boundary.
+struct ImagePiece {
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
 };
 
 // Linear address of segment:offset; wraps at 1 MiB as with the A20 line off.

@@ -26,6 +26,7 @@ constexpr int DriveCount = 26;  // A: .. Z:
 
 struct MachineSettings {
   Adapter adapter = Adapter::VgaColour;
+  bool adapter_named = false;  // DOCREADER_ADAPTER chose it: neither NO_COLOR nor the terminal counts
   int rows = 0;                // 25, 43, 50; 0: the largest the terminal (or 25 rows) holds
   bool ems_enabled = true;
   int ems_kilobytes = 1024;
@@ -33,7 +34,7 @@ struct MachineSettings {
   // is the host root unless it is mapped elsewhere.
   std::array<std::string, DriveCount> drives = DefaultDrives();
   std::string printer;         // LPT1 binding; empty: not ready
-  int escape_delay_ms = 25;    // a lone Esc counts as the Esc key after this pause
+  int escape_delay_ms = 25;    // a lone Esc counts as the Esc key after this pause (0: at once)
   std::string term;            // the terminal type (TERM)
   // The host environment as NAME=value entries: handed to the program (PATH
   // in DOS form) and to the programs it starts.
@@ -50,6 +51,12 @@ MachineSettings& Settings();
 // `error` one line naming the variable, its value and what is allowed, when
 // a value is not understood; `settings` is then left as it was.
 bool ReadSettings(const std::vector<std::string>& environment, MachineSettings& settings, std::string& error);
+// The default adapter once the terminal's colours are known: the monochrome
+// adapter where it has fewer than 8, unless DOCREADER_ADAPTER named one.
+void TakeTerminalColours(MachineSettings& settings, int colours);
+// A value as a message shows it: control characters escaped (\n, \x1b), so
+// that the message stays one line and the terminal gets nothing but text.
+std::string ShownValue(std::string_view value);
 // The process's own environment, as entries.
 std::vector<std::string> HostEnvironment();
 // settings.environment as a null-ended list for exec, pointing into it.

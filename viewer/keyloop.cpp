@@ -132,7 +132,6 @@ void PreviousSection() {
 void SetBookmark() {
   document::ViewState& view = View();
   view.BookmarkTopLine = view.TopLine;
-  view.BookmarkTopOffset = view.TopOffset();
   view.BookmarkHOffset = view.HOffset;
 }
 

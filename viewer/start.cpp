@@ -5,30 +5,24 @@
 #include "document/binding.h"
 #include "document/display_state.h"
 #include "document/lines.h"
-#include "document/modules.h"
 #include "document/renderer.h"
 #include "document/view_state.h"
 #include "frame/dialogs.h"
-#include "frame/modules.h"
 #include "frame/screen.h"
 #include "launcher/launch.h"
-#include "launcher/modules.h"
 #include "launcher/swap_core.h"
-#include "output/modules.h"
 #include "output/send_file.h"
 #include "platform/runtime/console.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/path_services.h"
 #include "platform/runtime/runtime.h"
 #include "toolkit/keys.h"
-#include "toolkit/modules.h"
 #include "toolkit/regions.h"
 #include "toolkit/strings.h"
 #include "toolkit/video.h"
 #include "viewer/find.h"
 #include "viewer/keyloop.h"
 #include "viewer/menu.h"
-#include "viewer/modules.h"
 
 namespace viewer {
 
@@ -56,19 +50,17 @@ ColourOption ReadColourOption(std::uint8_t& number) {
 }  // namespace
 
 [[noreturn]] void RunMain() {
-  toolkit::StartModules();
-  document::StartModules();
-  frame::StartModules();
-  output::StartModules();
-  viewer::StartModules();
-  launcher::StartModules();
+  BindLauncher();
+  RunViewer();
+  platform::Halt(0);
+}
+
+void BindLauncher() {
   launcher::LaunchHooks& hooks = launcher::Hooks();
   hooks.RunSwappedHook = &launcher::RunSwapped;
   hooks.InitSwapHook = &launcher::InitSwap;
   hooks.ShutdownSwapHook = &launcher::ShutdownSwap;
   launcher::SetUseEms(true);
-  RunViewer();
-  platform::Halt(0);
 }
 
 void RunViewer() {

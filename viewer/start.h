@@ -1,5 +1,5 @@
-// The program's main block and the viewer's start: modules started in order,
-// the launcher's hooks bound, the text screen, colours, help file and titles.
+// The program's main block and the viewer's start: the launcher's hooks
+// bound, the text screen, colours, help file and titles.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +8,11 @@
 
 namespace viewer {
 
-// Starts the modules above the run time, console and printer channel (which
-// the program's main() has started), floor by floor, binds the launcher,
-// runs the viewer and ends the process with exit code 0.
+// The main block, once every floor is started: binds the launcher, runs
+// the viewer and ends the process with exit code 0.
 [[noreturn]] void RunMain();
+// The launcher's hooks bound to the swap core, and EMS allowed for it.
+void BindLauncher();
 // InitViewer, RunKeyLoop, RestoreDosScreen.
 void RunViewer();
 void InitViewer();

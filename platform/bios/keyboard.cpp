@@ -9,6 +9,7 @@
 
 #include "platform/bios/video_bios.h"
 #include "platform/cpu.h"
+#include "platform/process/children.h"
 
 namespace platform {
 namespace {
@@ -65,7 +66,8 @@ terminal::PcKey PopKey() {
 }
 
 // Shows the screen, then lets the terminal deliver keys: for up to
-// timeout_ms, or (below 0) until something comes.
+// timeout_ms, or (below 0) until something comes. The wait is the
+// program's loop: children that ended meanwhile are reaped here.
 terminal::WaitResult WaitOnTerminal(int timeout_ms) {
   KeyboardState& s = State();
   FlushScreen();
@@ -76,6 +78,7 @@ terminal::WaitResult WaitOnTerminal(int timeout_ms) {
   ++s.terminal_waits;
   s.script.insert(s.script.end(), keys.begin(), keys.end());
   Refill();
+  process::ReapChildren();
   if (s.after_wait != nullptr) s.after_wait();
   return result;
 }

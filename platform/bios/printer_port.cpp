@@ -2,23 +2,19 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/cpu.h"
+#include "platform/process/children.h"
+#include "platform/process/command_search.h"
 #include "platform/settings.h"
 
 namespace platform {
@@ -26,17 +22,24 @@ namespace {
 
 enum class BindingKind : std::uint8_t { None, File, Device, Command, Invalid };
 
+// What of the commands' standard error is handed on at the end.
+constexpr std::size_t KeptErrorBytes = 16384;
+
 struct PrinterState {
   BindingKind kind = BindingKind::None;
   std::string target;              // file or device path
   std::vector<std::string> words;  // the command
-  int fd = -1;
-  pid_t child = -1;
+  int fd = -1;                     // the file or device, or the command's input while its job is open
+  pid_t command = -1;              // the command of the job, until its end is reported
   bool job_broken = false;         // the command stopped reading: the rest of this job fails
-  std::vector<pid_t> unreaped;     // ended jobs no reaper could be started for
+  bool refusing = false;           // cancelled: the bytes still on their way are refused
+  int kept_errors = -1;            // where the commands' standard error is kept
   int writes = 0;
 };
 
+// Allocated once and never freed: EndPrinting runs among the exit handlers,
+// whose order against the destruction of function-local statics depends on
+// which came first; this state outlives both.
 PrinterState& State() {
   static PrinterState* state = new PrinterState();
   return *state;
@@ -70,122 +73,66 @@ std::vector<std::string> SplitWords(std::string_view text) {
   return words;
 }
 
-bool IsExecutable(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
 // The command's program file, as the settings' PATH finds it; empty when none.
-std::string FindCommand(const std::string& program) {
-  if (program.empty()) return {};
-  if (program.find('/') != std::string::npos) return IsExecutable(program) ? program : std::string();
+std::string FindProgram(const PrinterState& state) {
+  if (state.words.empty()) return {};
   const std::string_view path = EnvironmentValue(Settings(), "PATH");
-  std::string list = path.empty() ? std::string("/usr/bin:/bin") : std::string(path);
-  std::size_t start = 0;
-  while (start <= list.size()) {
-    std::size_t end = list.find(':', start);
-    if (end == std::string::npos) end = list.size();
-    std::string dir = list.substr(start, end - start);
-    if (dir.empty()) dir = ".";
-    if (IsExecutable(dir + "/" + program)) return dir + "/" + program;
-    start = end + 1;
-  }
-  return {};
+  return process::FindCommand(state.words[0], path.empty() ? std::string_view("/usr/bin:/bin") : path);
 }
 
 void CloseOutput(PrinterState& state) {
-  if (state.fd >= 0) close(state.fd);
+  if (state.fd >= 0) ::close(state.fd);
   state.fd = -1;
 }
 
-void ReapUnreaped(PrinterState& state) {
-  std::erase_if(state.unreaped, [](pid_t pid) {
-    int status = 0;
-    return waitpid(pid, &status, WNOHANG) != 0;
-  });
+// The job's command is no longer asked about: it finishes on its own.
+void ForgetCommand(PrinterState& state) {
+  if (state.command > 0) process::ForgetChild(state.command);
+  state.command = -1;
+  state.job_broken = false;
 }
 
-// A job's command is left to finish on its own; a thread of its own waits
-// for it, so that it is reaped the moment it ends and never stays a zombie.
-void ReapWhenItEnds(PrinterState& state, pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, WNOHANG) != 0) return;
-  // The program's signals are for its key wait, not for the waiting thread.
-  sigset_t all, previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &previous);
-  try {
-    std::thread([pid] {
-      int ended = 0;
-      while (waitpid(pid, &ended, 0) < 0 && errno == EINTR) {
-      }
-    }).detach();
-  } catch (const std::system_error&) {
-    state.unreaped.push_back(pid);
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+// The commands' standard error: the program's own, unless that is the
+// terminal it draws on, where it would garble the screen.
+int ErrorOutputForCommand(PrinterState& state) {
+  if (::isatty(STDERR_FILENO) == 0) return -1;
+  if (state.kept_errors < 0) state.kept_errors = ::memfd_create("print-command-errors", MFD_CLOEXEC);
+  return state.kept_errors >= 0 ? state.kept_errors : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
 }
 
-void EndCommand(PrinterState& state) {
-  CloseOutput(state);
-  if (state.child > 0) ReapWhenItEnds(state, state.child);
-  state.child = -1;
-}
-
-// A command that stops reading must make the write fail with EPIPE, never
-// end the program: SIGPIPE's default action is put aside (one system call a
-// job). A handler of the user's terminal session is left as it is.
-void KeepBrokenPipeFromEndingProgram() {
-  struct sigaction current {};
-  if (sigaction(SIGPIPE, nullptr, &current) != 0) return;
-  if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) return;
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, nullptr);
-}
-
+// Its bytes on its standard input, its chatter on standard output nowhere,
+// in a process group of its own; run with the program's own environment.
 bool StartCommand(PrinterState& state) {
-  if (state.words.empty()) return false;
-  KeepBrokenPipeFromEndingProgram();
+  const std::string program = FindProgram(state);
+  if (program.empty()) return false;
   int pipe_ends[2];
-  if (pipe2(pipe_ends, O_CLOEXEC) != 0) return false;
+  if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return false;
   // Our end never waits: a full pipe is a busy printer.
-  fcntl(pipe_ends[1], F_SETFL, O_NONBLOCK);
-  std::vector<char*> argv;
-  for (auto& word : state.words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  // The command's chatter must not land on the program's screen, and it
-  // gets SIGPIPE as any command does.
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_ends[0], 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  ::fcntl(pipe_ends[1], F_SETFL, O_NONBLOCK);
+  const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const int errors = ErrorOutputForCommand(state);
+  std::vector<char*> environment = EnvironmentPointers(Settings());
+  process::ChildSpec spec;
+  spec.program = program;
+  spec.arguments = state.words;
+  spec.environment = environment.data();
+  spec.input = pipe_ends[0];
+  spec.output = nowhere;
+  spec.error_output = errors;
+  spec.own_group = true;
+  // A job handed over earlier is not asked about any more.
+  ForgetCommand(state);
   pid_t child = -1;
-  // Found and run with the program's own environment, as its other children are.
-  const std::string program = FindCommand(state.words[0]);
-  std::vector<char*> envp = EnvironmentPointers(Settings());
-  const int error = program.empty() ? ENOENT
-                                    : posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(),
-                                                  envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  close(pipe_ends[0]);
+  const int error = process::StartChild(spec, child);
+  ::close(pipe_ends[0]);
+  if (nowhere >= 0) ::close(nowhere);
+  if (errors >= 0 && errors != state.kept_errors) ::close(errors);
   if (error != 0) {
-    close(pipe_ends[1]);
+    ::close(pipe_ends[1]);
     return false;
   }
   state.fd = pipe_ends[1];
-  state.child = child;
+  state.command = child;
   return true;
 }
 
@@ -209,6 +156,58 @@ bool EnsureOutput(PrinterState& state) {
   return false;
 }
 
+// The job handed over: the command prints what it got, and its end is
+// asked for by the next status queries.
+void HandOverJob(PrinterState& state) {
+  if (state.kind != BindingKind::Command) return;
+  CloseOutput(state);
+  // What the command did not take was lost, and that was reported by the write.
+  if (state.job_broken) ForgetCommand(state);
+}
+
+// The command's job as a printer status.
+std::uint8_t CommandStatus(PrinterState& state) {
+  if (state.job_broken) HandOverJob(state);
+  if (state.fd >= 0) {
+    int unread = 0;
+    if (::ioctl(state.fd, FIONREAD, &unread) == 0 && unread > 0) {
+      // The pipe reports an error once nobody is left to read it.
+      pollfd input{state.fd, 0, 0};
+      if (::poll(&input, 1, 0) > 0 && (input.revents & POLLERR) != 0) {
+        CloseOutput(state);
+        ForgetCommand(state);
+        return PrinterFaultStatus;
+      }
+      return PrinterBusyStatus;
+    }
+    HandOverJob(state);
+  }
+  if (state.command > 0) {
+    const process::ChildEnd end = process::GetChildEnd(state.command);
+    if (end.state == process::ChildState::Running) return PrinterBusyStatus;
+    ForgetCommand(state);
+    const bool failed = end.state == process::ChildState::Signalled ||
+                        (end.state == process::ChildState::Exited && end.code != 0);
+    if (failed) return PrinterFaultStatus;
+  }
+  return FindProgram(state).empty() ? PrinterFaultStatus : PrinterReadyStatus;
+}
+
+std::uint8_t QueryStatus(PrinterState& state) {
+  switch (state.kind) {
+    case BindingKind::None:
+      return PrinterUnboundStatus;
+    case BindingKind::File:
+    case BindingKind::Device:
+      return EnsureOutput(state) ? PrinterReadyStatus : PrinterFaultStatus;
+    case BindingKind::Command:
+      return CommandStatus(state);
+    case BindingKind::Invalid:
+      break;
+  }
+  return PrinterFaultStatus;
+}
+
 void PrinterInterrupt(Registers& regs) {
   if (regs.dx != 0) {  // LPT2 and up: nothing attached
     regs.SetAh(PrinterUnboundStatus);
@@ -226,6 +225,9 @@ void PrinterInterrupt(Registers& regs) {
       return;
     }
     case 0x01:  // initialise the port
+      CancelPrinterJob();
+      regs.SetAh(QueryStatus(State()));
+      return;
     case 0x02:  // status
       regs.SetAh(GetPrinterStatus());
       return;
@@ -239,12 +241,13 @@ void PrinterInterrupt(Registers& regs) {
 
 void SetPrinterBinding(std::string_view binding) {
   auto& state = State();
-  EndPrinterJob();
+  HandOverJob(state);
+  ForgetCommand(state);
   CloseOutput(state);
   state.kind = BindingKind::None;
   state.target.clear();
   state.words.clear();
-  state.job_broken = false;
+  state.refusing = false;
   state.writes = 0;
   if (binding.empty()) return;
   auto take = [&](std::string_view prefix) {
@@ -271,30 +274,18 @@ void SetPrinterBinding(std::string_view binding) {
 
 std::uint8_t GetPrinterStatus() {
   auto& state = State();
-  switch (state.kind) {
-    case BindingKind::None:
-      return PrinterUnboundStatus;
-    case BindingKind::File:
-    case BindingKind::Device:
-      return EnsureOutput(state) ? PrinterReadyStatus : PrinterFaultStatus;
-    case BindingKind::Command:
-      // A new print starts a new job: the last one is handed over first.
-      EndPrinterJob();
-      return !state.words.empty() && !FindCommand(state.words[0]).empty() ? PrinterReadyStatus : PrinterFaultStatus;
-    case BindingKind::Invalid:
-      break;
-  }
-  return PrinterFaultStatus;
+  state.refusing = false;
+  return QueryStatus(state);
 }
 
 PrinterWrite WritePrinterBytes(const std::uint8_t* bytes, std::size_t count, std::size_t& done) {
   done = 0;
   auto& state = State();
   if (count == 0) return PrinterWrite::Done;
-  if (!EnsureOutput(state)) return PrinterWrite::Failed;
+  if (state.refusing || !EnsureOutput(state)) return PrinterWrite::Failed;
   while (done < count) {
     ++state.writes;
-    const ssize_t put = write(state.fd, bytes + done, count - done);
+    const ssize_t put = ::write(state.fd, bytes + done, count - done);
     if (put > 0) {
       done += static_cast<std::size_t>(put);
       continue;
@@ -304,53 +295,62 @@ PrinterWrite WritePrinterBytes(const std::uint8_t* bytes, std::size_t count, std
     if (state.kind == BindingKind::Command) {
       // The command has stopped reading; the rest of this job is lost.
       state.job_broken = true;
-      EndCommand(state);
+      CloseOutput(state);
     }
     return PrinterWrite::Failed;
   }
   return PrinterWrite::Done;
 }
 
-bool WaitPrinterReady(int timeout_ms) {
+void WaitPrinterReady(int timeout_ms) {
   const auto& state = State();
-  if (state.fd < 0) return true;  // the next write tells
-  pollfd target{state.fd, POLLOUT, 0};
-  return poll(&target, 1, timeout_ms) > 0;
+  if (state.fd >= 0) {
+    pollfd target{state.fd, POLLOUT, 0};
+    // Room for bytes already: a command's job waits for it to read them, or to end.
+    if (state.kind != BindingKind::Command || ::poll(&target, 1, 0) == 0) {
+      ::poll(&target, 1, timeout_ms);
+      return;
+    }
+  }
+  if (state.command > 0) process::WaitForChildren(timeout_ms);
 }
 
-PrinterJob GetPrinterJobState() {
-  const auto& state = State();
-  if (state.job_broken) return PrinterJob::Lost;
-  if (state.kind != BindingKind::Command || state.fd < 0) return PrinterJob::Delivered;
-  int unread = 0;
-  if (ioctl(state.fd, FIONREAD, &unread) != 0 || unread == 0) return PrinterJob::Delivered;
-  // The pipe reports an error once nobody is left to read it.
-  pollfd input{state.fd, 0, 0};
-  if (poll(&input, 1, 0) > 0 && (input.revents & POLLERR) != 0) return PrinterJob::Lost;
-  return PrinterJob::Pending;
-}
+void NotePrinterOpened() { State().refusing = false; }
 
-void WaitPrinterJob(int timeout_ms) {
-  const auto& state = State();
-  if (state.kind != BindingKind::Command || state.fd < 0) return;
-  pollfd input{state.fd, 0, 0};
-  poll(&input, 1, timeout_ms);
-}
+void NotePrinterClosed() { HandOverJob(State()); }
 
-void EndPrinterJob() {
+void CancelPrinterJob() {
   auto& state = State();
-  state.job_broken = false;
+  state.refusing = true;
   if (state.kind != BindingKind::Command) return;
-  EndCommand(state);
-  ReapUnreaped(state);
+  // Ended before its input closes, which it would take for the job's end.
+  if ((state.fd >= 0 || state.job_broken) && state.command > 0) process::SignalChild(state.command, SIGTERM);
+  CloseOutput(state);
+  ForgetCommand(state);
+}
+
+void EndPrinting() {
+  auto& state = State();
+  if (state.fd >= 0 && state.kind == BindingKind::Command) CancelPrinterJob();
+  if (state.kept_errors < 0) return;
+  const off_t kept = ::lseek(state.kept_errors, 0, SEEK_END);
+  if (kept <= 0) return;
+  std::string text(std::min<std::size_t>(static_cast<std::size_t>(kept), KeptErrorBytes), '\0');
+  const ssize_t got = ::pread(state.kept_errors, text.data(), text.size(), 0);
+  if (got <= 0) return;
+  text.resize(static_cast<std::size_t>(got));
+  if (static_cast<std::size_t>(kept) > text.size()) text += "\n...\n";
+  if (text.back() != '\n') text += '\n';
+  const std::string said = "The printer command wrote on its standard error:\n" + text;
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, said.data(), said.size());
+  ::ftruncate(state.kept_errors, 0);
+  ::lseek(state.kept_errors, 0, SEEK_SET);
 }
 
 int PrinterWriteCount() { return State().writes; }
 
 void InstallPrinterBios() { SetInterruptHandler(0x17, PrinterInterrupt); }
 
-void ResetPrinterPort() {
-  SetPrinterBinding("");
-}
+void ResetPrinterPort() { SetPrinterBinding(""); }
 
 }  // namespace platform

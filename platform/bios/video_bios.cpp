@@ -5,6 +5,7 @@
 
 #include "platform/cpu.h"
 #include "platform/memory.h"
+#include "platform/port_functions.h"
 #include "platform/settings.h"
 
 namespace platform {
@@ -182,6 +183,13 @@ void VideoInterrupt(Registers& regs) {
         regs.bx = 0x000D;
       }
       break;
+    case port_function::VideoScreenOwner:  // this port's own: who owns the screen
+      if (regs.Al() == port_function::AskScreenOwner) {
+        regs.SetAl(s.screen_owned ? 1 : 0);
+      } else {
+        SetScreenOwnedByProgram(regs.Al() == port_function::ScreenToProgram);
+      }
+      break;
     default:  // not offered: registers unchanged
       NoteUnhandledFunction(0x10, regs.Ah());
       break;
@@ -290,6 +298,24 @@ terminal::ScreenState CurrentScreenState() {
   screen.monochrome = s.mode == 7;
   return screen;
 }
+
+void SetScreenOwnedByProgram(bool owned) {
+  VideoBiosState& s = State();
+  if (s.screen_owned == owned) return;
+  s.screen_owned = owned;
+  terminal::Terminal& terminal = terminal::Current();
+  // No frame for a screen about to be left, nor for one just taken: the next
+  // wait for a key shows the program's screen once, as it is by then.
+  if (owned) {
+    terminal.Open();
+    terminal.Invalidate();
+  } else {
+    terminal.Close();
+    FlushScreen();  // what video memory holds now is what later changes are drawn against
+  }
+}
+
+bool IsScreenOwnedByProgram() { return State().screen_owned; }
 
 void FlushScreen() {
   // While the screen is handed back the terminal draws changed rows on its normal screen.

@@ -26,6 +26,7 @@ struct VideoBiosState {
   bool blink_enabled = true;
   std::uint8_t cga_mode_register = 0x29;
   int status_reads = 0;                 // port 3DAh reads, for its retrace bits
+  bool screen_owned = true;             // the program shows its own screen
 };
 
 VideoBiosState& VideoBios();
@@ -45,5 +46,13 @@ std::uint16_t EquipmentWord();
 terminal::ScreenState CurrentScreenState();
 // Shows the screen on the terminal (when the machine has one).
 void FlushScreen();
+
+// The screen's owner, this port's own video BIOS function (port_functions.h).
+// True while the program shows its own screen (the terminal in full-screen
+// mode). False once the program has handed the screen back: console output
+// then also goes to the terminal's normal screen, as DOS would show it.
+// Taking the screen again opens the terminal and repaints it.
+void SetScreenOwnedByProgram(bool owned);
+bool IsScreenOwnedByProgram();
 
 }  // namespace platform

@@ -1,12 +1,9 @@
 #include "platform/dos/dos_exec.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,9 +11,11 @@
 
 #include "platform/cpu.h"
 #include "platform/dos/dos_dispatch.h"
-#include "platform/dos/dos_errors.h"
+#include "platform/dos_errors.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/dos/dos_path.h"
+#include "platform/process/children.h"
+#include "platform/process/command_search.h"
 #include "platform/settings.h"
 #include "platform/split.h"
 #include "platform/terminal/terminal.h"
@@ -30,7 +29,6 @@ constexpr std::size_t TailLimit = 126;
 struct ExecState {
   ChildRunner runner = nullptr;
   std::uint16_t return_code = 0;
-  std::string long_path;  // noted for the next 4B00h
 };
 
 ExecState& State() {
@@ -72,14 +70,11 @@ int CheckProgramFile(std::string_view path, std::string& host, std::uint32_t& si
   const ResolvedName resolved = ResolveDosName(path);
   if (resolved.error != dos_error::None) return resolved.error;
   if (resolved.device != DosDevice::None) return dos_error::AccessDenied;
-  struct stat info {};
-  if (::stat(resolved.host.c_str(), &info) != 0) {
-    return errno == ENOENT ? dos_error::FileNotFound : dos_error::PathNotFound;
-  }
-  if (!S_ISREG(info.st_mode)) return dos_error::AccessDenied;
+  const process::ProgramFile file = process::LookAtProgramFile(resolved.host);
+  if (file.error != 0) return file.error == ENOENT ? dos_error::FileNotFound : dos_error::PathNotFound;
+  if (!file.regular) return dos_error::AccessDenied;
   host = resolved.host;
-  size = info.st_size > static_cast<off_t>(ChildLoadLimit) ? ChildLoadLimit
-                                                           : static_cast<std::uint32_t>(info.st_size);
+  size = static_cast<std::uint32_t>(std::min<std::uint64_t>(file.size, ChildLoadLimit));
   return 0;
 }
 
@@ -136,7 +131,8 @@ void LoadAndExecuteFunction(Registers& regs) {  // 4Bh
     NoteUnhandledFunction(0x21, regs.Ah());
     return DosFail(regs, dos_error::InvalidFunction);
   }
-  const std::string path = ReadAsciiz({regs.ds, regs.dx}, 128);
+  // The whole name, to the end of its segment: this port's own extension.
+  const std::string path = ReadAsciiz({regs.ds, regs.dx}, 0x10000u - regs.dx);
   const int error = DosLoadAndExecute(path, {regs.es, regs.bx});
   if (error != 0) return DosFail(regs, error);
   DosSucceed(regs);
@@ -158,64 +154,31 @@ std::vector<std::string> SplitCommandTail(std::string_view tail) {
 }
 
 int RunHostProgram(const ChildRun& run, int& exit_code) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(run.host_path.c_str()));
-  for (const std::string& argument : run.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults, empty;
-  sigemptyset(&defaults);
-  for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGCONT, SIGWINCH}) {
-    sigaddset(&defaults, signal);
-  }
-  sigemptyset(&empty);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setsigmask(&attributes, &empty);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-  // The child gets the terminal, nothing else of ours (swap file, printer).
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-#endif
-
-  std::vector<char*> envp = EnvironmentPointers(Settings());
+  process::ChildSpec spec;
+  spec.program = run.host_path;
+  spec.arguments.push_back(run.host_path);
+  spec.arguments.insert(spec.arguments.end(), run.arguments.begin(), run.arguments.end());
+  // The viewer's environment and the terminal, nothing else of ours (swap file, printer).
+  std::vector<char*> environment = EnvironmentPointers(Settings());
+  spec.environment = environment.data();
+  spec.takes_terminal = true;
 
   terminal::Terminal& terminal = terminal::Current();
   terminal.HandToChild();
   pid_t child = 0;
-  const int spawn_error = posix_spawn(&child, run.host_path.c_str(), &actions, &attributes, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (spawn_error != 0) {
+  if (const int spawn_error = process::StartChild(spec, child); spawn_error != 0) {
     terminal.TakeBackFromChild();
     return DosErrorOfErrno(spawn_error);
   }
-
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) break;
-  }
+  const process::ChildEnd end = process::WaitForForegroundChild(child);
+  process::ForgetChild(child);
   terminal.TakeBackFromChild();
-  if (WIFEXITED(status)) {
-    exit_code = WEXITSTATUS(status);
-  } else {
-    exit_code = -1;
-  }
+  exit_code = end.state == process::ChildState::Exited ? end.code : -1;
   return 0;
 }
 
-void NoteLongProgramPath(std::string_view dos_path) { State().long_path = dos_path; }
-
-int DosLoadAndExecute(std::string_view named_path, FarPointer exec_block) {
+int DosLoadAndExecute(std::string_view path, FarPointer exec_block) {
   ExecState& s = State();
-  const std::string noted = std::move(s.long_path);
-  s.long_path.clear();
-  const bool cut_from_noted = !named_path.empty() && std::string_view(noted).starts_with(named_path);
-  const std::string_view path = cut_from_noted ? std::string_view(noted) : named_path;
   std::string host;
   std::uint32_t load_bytes = 0;
   if (const int error = CheckProgramFile(path, host, load_bytes); error != 0) return error;

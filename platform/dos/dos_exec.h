@@ -15,24 +15,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_formats.h"
 #include "platform/memory.h"
 
 namespace platform {
 
-// Memory below the first arena that the program keeps for itself: the
-// resident block of its swap core, and the run time's Exec buffers.
-constexpr std::uint16_t ResidentSwapSegment = 0x0600;  // 4 KB
-constexpr std::uint16_t RunTimeExecSegment = 0x0700;   // 4 KB
-
 // Bytes of the program file that the loader copies into the child's block.
 constexpr std::uint32_t ChildLoadLimit = 65536;
-
-// Exec parameter block (4B00h, ES:BX).
-constexpr std::uint16_t ExecEnvironment = 0;  // word
-constexpr std::uint16_t ExecTail = 2;         // far pointer
-constexpr std::uint16_t ExecFcb1 = 6;         // far pointer
-constexpr std::uint16_t ExecFcb2 = 10;        // far pointer
-constexpr std::uint16_t ExecBlockBytes = 14;
 
 struct ChildRun {
   std::string dos_path;                // as the caller named it, whole
@@ -53,13 +42,10 @@ int RunHostProgram(const ChildRun& run, int& exit_code);
 std::vector<std::string> SplitCommandTail(std::string_view tail);
 
 // 4B00h: path a DOS name, exec_block the parameter block. DOS error.
+// DOS reads at most 128 characters of the name; this port's 4B00h reads
+// its ASCIIZ whole, up to the end of its segment (its own extension): a
+// Linux program's path is often longer.
 int DosLoadAndExecute(std::string_view path, FarPointer exec_block);
-// The program paths that DOS's fields hold (63 characters in the swap
-// core's block, 79 in the run time's) are short for a Linux tree. A caller
-// names the whole DOS path here, then puts as much of it as fits into the
-// ASCIIZ of 4B00h: load-and-execute runs the whole path when the ASCIIZ is
-// its start. The next 4B00h takes the note, whatever it runs.
-void NoteLongProgramPath(std::string_view dos_path);
 // 4Dh: AL the child's exit code, AH 0 normal end, 1 ended by a signal.
 std::uint16_t DosChildReturnCode();
 // 4Ch: ends the process at once; no exit procedure runs.

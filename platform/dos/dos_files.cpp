@@ -19,6 +19,7 @@
 
 #include "platform/bios/printer_port.h"
 #include "platform/settings.h"
+#include "platform/terminal/terminal.h"
 
 namespace platform {
 namespace {
@@ -32,6 +33,9 @@ struct HandleEntry {
   bool raw = false;
   std::string host;       // File: the host path it was opened as
   bool special = false;   // File: a FIFO, device node or socket, a device to DOS; never waited on
+  // A terminal: what is written to it lands on a screen the presenter did
+  // not draw (it may be the program's own), so its next frame repaints all.
+  bool terminal = false;
 };
 
 struct DosFilesState {
@@ -39,6 +43,7 @@ struct DosFilesState {
   std::array<HandleEntry, MaxHandles> handles;
   // Bits the host cannot keep (hidden, system, a cleared archive bit), by host path.
   std::map<std::string, std::uint8_t> kept_attributes;
+  DosWriteFaults write_faults;
 };
 
 DosFilesState& State() {
@@ -48,9 +53,9 @@ DosFilesState& State() {
 }
 
 void OpenStandardHandles(DosFilesState& state) {
-  state.handles[0] = {HandleKind::Console, 0, OpenRead, false, {}};
-  state.handles[1] = {HandleKind::Console, 1, OpenWrite, false, {}};
-  state.handles[2] = {HandleKind::Console, 2, OpenWrite, false, {}};
+  for (int fd = 0; fd <= 2; ++fd) {
+    state.handles[fd] = {HandleKind::Console, fd, fd == 0 ? OpenRead : OpenWrite, false, {}, false, ::isatty(fd) != 0};
+  }
   state.handles[3] = {HandleKind::Nul, -1, OpenReadWrite, false, {}};
   state.handles[4] = {HandleKind::Printer, -1, OpenWrite, false, {}};
   state.started = true;
@@ -138,8 +143,12 @@ int OpenDevice(DosDevice device, std::uint8_t mode, std::uint16_t& handle) {
   if (int error = FreeHandle(slot)) return error;
   HandleEntry entry;
   entry.kind = KindOfDevice(device);
+  if (entry.kind == HandleKind::Printer) NotePrinterOpened();
   entry.mode = mode;
-  if (entry.kind == HandleKind::Console) entry.fd = mode == OpenRead ? 0 : 1;
+  if (entry.kind == HandleKind::Console) {
+    entry.fd = mode == OpenRead ? 0 : 1;
+    entry.terminal = ::isatty(entry.fd) != 0;
+  }
   Started().handles[slot] = entry;
   handle = slot;
   return dos_error::None;
@@ -163,7 +172,7 @@ int OpenHostFile(const std::string& host, int flags, std::uint8_t mode, std::uin
   // A device stays non-blocking: when it cannot take bytes the write says so
   // and the program goes on reading keys.
   if (!special) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  Started().handles[slot] = {HandleKind::File, fd, mode, false, host, special};
+  Started().handles[slot] = {HandleKind::File, fd, mode, false, host, special, special && ::isatty(fd) != 0};
   handle = slot;
   return dos_error::None;
 }
@@ -179,6 +188,29 @@ void TimeOfPacked(std::uint16_t time, std::uint16_t date, struct timespec& when)
   local.tm_isdst = -1;
   when.tv_sec = std::mktime(&local);
   when.tv_nsec = 0;
+}
+
+// One host write to a regular file, failing as the write faults say.
+ssize_t WriteToRegularFile(int fd, const std::uint8_t* bytes, std::size_t count) {
+  DosWriteFaults& faults = State().write_faults;
+  if (faults.failing_write > 0 && --faults.failing_write == 0) {
+    errno = faults.error;
+    return -1;
+  }
+  if (faults.full_at >= 0) {
+    const off_t at = lseek(fd, 0, SEEK_CUR);
+    const long long room = faults.full_at - static_cast<long long>(at);
+    if (room <= 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    count = static_cast<std::size_t>(std::min<long long>(room, static_cast<long long>(count)));
+  }
+  return write(fd, bytes, count);
+}
+
+void NoteWrittenToTerminal(const HandleEntry& entry, std::uint16_t done) {
+  if (entry.terminal && done > 0) terminal::Current().Invalidate();
 }
 
 bool HasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
@@ -284,6 +316,8 @@ int DosClose(std::uint16_t handle) {
   HandleEntry* entry = Entry(handle);
   if (entry == nullptr) return dos_error::InvalidHandle;
   if (entry->kind == HandleKind::File) close(entry->fd);
+  // A print job on LPT1 ends with its handle.
+  if (entry->kind == HandleKind::Printer) NotePrinterClosed();
   *entry = HandleEntry();
   return dos_error::None;
 }
@@ -338,22 +372,34 @@ int DosWrite(std::uint16_t handle, const void* buffer, std::uint16_t count, std:
         if (at < 0 || ftruncate(entry->fd, at) != 0) return dos_error::AccessDenied;
         return dos_error::None;
       }
+      int error = dos_error::None;
       while (done < count) {
-        const ssize_t put = write(entry->fd, bytes + done, count - done);
+        const ssize_t put = entry->special ? write(entry->fd, bytes + done, count - done)
+                                           : WriteToRegularFile(entry->fd, bytes + done, count - done);
         if (put < 0 && errno == EINTR) continue;
-        if (entry->special && put < 0) return errno == EAGAIN ? dos_error::NotReady : dos_error::WriteFault;
+        if (entry->special && put < 0) {
+          error = errno == EAGAIN ? dos_error::NotReady : dos_error::WriteFault;
+          break;
+        }
         if (put <= 0) break;  // a full disk: fewer bytes, as DOS reports it
         done = static_cast<std::uint16_t>(done + put);
       }
-      return dos_error::None;
+      NoteWrittenToTerminal(*entry, done);
+      return error;
     }
     case HandleKind::Console: {
+      int error = dos_error::None;
       while (done < wanted) {
         const ssize_t put = write(entry->fd, bytes + done, wanted - done);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return dos_error::WriteFault;
+        if (put <= 0) {
+          error = dos_error::WriteFault;
+          break;
+        }
         done = static_cast<std::uint16_t>(done + put);
       }
+      NoteWrittenToTerminal(*entry, done);
+      if (error != dos_error::None) return error;
       if (wanted < count) done = count;
       return dos_error::None;
     }
@@ -409,6 +455,17 @@ int DosGetAttributes(std::string_view name, std::uint8_t& attributes) {
   struct stat info;
   if (!HostStat(resolved.host, info) || IsSpecial(info)) return dos_error::FileNotFound;
   attributes = HostAttributes(resolved.host, info, LastComponent(resolved.host));
+  return dos_error::None;
+}
+
+int DosGetPrivateFileMarks(std::string_view name, bool& marked) {
+  marked = false;
+  ResolvedName resolved = ResolveDosName(name);
+  if (resolved.error != 0) return resolved.error;
+  if (resolved.device != DosDevice::None) return dos_error::FileNotFound;
+  struct stat info;
+  if (lstat(resolved.host.c_str(), &info) != 0) return dos_error::FileNotFound;
+  marked = S_ISREG(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 07777) == 0600;
   return dos_error::None;
 }
 
@@ -518,6 +575,7 @@ int DosGetDeviceInfo(std::uint16_t handle, std::uint16_t& info) {
   if (entry->raw) info |= 0x0020;
   if (entry->kind == HandleKind::Console) info |= handle == 0 ? 0x0001 : 0x0002;
   if (entry->kind == HandleKind::Nul) info |= 0x0004;
+  if (entry->kind == HandleKind::Printer) info |= 0x2000;  // output until busy: the printer's driver
   return dos_error::None;
 }
 
@@ -662,6 +720,8 @@ int DosGetMediaDescriptor(int drive_code, std::uint8_t& descriptor) {
   descriptor = 0xF8;
   return dos_error::None;
 }
+
+void SetDosWriteFaults(const DosWriteFaults& faults) { State().write_faults = faults; }
 
 void ResetDosFiles() {
   auto& state = State();

@@ -10,17 +10,9 @@
 #include <vector>
 
 #include "platform/dos/dos_path.h"
+#include "platform/dos_formats.h"
 
 namespace platform {
-
-// File attribute bits.
-constexpr std::uint8_t AttrReadOnly = 0x01;
-constexpr std::uint8_t AttrHidden = 0x02;
-constexpr std::uint8_t AttrSystem = 0x04;
-constexpr std::uint8_t AttrVolumeLabel = 0x08;
-constexpr std::uint8_t AttrDirectory = 0x10;
-constexpr std::uint8_t AttrArchive = 0x20;
-constexpr std::uint8_t AttrAnyFile = 0x3F;
 
 // Access modes of DosOpen (the low bits of AL of function 3Dh).
 constexpr std::uint8_t OpenRead = 0;
@@ -54,6 +46,9 @@ int DosDelete(std::string_view name);                                           
 int DosSeek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset, std::uint32_t& position);  // 42h
 int DosGetAttributes(std::string_view name, std::uint8_t& attributes);                  // 4300h
 int DosSetAttributes(std::string_view name, std::uint8_t attributes);                   // 4301h
+// 43F0h, this port's own (port_functions.h): the name is a regular file,
+// not a link, owned by the user, with mode 0600.
+int DosGetPrivateFileMarks(std::string_view name, bool& marked);
 int DosDuplicate(std::uint16_t handle, std::uint16_t& copy);                            // 45h
 int DosRename(std::string_view from, std::string_view to);                              // 56h
 int DosGetFileTime(std::uint16_t handle, std::uint16_t& time, std::uint16_t& date);     // 5700h
@@ -62,7 +57,8 @@ int DosMakeDirectory(std::string_view name);                                    
 int DosRemoveDirectory(std::string_view name);                                          // 3Ah
 
 // Device information (IOCTL 4400h/4401h): character devices report bit 7
-// and bit 5 for raw mode. A device in cooked mode stops a write at Ctrl-Z.
+// and bit 5 for raw mode; the printer (LPT1, PRN) bit 13, output until busy,
+// as DOS's printer driver does. A device in cooked mode stops a write at Ctrl-Z.
 // A host file that is neither a regular file nor a directory (a FIFO, a
 // device node) opens as a device: it has no attributes (2), is not deleted (5).
 int DosGetDeviceInfo(std::uint16_t handle, std::uint16_t& info);
@@ -78,6 +74,20 @@ int DosWaitOutput(std::uint16_t handle, int timeout_ms);
 // open. 5 for a device or a directory that refuses; 2 when the name no
 // longer leads to that file.
 int DosDeleteOpenFile(std::uint16_t handle);
+
+// Not DOS: writes to regular files failing as a host file system makes
+// them fail, so that a test can reach every write error of the program. A
+// failed host write ends the DOS write short, as a full disk does.
+struct DosWriteFaults {
+  // No regular file grows past this size: a write stops there (ENOSPC), as
+  // on a disk that is full; a file cut back has room again. -1: no limit.
+  long long full_at = -1;
+  // The host write of this number from now on (1: the next) fails with
+  // `error` and writes nothing; later writes work again. 0: none fails.
+  int failing_write = 0;
+  int error = 0;
+};
+void SetDosWriteFaults(const DosWriteFaults& faults);
 
 // Directory search (4Eh/4Fh). Ordinary files always match; hidden, system
 // and directory entries only when the mask has their bit; a mask of 08h

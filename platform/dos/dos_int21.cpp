@@ -9,6 +9,7 @@
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/memory.h"
+#include "platform/port_functions.h"
 
 namespace platform {
 namespace {
@@ -227,6 +228,12 @@ void Attributes(Registers& regs) {  // 43h
     return Finish(regs, error);
   }
   if (regs.Al() == 1) return Finish(regs, DosSetAttributes(name, static_cast<std::uint8_t>(regs.cx)));
+  if (regs.ax == port_function::PrivateFileMarks) {  // this port's own
+    bool marked = false;
+    const int error = DosGetPrivateFileMarks(name, marked);
+    if (error == 0) regs.cx = marked ? 1 : 0;
+    return Finish(regs, error);
+  }
   NoteUnhandledFunction(0x21, regs.Ah());
   DosFail(regs, dos_error::InvalidFunction);
 }

@@ -5,7 +5,7 @@
 
 #include "platform/cpu.h"
 #include "platform/dos/dos_dispatch.h"
-#include "platform/dos/dos_errors.h"
+#include "platform/dos_errors.h"
 
 namespace platform {
 namespace {

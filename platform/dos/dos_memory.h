@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_formats.h"
 #include "platform/memory.h"
 
 namespace platform {
 
 constexpr std::uint16_t FirstArenaSegment = 0x0800;
 constexpr std::uint16_t TopOfMemory = 0xA000;  // 640 KB
-constexpr std::uint16_t PrefixParagraphs = 16;
 constexpr std::uint16_t ExtraParagraphs = 1213;  // data, stack and heap above the image
 constexpr std::uint16_t StackBytes = 6000;
 constexpr std::uint16_t HeapBytes = 4000;
@@ -26,16 +26,6 @@ constexpr std::uint8_t ArenaMiddle = 'M';
 constexpr std::uint8_t ArenaLast = 'Z';
 constexpr std::uint16_t ArenaFree = 0;
 constexpr std::uint16_t ArenaSystem = 0x0008;
-
-// Program segment prefix offsets.
-constexpr std::uint16_t PrefixTopOfMemory = 0x02;
-constexpr std::uint16_t PrefixEnvironment = 0x2C;
-constexpr std::uint16_t PrefixCommandTail = 0x80;
-
-struct ImagePiece {
-  const std::uint8_t* data = nullptr;
-  std::size_t size = 0;
-};
 
 // The byte ranges of the load image; each is placed at a paragraph boundary.
 // Called before StartRunTime, which builds the memory.

@@ -288,16 +288,15 @@ std::string HostToDosPath(std::string_view host_path) {
 std::string DosPathList(const std::string& host_path_env) {
   std::string result;
   std::size_t start = 0;
-  while (start <= host_path_env.size()) {
+  while (!host_path_env.empty() && start <= host_path_env.size()) {
     std::size_t end = host_path_env.find(':', start);
     if (end == std::string::npos) end = host_path_env.size();
     const std::string entry = host_path_env.substr(start, end - start);
-    if (!entry.empty()) {
-      const std::string dos = HostToDosPath(entry);
-      if (!dos.empty()) {
-        if (!result.empty()) result += ';';
-        result += dos;
-      }
+    // An empty entry is the current directory, as "." is.
+    const std::string dos = HostToDosPath(entry.empty() ? "." : entry);
+    if (!dos.empty()) {
+      if (!result.empty()) result += ';';
+      result += dos;
     }
     start = end + 1;
   }

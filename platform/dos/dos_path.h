@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/dos_errors.h"
+#include "platform/dos_errors.h"
 
 namespace platform {
 
@@ -36,8 +36,9 @@ std::string DosToHostPath(std::string_view dos_name);
 // DOS form of a host path (relative paths from the host's current directory);
 // empty when no drive holds it. Case is kept.
 std::string HostToDosPath(std::string_view host_path);
-// A host PATH value in DOS form: entries separated by ';', each a drive path.
-// Entries that no drive holds are left out.
+// A host PATH value in DOS form: entries separated by ';', each a drive path;
+// an empty entry is the current directory. Entries that no drive holds are
+// left out.
 std::string DosPathList(const std::string& host_path_env);
 
 // The device a name stands for (None for an ordinary file name).

@@ -1,6 +1,8 @@
 #include "platform/machine/machine.h"
 
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/bios/ems.h"
 #include "platform/bios/keyboard.h"
@@ -15,6 +17,8 @@
 #include "platform/dos/dos_path.h"
 #include "platform/memory.h"
 #include "platform/modules.h"
+#include "platform/process/children.h"
+#include "platform/process/signals.h"
 #include "platform/runtime/console.h"
 #include "platform/runtime/console_control.h"
 #include "platform/runtime/heap.h"
@@ -55,6 +59,8 @@ void ResetDosFileServices() {
 // then started in it.
 constexpr Module PlatformModules[] = {
     {"settings", nullptr, ResetSettings},
+    {"signals", nullptr, process::ResetSignals},
+    {"children", nullptr, process::ResetChildren},
     {"terminal", nullptr, ResetTerminal},
     {"memory", nullptr, ResetMemory},
     {"processor", nullptr, ResetProcessor},
@@ -76,22 +82,27 @@ constexpr Module PlatformModules[] = {
 
 }  // namespace
 
-void StartMachine(terminal::Terminal& terminal) {
-  terminal::Select(terminal);
-  StartMachine();
+void StartPlatform(const MachineStart& start) {
+  terminal::Select(start.terminal != nullptr ? *start.terminal : terminal::HeadlessTerminal());
+  StartModules(PlatformModules);
+  SetLoadImage(start.load_image);
+  std::vector<std::string> texts = start.arguments;
+  if (texts.empty()) texts.emplace_back();
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  StartRunTime(static_cast<int>(texts.size()), argv.data());
+  StartConsole();
+  StartPrinterChannel();
 }
+
+void ResetPlatform() { ResetModules(PlatformModules); }
 
 void StartMachine() { StartModules(PlatformModules); }
 
 void ResetMachine() {
-  ResetModules(PlatformModules);
+  ResetPlatform();
   StartMachine();
-}
-
-void StartRunTimeServices(int argc, char** argv) {
-  StartRunTime(argc, argv);
-  StartConsole();
-  StartPrinterChannel();
 }
 
 }  // namespace platform

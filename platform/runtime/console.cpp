@@ -23,10 +23,7 @@ struct ConsoleState {
   bool snow_check = false;
   bool has_pending_scan = false;  // an extended key's 0 was read, its scan code not yet
   std::uint8_t pending_scan = 0;
-  bool screen_owned = true;
   std::string line_output;
-  unsigned long delayed_ms = 0;
-  unsigned long bells = 0;
 };
 
 ConsoleState& State() {
@@ -140,7 +137,7 @@ void StartConsole() {
   s.attr = attr != 0 ? attr : 0x07;
   s.snow_check = mode != ModeMono && !HasEgaClassBios();
   s.has_pending_scan = false;
-  s.screen_owned = true;
+  VideoBios().screen_owned = true;
   if (!terminal::Current().IsOpen()) terminal::Current().Open();
 }
 
@@ -226,7 +223,7 @@ void ConsoleDeleteLine() {
 
 void ConsoleWrite(std::string_view text) {
   ConsoleState& s = State();
-  if (!s.screen_owned) {
+  if (!IsScreenOwnedByProgram()) {
     // The terminal's normal screen shows it where the user's cursor is; kept
     // out of video memory, or the next frame would draw it a second time.
     LineModeText(text);
@@ -239,7 +236,6 @@ void ConsoleWrite(std::string_view text) {
     switch (byte) {
       case 0x07:
         // The bell takes no cell: video memory is all the terminal shows.
-        ++s.bells;
         terminal::Current().Bell();
         continue;
       case 0x08:
@@ -298,33 +294,13 @@ std::uint8_t ConsoleReadKey() {
 }
 
 void ConsoleDelay(unsigned milliseconds) {
-  State().delayed_ms += milliseconds;
   FlushScreen();
   terminal::Current().Pause(static_cast<int>(milliseconds));
   EndOnPendingSignal();
 }
 
-void SetScreenOwnedByProgram(bool owned) {
-  ConsoleState& s = State();
-  if (s.screen_owned == owned) return;
-  s.screen_owned = owned;
-  terminal::Terminal& terminal = terminal::Current();
-  // No frame for a screen about to be left, nor for one just taken: the next
-  // wait for a key shows the program's screen once, as it is by then.
-  if (owned) {
-    terminal.Open();
-    terminal.Invalidate();
-  } else {
-    terminal.Close();
-    FlushScreen();  // what video memory holds now is what later changes are drawn against
-  }
-}
-
-bool IsScreenOwnedByProgram() { return State().screen_owned; }
 const std::string& ConsoleLineOutput() { return State().line_output; }
-unsigned long ConsoleBellCount() { return State().bells; }
 void ClearConsoleLineOutput() { State().line_output.clear(); }
-unsigned long ConsoleDelayedMilliseconds() { return State().delayed_ms; }
 void ResetConsole() { State() = ConsoleState{}; }
 
 }  // namespace platform

@@ -3,25 +3,34 @@
 #include <cstring>
 
 #include "platform/cpu.h"
-#include "platform/dos/dos_exec.h"
-#include "platform/dos/dos_memory.h"
+#include "platform/dos_errors.h"
+#include "platform/dos_formats.h"
 #include "platform/memory.h"
 #include "platform/runtime/path_services.h"
+#include "platform/runtime/runtime.h"
 
 namespace platform {
 namespace {
 
-constexpr std::size_t ProgramPathLimit = 79;
+// The buffers at RunTimeExecSegment. The program path takes the rest of
+// them: DOS's 79 characters are short for a Linux tree, and
+// load-and-execute here reads its name whole.
+constexpr std::uint16_t Seg = RunTimeExecSegment;
+constexpr std::uint16_t Tail = 0x080, Fcb1 = 0x100, Fcb2 = 0x110, Block = 0x120, Path = 0x200;
+constexpr std::size_t BufferBytes = 0x1000;
+constexpr std::size_t ProgramPathLimit = BufferBytes - Path - 1;
 constexpr std::size_t TailLimit = 126;
 
 }  // namespace
 
 int ExecProgram(std::string_view path, std::string_view parameters) {
-  constexpr std::uint16_t Seg = RunTimeExecSegment;
-  constexpr std::uint16_t Path = 0x000, Tail = 0x080, Fcb1 = 0x100, Fcb2 = 0x110, Block = 0x120;
-  std::memset(MemoryAt(Seg, 0), 0, 0x200);
-  const std::string_view program = path.substr(0, ProgramPathLimit);
-  std::memcpy(MemoryAt(Seg, Path), program.data(), program.size());
+  // A path the buffer cannot hold whole is not cut into another one.
+  if (path.size() > ProgramPathLimit) {
+    SetDosError(dos_error::PathNotFound);
+    return dos_error::PathNotFound;
+  }
+  std::memset(MemoryAt(Seg, 0), 0, BufferBytes);
+  std::memcpy(MemoryAt(Seg, Path), path.data(), path.size());
   const std::string_view text = parameters.substr(0, TailLimit);
   PokeByte(Seg, Tail, static_cast<std::uint8_t>(text.size()));
   std::memcpy(MemoryAt(Seg, Tail + 1), text.data(), text.size());
@@ -39,7 +48,7 @@ int ExecProgram(std::string_view path, std::string_view parameters) {
   regs.di = Fcb2;
   Intr(0x21, regs);
 
-  PokeWord(Seg, Block + ExecEnvironment, PeekWord(PrefixSegment(), PrefixEnvironment));
+  PokeWord(Seg, Block + ExecEnvironment, PeekWord(PrefixSeg(), PrefixEnvironment));
   PokeWord(Seg, Block + ExecTail, Tail);
   PokeWord(Seg, Block + ExecTail + 2, Seg);
   PokeWord(Seg, Block + ExecFcb1, Fcb1);
@@ -47,7 +56,6 @@ int ExecProgram(std::string_view path, std::string_view parameters) {
   PokeWord(Seg, Block + ExecFcb2, Fcb2);
   PokeWord(Seg, Block + ExecFcb2 + 2, Seg);
 
-  NoteLongProgramPath(path);  // the buffer holds 79 characters of it
   regs = Registers{};
   regs.ax = 0x4B00;
   regs.ds = Seg;

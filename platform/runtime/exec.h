@@ -6,10 +6,10 @@
 
 namespace platform {
 
-// The path in DOS's 79 characters (the whole of a longer one noted for
-// load-and-execute), parameters cut to 126, the two file control blocks
-// parsed from them, the program's own environment. Answers the DOS error
-// (0 when the program ran), also left in DosError().
+// The path whole (3, path not found, when it is longer than the buffer's
+// 3.5 KB), parameters cut to 126, the two file control blocks parsed from
+// them, the program's own environment. Answers the DOS error (0 when the
+// program ran), also left in DosError().
 int ExecProgram(std::string_view path, std::string_view parameters);
 
 }  // namespace platform

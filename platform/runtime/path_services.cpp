@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_files.h"
 #include "platform/runtime/runtime.h"
 #include "platform/settings.h"
 
@@ -26,10 +27,11 @@ bool IsCandidate(std::string_view name) {
 }
 
 void FillRec(SearchRec& rec) {
-  rec.attr = rec.search.attributes;
-  rec.time = (static_cast<std::uint32_t>(rec.search.date) << 16) | rec.search.time;
-  rec.size = rec.search.size;
-  rec.name = rec.search.name;
+  const DosFindData& found = *rec.search;
+  rec.attr = found.attributes;
+  rec.time = (static_cast<std::uint32_t>(found.date) << 16) | found.time;
+  rec.size = found.size;
+  rec.name = found.name;
 }
 
 }  // namespace
@@ -41,6 +43,11 @@ String FExpand(std::string_view name) { return String(FExpandLong(name)); }
 std::string FSearchLong(std::string_view name, std::string_view list) {
   if (name.empty()) return {};
   if (IsCandidate(name)) return std::string(name);
+  return FSearchOnListLong(name, list);
+}
+
+std::string FSearchOnListLong(std::string_view name, std::string_view list) {
+  if (name.empty()) return {};
   std::size_t start = 0;
   while (start < list.size()) {
     std::size_t end = list.find(';', start);
@@ -101,12 +108,14 @@ std::string FExpandLong(std::string_view name) {
 }
 
 void FindFirst(std::string_view path, std::uint8_t attr, SearchRec& rec) {
-  State().dos_error = DosFindFirst(path, attr, rec.search);
+  rec.search = std::make_shared<DosFindData>();
+  State().dos_error = DosFindFirst(path, attr, *rec.search);
   if (State().dos_error == 0) FillRec(rec);
 }
 
 void FindNext(SearchRec& rec) {
-  State().dos_error = DosFindNext(rec.search);
+  if (!rec.search) rec.search = std::make_shared<DosFindData>();
+  State().dos_error = DosFindNext(*rec.search);
   if (State().dos_error == 0) FillRec(rec);
 }
 

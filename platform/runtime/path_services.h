@@ -4,13 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform/dos/dos_files.h"
+#include "platform/dos_formats.h"
 #include "platform/runtime/pstring.h"
 
 namespace platform {
+
+struct DosFindData;
 
 // name itself first (the current directory), then each ';'-separated entry
 // of list with a '\' between entry and name unless the entry ends in ':' or
@@ -27,12 +30,17 @@ String FExpand(std::string_view name);
 std::string FSearchLong(std::string_view name, std::string_view list);
 std::string FExpandLong(std::string_view name);
 
+// This port's extension: FSearchLong without the name itself first, so that
+// the current directory counts only where the list names it, as the path
+// search of a Linux shell has it.
+std::string FSearchOnListLong(std::string_view name, std::string_view list);
+
 struct SearchRec {
   std::uint8_t attr = 0;
   std::uint32_t time = 0;  // packed: date in the high word, time in the low word
   std::uint32_t size = 0;
   String name;
-  DosFindData search;      // the rest of the search
+  std::shared_ptr<DosFindData> search;  // the rest of the search, DOS's own
 };
 // Directory search; the outcome is left in DosError() (0, 2, 3, 18).
 void FindFirst(std::string_view path, std::uint8_t attr, SearchRec& rec);

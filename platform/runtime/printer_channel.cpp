@@ -19,9 +19,6 @@ ChannelState& State() {
   return state;
 }
 
-// A command bound to LPT1 prints a job only once its input ends.
-void EndJobAtExit() { EndPrinterJob(); }
-
 }  // namespace
 
 TextFile& PrinterFile() {
@@ -36,7 +33,7 @@ void StartPrinterChannel() {
   InstallPrinterBios();
   if (!state.exit_hook_set) {
     state.exit_hook_set = true;
-    std::atexit(EndJobAtExit);
+    std::atexit(EndPrinting);
   }
   TextFile& channel = PrinterFile();
   if (channel.IsOpen()) return;
@@ -54,7 +51,6 @@ void StopPrinterChannel() {
     IOResult();
     if (pending != 0) SetIOResult(pending);
   }
-  EndPrinterJob();
 }
 
 void ResetPrinterChannel() {

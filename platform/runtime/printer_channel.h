@@ -8,7 +8,7 @@ namespace platform {
 
 // Binds LPT1 as the settings say, then opens the channel.
 void StartPrinterChannel();
-// Closes the channel (writing what is buffered) and ends a command's job.
+// Closes the channel (writing what is buffered), which hands a command's job over.
 void StopPrinterChannel();
 TextFile& PrinterFile();
 // Closes the channel and unbinds LPT1.

@@ -11,6 +11,7 @@
 #include "platform/bios/keyboard.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/dos/dos_path.h"
+#include "platform/process/signals.h"
 #include "platform/runtime/heap.h"
 #include "platform/runtime/runtime_control.h"
 #include "platform/settings.h"
@@ -131,6 +132,10 @@ int IOResult() {
 void SetIOResult(int code) { State().io_result = code; }
 int PendingIOResult() { return State().io_result; }
 
+std::uint16_t PrefixSeg() { return PrefixSegment(); }
+FarPointer LinkedDataPiece(std::size_t index) { return LoadImagePiece(index); }
+std::size_t LinkedDataPieceCount() { return LoadImagePieceCount(); }
+
 int ParamCount() { return static_cast<int>(State().parameters.size()) - 1; }
 
 String ParamStr(int index) {
@@ -163,7 +168,7 @@ std::string GetEnvLong(std::string_view name) {
 void InstallTerminationHandler() { SetAfterWaitHook(EndOnPendingSignal); }
 
 void EndOnPendingSignal() {
-  if (const int signal_number = terminal::PendingEndSignal(); signal_number != 0) Halt(128 + signal_number);
+  if (const int signal_number = process::PendingEndSignal(); signal_number != 0) Halt(128 + signal_number);
 }
 
 void ResetRunTime() { State() = RunTimeState{}; }

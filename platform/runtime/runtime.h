@@ -2,6 +2,7 @@
 // I/O result, command-line parameters and environment.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +37,13 @@ void FreeMem(FarPointer block, std::uint16_t size);
 int IOResult();
 void SetIOResult(int code);
 int PendingIOResult();
+
+// The segment of the program segment prefix (0 before the start).
+std::uint16_t PrefixSeg();
+// The pieces of the program's linked data, where the loader placed them in
+// its load image, in link order; null past the last.
+FarPointer LinkedDataPiece(std::size_t index);
+std::size_t LinkedDataPieceCount();
 
 // Command line.
 int ParamCount();

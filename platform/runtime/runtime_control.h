@@ -7,7 +7,7 @@ void ResetRunTime();
 // Runs the exit chain as an orderly end does, without ending the process.
 void RunExitChain();
 
-// A signal that asks the program to end (see the terminal's session) ends it
+// A signal that asks the program to end (platform/process/signals.h) ends it
 // in order (exit chain, terminal restored, exit code 128 + signal) at the
 // next key wait or key test.
 void InstallTerminationHandler();

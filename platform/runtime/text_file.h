@@ -101,6 +101,8 @@ class TextFile {
 
   bool IsOpen() const { return mode_ != Mode::Closed; }
   bool IsDevice() const { return is_device_; }
+  // The DOS handle the file is open on, for int 21h calls of its own.
+  std::uint16_t Handle() const { return handle_; }
   const std::string& Name() const { return name_; }
 
  private:

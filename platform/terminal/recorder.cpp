@@ -9,7 +9,6 @@ constexpr std::size_t SentLimit = std::size_t{8} << 20;
 }  // namespace
 
 bool Recorder::Open() {
-  if (refuse_open_) return false;
   if (open_) return true;
   open_ = true;
   ++opens_;
@@ -56,12 +55,6 @@ WaitResult Recorder::WaitForInput(int, std::vector<PcKey>&) {
 }
 
 void Recorder::Reset() { *this = Recorder{}; }
-
-void Recorder::SetSize(int columns, int rows) {
-  if (columns != columns_ || rows != rows_) frame_.valid = false;
-  columns_ = columns;
-  rows_ = rows;
-}
 
 void Recorder::Record(const std::string& bytes) {
   if (sent_.size() + bytes.size() > SentLimit) sent_.clear();

@@ -25,25 +25,22 @@ class Recorder final : public Terminal {
   void WriteLineMode(std::string_view utf8) override;
   WaitResult WaitForInput(int timeout_ms, std::vector<PcKey>& keys) override;
   void Pause(int milliseconds) override { paused_ms_ += milliseconds; }
-  void HandToChild() override { ++children_; }
+  void HandToChild() override {}
   void TakeBackFromChild() override {}
   void Shutdown() override { Close(); }
 
   // A fresh recorder: 80x25, the xterm record, closed, nothing recorded.
   void Reset();
-  void SetSize(int columns, int rows);
   void SetCapabilities(const Capabilities& caps) { caps_ = caps; }
-  void RefuseOpen(bool refuse) { refuse_open_ = refuse; }
 
   // Every byte sent since the last ClearSent, frames and line text alike.
   const std::string& Sent() const { return sent_; }
   void ClearSent() { sent_.clear(); }
   int Frames() const { return frames_; }      // Presents that sent bytes
   int Waits() const { return waits_; }
-  int Bells() const { return bells_; }
+  int Bells() const { return bells_; }  // the machine's one count of bells
   int Opens() const { return opens_; }
-  int Children() const { return children_; }
-  long PausedMilliseconds() const { return paused_ms_; }
+  long PausedMilliseconds() const { return paused_ms_; }  // and of pauses
 
  private:
   void Record(const std::string& bytes);
@@ -53,7 +50,6 @@ class Recorder final : public Terminal {
   int rows_ = 25;
   Capabilities caps_ = XtermCapabilities();
   bool open_ = false;
-  bool refuse_open_ = false;
   Frame frame_;
   Frame line_frame_;
   std::vector<ScrollNote> scrolls_;
@@ -62,7 +58,6 @@ class Recorder final : public Terminal {
   int waits_ = 0;
   int bells_ = 0;
   int opens_ = 0;
-  int children_ = 0;
   long paused_ms_ = 0;
 };
 

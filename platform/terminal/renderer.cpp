@@ -245,8 +245,11 @@ class FrameWriter {
     }
   }
 
+  // Without scroll margins nothing is scrolled: the frame still holds what
+  // the terminal shows, and the rows that changed are drawn again.
   void SendScroll(const ScrollNote& note) {
     const int rows = frame_.rows;
+    if (!options_.caps.scroll_margins) return;
     if (note.count == 0 || note.top < 0 || note.bottom >= rows || note.top > note.bottom) return;
     const int height = note.bottom - note.top + 1;
     const int n = std::abs(note.count);
@@ -278,7 +281,8 @@ class FrameWriter {
         SetSgr(attr);
         incoming = static_cast<std::uint32_t>(' ' | (attr << 8));
       }
-    } else if (options_.caps.background_colour_erase && options_.terminal_columns > ScreenColumns) {
+    } else if ((options_.caps.background_colour_erase || options_.caps.scroll_fills_in_current_background) &&
+               options_.terminal_columns > ScreenColumns) {
       // The rows come in across the whole terminal: beside the program's
       // columns they stay in the terminal's own colours.
       SetSgr(Frame::SgrDefault);
@@ -712,17 +716,26 @@ std::string AttributeSgr(std::uint8_t attribute, bool blink_enabled, bool monoch
     return sgr;
   }
   const int fore = attribute & 0x0F;
-  const int back = (attribute >> 4) & 0x07;
-  if (blinking) sgr += ";5";
-  if (fore < 8) {
-    sgr += ";3";
-    AppendNumber(sgr, AnsiOfPc[fore]);
-  } else {
-    sgr += caps.bright_foreground_by_bold ? ";1;3" : ";9";
-    AppendNumber(sgr, AnsiOfPc[fore - 8]);
-  }
   const bool bright_back = high_bit && !blinking;
-  sgr += bright_back ? ";10" : ";4";
+  int back = (attribute >> 4) & 0x07;
+  if (blinking) sgr += ";5";
+  if (caps.colours >= 16) {
+    sgr += fore < 8 ? ";3" : ";9";
+    AppendNumber(sgr, AnsiOfPc[fore & 0x07]);
+    sgr += bright_back ? ";10" : ";4";
+    AppendNumber(sgr, AnsiOfPc[back]);
+    return sgr;
+  }
+  // No SGR 90-97 and 100-107: a bright foreground is bold where bold
+  // brightens it, a bright background takes its base colour. Text that
+  // would then vanish in its background (black on dark grey, dark grey on
+  // black) gets black behind it instead, or light grey behind black text.
+  const bool bold = fore >= 8 && caps.bright_foreground_by_bold;
+  const int pc_back = back + (bright_back ? 8 : 0);
+  if (!bold && (fore & 0x07) == back && fore != pc_back) back = back == 0 ? 7 : 0;
+  sgr += bold ? ";1;3" : ";3";
+  AppendNumber(sgr, AnsiOfPc[fore & 0x07]);
+  sgr += ";4";
   AppendNumber(sgr, AnsiOfPc[back]);
   return sgr;
 }
@@ -752,7 +765,7 @@ std::string EnterSequence(const Capabilities& caps) {
 }
 
 std::string RestoreSequence(const Capabilities& caps) {
-  std::string out = "\x1b[0m\x1b[r";
+  std::string out = caps.scroll_margins ? "\x1b[0m\x1b[r" : "\x1b[0m";
   out += caps.cursor_shapes == CursorShapes::LinuxConsole ? "\x1b[?0c" : "\x1b[0 q";
   out += "\x1b[?25h\x1b[?7h";
   out += caps.alternate_screen ? "\x1b[?1049l" : "\x1b[H\x1b[2J";
@@ -890,12 +903,15 @@ void RenderOwnScreen(Frame& frame, const ScreenState& screen, std::span<const Sc
     frame.cursor = CursorStyle::Hidden;
     frame.cursor_row = -1;
     frame.cursor_column = -1;
+    // Without scroll margins the whole terminal is the scrolling region.
     if (frame.region_top != 0 || frame.region_bottom != options.terminal_rows - 1) {
-      out += "\x1b[r";
+      if (options.caps.scroll_margins) {
+        out += "\x1b[r";
+        frame.cursor_row = 0;
+        frame.cursor_column = 0;
+      }
       frame.region_top = 0;
       frame.region_bottom = options.terminal_rows - 1;
-      frame.cursor_row = 0;
-      frame.cursor_column = 0;
     }
     const int blank = writer.CanClearScreen() ? writer.MostCommonBlank(0, rows - 1) : -1;
     if (blank >= 0) {

@@ -95,8 +95,9 @@ std::string TooSmallNotice(int screen_rows);
 // one, autowrap off, cursor hidden.
 std::string EnterSequence(const Capabilities& caps);
 // Bytes that end it, undoing exactly what EnterSequence did: attributes,
-// margins, cursor and wrap back to the terminal's defaults, and the
-// alternate screen left (without one, the program's screen is cleared).
+// margins (where it has them), cursor and wrap back to the terminal's
+// defaults, and the alternate screen left (without one, the program's screen
+// is cleared).
 std::string RestoreSequence(const Capabilities& caps);
 
 }  // namespace platform::terminal

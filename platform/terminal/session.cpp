@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/process/signals.h"
 #include "platform/settings.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/renderer.h"
@@ -27,16 +28,10 @@ constexpr int MinRows = 25;
 // More scrolls than this between two frames: a repaint is cheaper.
 constexpr std::size_t MaxPendingScrolls = 64;
 constexpr std::size_t SequenceCapacity = 96;
-// Once the program is asked to end, a terminal that takes no more output is
-// given this many tenths of a second.
-constexpr int WritePatienceAfterEnd = 10;
-
-// Signals whose default action ends the process: noted, and the program ends
-// in order. Crash signals restore the terminal and take their old action.
-constexpr int EndSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM,
-                               SIGVTALRM, SIGPROF, SIGXCPU, SIGPIPE, SIGPWR,  SIGSTKFLT, SIGIO};
-constexpr int CrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
-constexpr int SignalSlots = 65;
+// Once the program is asked to end (or has crashed), a terminal that takes
+// no more output is given this long, in all, before what it has not taken
+// is dropped: the end is never held up by it.
+constexpr long long WritePatienceMs = 300;
 
 struct SessionState {
   bool open = false;
@@ -59,20 +54,18 @@ struct SessionState {
   int escape_delay_ms = 25;
   bool input_at_end = false;
   OpenError last_error = OpenError::None;
-  bool signals_installed = false;
-  bool child_has_terminal = false;  // Ctrl-C and Ctrl-\ are the child's until the next Open
-  int wake_pipe[2] = {-1, -1};
-  struct sigaction saved_actions[SignalSlots] = {};
-  bool saved[SignalSlots] = {};
-  bool ours[SignalSlots] = {};     // our handler is (or was, before a child) installed
-  // Read by the signal handlers: plain data only.
+  bool resized = false;
+  bool repaint = false;
+  // The terminal opened again for our writes alone, without blocking; -1:
+  // standard output is written.
+  int output = -1;
+  bool crashed = false;
+  long long give_up_at = -1;    // writes give up from then on
+  // Written by the crash cleanup: plain data only.
   char restore_bytes[SequenceCapacity] = {};
   std::size_t restore_length = 0;
   char enter_bytes[SequenceCapacity] = {};
   std::size_t enter_length = 0;
-  volatile sig_atomic_t resized = 0;
-  volatile sig_atomic_t repaint = 0;
-  volatile sig_atomic_t pending_end = 0;
 };
 
 SessionState& State() {
@@ -80,33 +73,43 @@ SessionState& State() {
   return state;
 }
 
-void Wake() {
-  const int fd = State().wake_pipe[1];
-  if (fd < 0) return;
-  const char byte = 'w';
-  [[maybe_unused]] const ssize_t ignored = ::write(fd, &byte, 1);
+long long NowMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
 }
 
-// Async-signal-safe. A terminal that takes nothing more is given up on once
-// the program has been asked to end, so that the end is never held up.
+// A non-blocking write end of its own: O_NONBLOCK on standard output would
+// be set for the shell too, which shares it.
+int OpenOutput() {
+  const char* name = ::ttyname(STDOUT_FILENO);
+  return name != nullptr ? ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+}
+
+// Async-signal-safe. The terminal may take bytes slowly or not at all (a
+// stalled connection): the write waits for it, and for any signal, and
+// once the program is asked to end it waits no longer than the patience.
 void WriteAll(const char* data, std::size_t length) {
-  int patience = WritePatienceAfterEnd;
+  SessionState& s = State();
+  const int fd = s.output >= 0 ? s.output : STDOUT_FILENO;
   while (length > 0) {
-    const ssize_t written = ::write(STDOUT_FILENO, data, length);
+    const ssize_t written = ::write(fd, data, length);
     if (written > 0) {
       data += written;
       length -= static_cast<std::size_t>(written);
       continue;
     }
-    if (written < 0 && (errno == EINTR || errno == EAGAIN)) {
-      if (State().pending_end != 0 && --patience < 0) return;
-      if (errno == EAGAIN) {
-        pollfd out{STDOUT_FILENO, POLLOUT, 0};
-        ::poll(&out, 1, 100);
-      }
-      continue;
+    if (written < 0 && errno != EINTR && errno != EAGAIN) return;
+    int timeout = -1;
+    if (process::PendingEndSignal() != 0 || s.crashed) {
+      const long long now = NowMs();
+      if (s.give_up_at < 0) s.give_up_at = now + WritePatienceMs;
+      if (now >= s.give_up_at) return;
+      timeout = static_cast<int>(s.give_up_at - now);
     }
-    return;
+    if (written < 0 && errno == EINTR) continue;
+    pollfd watched[2] = {{fd, POLLOUT, 0}, {process::WakeDescriptor(), POLLIN, 0}};
+    if (::poll(watched, 2, timeout) > 0 && (watched[1].revents & POLLIN) != 0) process::DrainWake();
   }
 }
 
@@ -143,181 +146,54 @@ bool SaveSettings(SessionState& s) {
   return true;
 }
 
-// Async-signal-safe: writes and tcsetattr only.
+// Async-signal-safe: writes and tcsetattr only. The settings apply at once
+// (what was written is already processed), so a terminal that takes no
+// output cannot hold the restore up.
 void RestoreTerminal() {
   SessionState& s = State();
   if (s.open) {
     s.open = false;
     WriteAll(s.restore_bytes, s.restore_length);
   }
-  if (s.have_saved_settings) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &s.saved_settings);
+  if (s.have_saved_settings) ::tcsetattr(STDIN_FILENO, TCSANOW, &s.saved_settings);
   s.raw_for_line_wait = false;
 }
 
-// Async-signal-safe: the terminal taken again after a stop.
+// The terminal taken again after a stop.
 void TakeTerminalAgain() {
   SessionState& s = State();
   const termios raw = RawSettings(s.saved_settings);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   WriteAll(s.enter_bytes, s.enter_length);
   s.open = true;
-  s.repaint = 1;
-  Wake();
+  s.repaint = true;
 }
 
-void OnEndSignal(int signal_number, siginfo_t* info, void*) {
-  SessionState& s = State();
-  const int saved_errno = errno;
-  // A write of ours to a pipe whose reader is gone: the write fails with EPIPE.
-  if (signal_number == SIGPIPE && info != nullptr && info->si_pid == ::getpid()) {
-    errno = saved_errno;
-    return;
-  }
-  if (s.pending_end != 0) {
-    // Asked again while the first request waits: the program is stuck, so it ends here.
+// A crash: the terminal back before the process dies. It may be in the
+// background (a child has the terminal): SIGTTOU would stop it instead.
+void RestoreAfterCrash() {
+  sigset_t ttou;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  ::sigprocmask(SIG_BLOCK, &ttou, nullptr);
+  State().crashed = true;
+  RestoreTerminal();
+}
+
+// The signals the terminal acts on, taken between frames and waits, never
+// in the middle of a write: a stop gives the terminal back while the
+// program is stopped; a continue after any stop, also one the program
+// could not prepare for (SIGSTOP), takes it again, as the terminal may have
+// been put back into cooked mode meanwhile; a resize repaints.
+void ServiceSignals(SessionState& s) {
+  if (process::TakeResized()) s.resized = true;
+  if (process::TakeStopRequest()) {
+    const bool was_open = s.open;
     RestoreTerminal();
-    ::_exit(128 + signal_number);
+    process::StopProcess();
+    if (was_open) TakeTerminalAgain();
   }
-  s.pending_end = signal_number;
-  Wake();
-  errno = saved_errno;
-}
-
-void OnCrash(int signal_number) {
-  SessionState& s = State();
-  RestoreTerminal();
-  if (signal_number < SignalSlots && s.saved[signal_number]) {
-    ::sigaction(signal_number, &s.saved_actions[signal_number], nullptr);
-  } else {
-    ::signal(signal_number, SIG_DFL);
-  }
-  ::raise(signal_number);
-}
-
-void OnResize(int) {
-  const int saved_errno = errno;
-  State().resized = 1;
-  Wake();
-  errno = saved_errno;
-}
-
-// Stopped with SIGTSTP (the program reads Ctrl-Z as a key): the user gets
-// the terminal while the program sleeps.
-void OnStop(int) {
-  SessionState& s = State();
-  const int saved_errno = errno;
-  const bool was_open = s.open;
-  RestoreTerminal();
-  struct sigaction stop_default {};
-  stop_default.sa_handler = SIG_DFL;
-  sigemptyset(&stop_default.sa_mask);
-  struct sigaction ours {};
-  ::sigaction(SIGTSTP, &stop_default, &ours);
-  // Blocked while its handler runs: unblocked, the stop happens right here.
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  ::raise(SIGTSTP);
-  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  // continued
-  ::sigaction(SIGTSTP, &ours, nullptr);
-  if (was_open) TakeTerminalAgain();
-  errno = saved_errno;
-}
-
-// Continued after any stop, also one the program could not prepare for
-// (SIGSTOP): the terminal may have been put back into cooked mode meanwhile.
-void OnContinue(int) {
-  const int saved_errno = errno;
-  if (State().open) TakeTerminalAgain();
-  errno = saved_errno;
-}
-
-bool WasIgnored(int signal_number) {
-  struct sigaction current {};
-  return ::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
-}
-
-// The action that was there is kept, to be put back; false when there is none.
-bool Install(SessionState& s, int signal_number, struct sigaction action) {
-  if (signal_number >= SignalSlots) return false;
-  struct sigaction previous {};
-  if (::sigaction(signal_number, &action, &previous) != 0) return false;
-  if (!s.saved[signal_number]) {
-    s.saved_actions[signal_number] = previous;
-    s.saved[signal_number] = true;
-  }
-  return true;
-}
-
-struct sigaction EndAction() {
-  struct sigaction action {};
-  action.sa_sigaction = OnEndSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_SIGINFO;
-  return action;
-}
-
-void SetEndHandler(SessionState& s, int signal_number) {
-  if (Install(s, signal_number, EndAction())) s.ours[signal_number] = true;
-}
-
-// A signal ignored when the program started stays ignored: one system call
-// a signal, and a second only for one that was ignored.
-void InstallEndHandler(SessionState& s, int signal_number) {
-  if (!Install(s, signal_number, EndAction())) return;
-  if (s.saved_actions[signal_number].sa_handler == SIG_IGN && (s.saved_actions[signal_number].sa_flags & SA_SIGINFO) == 0) {
-    ::sigaction(signal_number, &s.saved_actions[signal_number], nullptr);
-    return;
-  }
-  s.ours[signal_number] = true;
-}
-
-void InstallPlain(SessionState& s, int signal_number, void (*handler)(int), int flags) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
-  Install(s, signal_number, action);
-}
-
-void InstallSignals(SessionState& s) {
-  if (s.signals_installed) return;
-  s.signals_installed = true;
-  if (::pipe2(s.wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) s.wake_pipe[0] = s.wake_pipe[1] = -1;
-  for (int signal_number : EndSignals) InstallEndHandler(s, signal_number);
-  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) InstallEndHandler(s, signal_number);
-  for (int signal_number : CrashSignals) {
-    InstallPlain(s, signal_number, OnCrash, static_cast<int>(SA_RESETHAND | SA_NODEFER));
-  }
-  InstallPlain(s, SIGXFSZ, SIG_IGN, 0);
-  InstallPlain(s, SIGWINCH, OnResize, SA_RESTART);
-  if (!WasIgnored(SIGTSTP)) InstallPlain(s, SIGTSTP, OnStop, SA_RESTART);
-  InstallPlain(s, SIGCONT, OnContinue, SA_RESTART);
-}
-
-// Ctrl-C and Ctrl-\ go to the child alone while it has the terminal.
-void SetChildSignals(SessionState& s, bool child_has_terminal) {
-  s.child_has_terminal = child_has_terminal;
-  for (int signal_number : {SIGINT, SIGQUIT}) {
-    if (!s.ours[signal_number]) continue;
-    if (child_has_terminal) {
-      ::signal(signal_number, SIG_IGN);
-    } else {
-      SetEndHandler(s, signal_number);
-    }
-  }
-}
-
-void RestoreSignals(SessionState& s) {
-  if (!s.signals_installed) return;
-  for (int signal_number = 1; signal_number < SignalSlots; ++signal_number) {
-    if (!s.saved[signal_number]) continue;
-    ::sigaction(signal_number, &s.saved_actions[signal_number], nullptr);
-    s.saved[signal_number] = false;
-    s.ours[signal_number] = false;
-  }
-  s.signals_installed = false;
+  if (process::TakeContinued() && s.open) TakeTerminalAgain();
 }
 
 int ConsoleModifiers() {
@@ -351,19 +227,14 @@ OpenError CheckTerminal(SessionState& s) {
   s.escape_delay_ms = Settings().escape_delay_ms;
   CopySequence(RestoreSequence(s.caps), s.restore_bytes, s.restore_length);
   CopySequence(EnterSequence(s.caps), s.enter_bytes, s.enter_length);
+  s.output = OpenOutput();
   return OpenError::None;
-}
-
-void DrainWakePipe(SessionState& s) {
-  char buffer[64];
-  while (s.wake_pipe[0] >= 0 && ::read(s.wake_pipe[0], buffer, sizeof buffer) > 0) {
-  }
 }
 
 // The input has ended or failed: the program is asked to end, as by SIGHUP.
 void NoteInputEnd(SessionState& s) {
   s.input_at_end = true;
-  if (s.pending_end == 0) s.pending_end = SIGHUP;
+  process::NoteEndRequest(SIGHUP);
 }
 
 // Reads what is there; false when the input has ended.
@@ -377,6 +248,17 @@ bool ReadInput(SessionState& s, std::vector<PcKey>& keys) {
   if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
   NoteInputEnd(s);
   return false;
+}
+
+// Keys read while the too-small notice hides the screen would act unseen:
+// they are dropped. A terminal made large enough meanwhile shows the screen
+// again at the next frame, so its keys count.
+bool NoticeHidesScreen(const SessionState& s) {
+  if (!s.open || !s.frame.notice_shown) return false;
+  int columns = 0;
+  int rows = 0;
+  if (!s.resized || !QuerySize(columns, rows)) return true;
+  return columns < MinColumns || rows < s.frame.rows;
 }
 
 RenderOptions OptionsOf(const SessionState& s, bool line_mode) { return OptionsFor(s.columns, s.rows, s.caps, line_mode); }
@@ -395,16 +277,18 @@ class UserTerminalImpl final : public Terminal {
       s.last_error = OpenError::NotATerminal;
       return false;
     }
-    InstallSignals(s);
-    // TCSAFLUSH: input typed before (or left by a child program) is dropped.
+    process::InstallSignalHandlers();
+    process::SetCrashCleanup(RestoreAfterCrash);
+    // Input typed before (or left by a child program) is dropped.
     const termios raw = RawSettings(s.saved_settings);
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    ::tcflush(STDIN_FILENO, TCIFLUSH);
     s.raw_for_line_wait = false;
-    if (s.child_has_terminal) SetChildSignals(s, false);
+    process::DropInterrupts(false);
     // Made too small while the screen was handed back: the program goes on,
     // and the presenter shows its notice until the terminal is large enough.
     QuerySize(s.columns, s.rows);
-    s.resized = 0;
+    s.resized = false;
     s.frame = Frame{};
     s.frame.cursor = CursorStyle::Hidden;  // as the enter sequence leaves it
     s.scrolls.clear();
@@ -476,14 +360,21 @@ class UserTerminalImpl final : public Terminal {
 
   WaitResult WaitForInput(int timeout_ms, std::vector<PcKey>& keys) override {
     SessionState& s = State();
+    ServiceSignals(s);
     if (s.input_at_end) return WaitResult::Ended;
+    // The program ends at once: nothing to wait for.
+    if (process::PendingEndSignal() != 0) return WaitResult::Woken;
     if (!s.open && s.stdin_tty && SaveSettings(s)) {
       // A key read while the normal screen is up: raw for this wait only.
       const termios raw = RawSettings(s.saved_settings);
       ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
       s.raw_for_line_wait = true;
     }
+    const std::size_t keys_before = keys.size();
     const WaitResult result = Poll(s, timeout_ms, keys);
+    // A resize during the wait: the keys count if the screen is back.
+    if (process::TakeResized()) s.resized = true;
+    if (NoticeHidesScreen(s)) keys.resize(keys_before);
     if (s.raw_for_line_wait && !s.open) {
       ::tcsetattr(STDIN_FILENO, TCSANOW, &s.saved_settings);
       s.raw_for_line_wait = false;
@@ -499,37 +390,46 @@ class UserTerminalImpl final : public Terminal {
     for (;;) {
       ::clock_gettime(CLOCK_MONOTONIC, &now);
       const long long left = deadline - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
-      if (left <= 0 || s.pending_end != 0) return;
-      pollfd wake{s.wake_pipe[0], POLLIN, 0};
-      if (::poll(&wake, s.wake_pipe[0] >= 0 ? 1 : 0, static_cast<int>(left)) > 0) DrainWakePipe(s);
+      if (left <= 0 || process::PendingEndSignal() != 0) return;
+      pollfd wake{process::WakeDescriptor(), POLLIN, 0};
+      if (::poll(&wake, 1, static_cast<int>(left)) > 0) process::DrainWake();
+      ServiceSignals(s);
     }
   }
 
-  void HandToChild() override { SetChildSignals(State(), true); }
+  // The child's own process group has the terminal: Ctrl-C and Ctrl-\ go
+  // to it alone while it runs.
+  void HandToChild() override {}
 
   void TakeBackFromChild() override {
     // What was typed for the child and not read by it is not meant for us.
     if (State().stdin_tty) ::tcflush(STDIN_FILENO, TCIFLUSH);
+    process::DropInterrupts(true);
   }
 
   void Shutdown() override {
+    SessionState& s = State();
+    // What was drawn on the normal screen (the key prompt after a child
+    // program) goes with the program.
+    if (!s.open && s.stdout_tty) WriteAll(EraseLineModeDrawing(s.line_frame, OptionsOf(s, true)));
     Close();
-    RestoreSignals(State());
+    process::RestoreSignalHandlers();
   }
 
  private:
   // The size again after a resize; the next frame repaints.
   static void Refresh() {
     SessionState& s = State();
+    ServiceSignals(s);
     if (!s.checked) {
       QuerySize(s.columns, s.rows);
       return;
     }
     if (!s.resized && !s.repaint) return;
-    const bool resized = s.resized != 0;
-    const bool taken_again = s.repaint != 0;
-    s.resized = 0;
-    s.repaint = 0;
+    const bool resized = s.resized;
+    const bool taken_again = s.repaint;
+    s.resized = false;
+    s.repaint = false;
     if (resized) QuerySize(s.columns, s.rows);
     if (taken_again) {
       // The terminal was the user's meanwhile: nothing of its state is known.
@@ -543,13 +443,12 @@ class UserTerminalImpl final : public Terminal {
   }
 
   static WaitResult Poll(SessionState& s, int timeout_ms, std::vector<PcKey>& keys) {
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {s.wake_pipe[0], POLLIN, 0}};
-    const nfds_t count = s.wake_pipe[0] >= 0 ? 2 : 1;
-    const int ready = ::poll(fds, count, timeout_ms < 0 ? -1 : timeout_ms);
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {process::WakeDescriptor(), POLLIN, 0}};
+    const int ready = ::poll(fds, 2, timeout_ms < 0 ? -1 : timeout_ms);
     if (ready < 0) return WaitResult::Woken;
     if (ready == 0) return WaitResult::Timeout;
     WaitResult result = WaitResult::Woken;
-    if (count == 2 && (fds[1].revents & POLLIN)) DrainWakePipe(s);
+    if (fds[1].revents & POLLIN) process::DrainWake();
     if (fds[0].revents & POLLIN) {
       bool more = ReadInput(s, keys);
       // The rest of a sequence follows within the escape delay, or never.
@@ -601,7 +500,5 @@ bool IsTerminalTypeKnown() {
   }
   return s.caps_known;
 }
-
-int PendingEndSignal() { return State().pending_end; }
 
 }  // namespace platform::terminal

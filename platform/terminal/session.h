@@ -1,15 +1,14 @@
-// The user's terminal: termios, signals, window size and poll around the
-// renderer and the key decoder.
+// The user's terminal: termios, window size and poll around the renderer
+// and the key decoder.
 //
-// Signals: SIGTERM, SIGHUP, SIGINT and every other signal whose default
-// action ends the process (SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, a SIGPIPE sent
-// by another process, ...) are noted, and the program ends in order at its
-// next key wait or key test (PendingEndSignal); a second one ends it at once,
-// the terminal restored. Crash signals restore the terminal and then take the
-// action that was there before. SIGXFSZ is ignored, so that a write beyond
-// the file size limit fails instead. A signal that was ignored when the
-// program started stays ignored. SIGTSTP gives the terminal back while the
-// program is stopped; SIGCONT takes it again, after any stop.
+// Signals (platform/process owns the table; the session installs it when it
+// first takes the terminal and puts it back at the end) are acted on here
+// between frames and waits: a stop gives the terminal back while the
+// program is stopped, a continue takes it again, a resize repaints, and
+// once the program is asked to end a wait returns at once. A write waits for
+// a terminal that is slow to take bytes, but once an end is asked it gives
+// up after a short patience, so that no terminal holds the end up. A crash
+// restores the terminal before the process dies of it.
 #pragma once
 
 #include "platform/terminal/terminal.h"

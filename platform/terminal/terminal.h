@@ -49,13 +49,18 @@ enum class CursorShapes : std::uint8_t { Decscusr, LinuxConsole };
 struct Capabilities {
   bool alternate_screen = true;             // smcup: the program's screen is a screen of its own
   bool cursor_addressing = true;            // cup: without it the screen cannot be drawn
-  bool scroll_margins = true;               // csr
+  bool scroll_margins = true;               // csr: without it scrolled rows are drawn again
   bool background_colour_erase = false;     // bce: an erase fills with the current background
   bool erase_characters = false;            // ech
   bool repeat_character = false;            // rep: the character just written, again n times
-  int colours = 8;                          // colors
-  bool bright_foreground_by_bold = false;   // no SGR 90-97: bold brightens (the Linux console)
-  bool bright_background_by_blink = false;  // no SGR 100-107: bit 7 shows as blink (the Linux console)
+  // colors: 16 or more have SGR 90-97 and 100-107; with fewer than 8 the
+  // monochrome adapter is the default.
+  int colours = 16;
+  bool bright_foreground_by_bold = false;   // fewer than 16 colours: bold brightens the foreground
+  bool bright_background_by_blink = false;  // no bright backgrounds: bit 7 shows as blink (the Linux console)
+  // tmux (and what runs as TERM=screen): a scroll may fill the rows it brings
+  // in with the current background, whatever the entry says about bce.
+  bool scroll_fills_in_current_background = false;
   CursorShapes cursor_shapes = CursorShapes::Decscusr;
   bool console_modifiers = false;           // the shift state is read with TIOCLINUX
 };
@@ -101,8 +106,8 @@ class Terminal {
   virtual void Pause(int milliseconds) = 0;
 
   // Around a child program, after Close: Ctrl-C and Ctrl-\ are the child's;
-  // after it, what was typed for it is dropped. They stay the child's until
-  // the next Open.
+  // after it, what was typed for it is dropped, and Ctrl-C and Ctrl-\ stay
+  // the child's (nobody's) until the next Open.
   virtual void HandToChild() = 0;
   virtual void TakeBackFromChild() = 0;
   // The orderly end: the screen given back and the host's signal actions put
@@ -113,10 +118,5 @@ class Terminal {
 Terminal& Current();
 // The machine's start chooses the terminal; nothing else asks which it is.
 void Select(Terminal& terminal);
-
-// The signal that asked the program to end (SIGTERM, SIGHUP, ...; SIGHUP
-// also for an input that ended), 0 while none did. The run time ends the
-// program in order when it sees one.
-int PendingEndSignal();
 
 }  // namespace platform::terminal

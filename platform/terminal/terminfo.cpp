@@ -47,7 +47,6 @@ int Number(const char* name) { return tigetnum(const_cast<char*>(name)); }
 TerminfoEntry ReadTerminfo(const char* term) {
   TerminfoEntry entry;
   Capabilities& caps = entry.caps;
-  caps.colours = 16;  // xterm and its kind: SGR 90-97 and 100-107
   if (term == nullptr || *term == '\0') return entry;
   int error = 0;
   if (setupterm(const_cast<char*>(term), STDOUT_FILENO, &error) != OK) return entry;
@@ -61,6 +60,7 @@ TerminfoEntry ReadTerminfo(const char* term) {
   caps.repeat_character = Capability("rep", value);
   const int colours = Number("colors");
   caps.colours = colours > 0 ? colours : 0;
+  caps.bright_foreground_by_bold = caps.colours < 16 && Capability("bold", value);
   const auto add = [&](const char* name, PcKey key) {
     if (Capability(name, value)) entry.keys.push_back({value, key});
   };
@@ -80,9 +80,10 @@ TerminfoEntry ReadTerminfo(const char* term) {
   }
   add("kcbt", PcKey{0, scan::Tab});
   del_curterm(cur_term);
-  if (std::string_view(term).starts_with("linux")) {
+  const std::string_view name(term);
+  caps.scroll_fills_in_current_background = name.starts_with("tmux") || name.starts_with("screen");
+  if (name.starts_with("linux")) {
     const Capabilities console = LinuxConsoleCapabilities();
-    caps.bright_foreground_by_bold = console.bright_foreground_by_bold;
     caps.bright_background_by_blink = console.bright_background_by_blink;
     caps.cursor_shapes = console.cursor_shapes;
     caps.console_modifiers = console.console_modifiers;

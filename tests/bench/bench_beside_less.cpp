@@ -34,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/floors.h"
 #include "document/binding.h"
 #include "document/display_state.h"
 #include "document/lines.h"
@@ -526,9 +527,8 @@ constexpr std::string_view AbsentWord = "ZQXJW";
 // The bare scan, in CPU milliseconds: the best of `runs`.
 double BareScanMilliseconds(int runs) {
   static const bool loaded = [] {
-    platform::ResetMachine();
-    document::PlaceLinkedDocument();
-    if (!platform::SetUpProgramMemory("C:\\VARDREL.EXE", "", {}) || !document::BindLinkedDocument()) return false;
+    app::ResetFloors();
+    if (!app::StartFloors({.load_image = document::LinkedDocumentPieces(), .arguments = {"VARDREL"}})) return false;
     document::Display().TotalLines = document::LineCount();
     return true;
   }();

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/floors.h"
 #include "document/binding.h"
 #include "document/display_state.h"
 #include "document/lines.h"
@@ -34,11 +35,8 @@ constexpr std::string_view Key = "ZQXJW";  // in no line: every line is searched
 
 bool LoadVardrel() {
   static bool loaded = [] {
-    platform::ResetMachine();
-    toolkit::InitVideoUnit();
-    document::PlaceLinkedDocument();
-    if (!platform::SetUpProgramMemory("C:\\VARDREL.EXE", "", {})) return false;
-    if (!document::BindLinkedDocument()) return false;
+    app::ResetFloors();
+    if (!app::StartFloors({.load_image = document::LinkedDocumentPieces(), .arguments = {"VARDREL"}})) return false;
     document::Display().TotalLines = document::LineCount();
     document::Display().CurrentColours = {0x07, 0x0E, 0x0A, 0x0F, 0x70};
     return true;
@@ -109,17 +107,8 @@ BENCHMARK(BM_RedrawText48Rows)->Unit(benchmark::kMicrosecond);
 // the headless terminal, which renders each flush as the user's terminal
 // would be sent it), its menu left for the first section.
 bool StartViewerOnVardrel() {
-  viewer::testing::ViewerDocument placeholder;
-  placeholder.lines = {"placeholder"};
-  viewer::testing::LoadDocument(placeholder);
-  document::ResetBinding();
-  document::ResetLineAccess();
-  document::ResetRendererState();
-  document::PlaceLinkedDocument();
-  char program[] = "VARDREL";
-  char* argv[] = {program};
-  platform::StartRunTime(1, argv);
-  if (!document::BindLinkedDocument()) return false;
+  app::ResetFloors();
+  if (!app::StartFloors({.load_image = document::LinkedDocumentPieces(), .arguments = {"VARDREL"}})) return false;
   platform::ScriptKey(13, 0x1C);  // the menu's first item
   viewer::InitViewer();
   return true;

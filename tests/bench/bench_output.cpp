@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/floors.h"
 #include "document/binding.h"
 #include "document/display_state.h"
 #include "document/linked_binding.h"
@@ -54,14 +55,8 @@ std::string PrinterPath() { return WorkDir() + "/lpt1.out"; }
 bool LoadVardrel() {
   static bool loaded = [] {
     if (WorkDir().empty()) return false;
-    platform::ResetMachine();
-    platform::StartConsole();
-    toolkit::InitVideoUnit();
-    toolkit::InitRegionsUnit();
-    toolkit::InitKeysUnit();
-    document::PlaceLinkedDocument();
-    if (!platform::SetUpProgramMemory("C:\\VARDREL.EXE", "", {})) return false;
-    if (!document::BindLinkedDocument()) return false;
+    app::ResetFloors();
+    if (!app::StartFloors({.load_image = document::LinkedDocumentPieces(), .arguments = {"VARDREL"}})) return false;
     document::DisplayState& display = document::Display();
     display.TotalLines = document::LineCount();
     display.MarginText = std::string(document::LeftMargin(), ' ');

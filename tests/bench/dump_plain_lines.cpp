@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/floors.h"
 #include "document/binding.h"
 #include "document/display_state.h"
 #include "document/lines.h"
@@ -13,9 +14,7 @@
 #include "platform/terminal/cp437.h"
 
 int main() {
-  platform::ResetMachine();
-  document::PlaceLinkedDocument();
-  if (!platform::SetUpProgramMemory("C:\\VARDREL.EXE", "", {}) || !document::BindLinkedDocument()) {
+  if (!app::StartFloors({.load_image = document::LinkedDocumentPieces(), .arguments = {"VARDREL"}})) {
     std::fputs("dump_plain_lines: the document is not linked\n", stderr);
     return 1;
   }

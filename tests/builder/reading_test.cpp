@@ -12,8 +12,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -230,6 +233,92 @@ INSTANTIATE_TEST_SUITE_P(
         // A blank line, prose or a row of three fields ends a table.
         TableCase{"TablesApart", "  a   one\n\n  b    two\nprose here\n  c     three\n  d  x  y\n  e   four\n", {}},
         TableCase{"AnEntryWithItsExplanationBelow", "Some message.  Press a key.\n{tab}What it means.\n", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Tables in a sent file
+
+// A line as a send to a file writes it: the hidden prefix kept, TAB as 8
+// blanks, the start of bold, italic and underline as '<', their end as '>',
+// a form feed as a blank, the page-break character left out. A line for the
+// screen only is not sent: nullopt.
+std::optional<std::string> SentText(const docbuilder::SourceLine& line, std::uint8_t page_break_char) {
+  if (line.prefix == "-C-") return std::nullopt;
+  std::string out;
+  for (const char ch : line.plain) {
+    const auto b = static_cast<std::uint8_t>(ch);
+    if (b == fmt::AttrBoldOn || b == fmt::AttrItalicOn || b == fmt::AttrUnderlineOn) {
+      out += '<';
+    } else if (b == fmt::AttrBoldOff || b == fmt::AttrItalicOff || b == fmt::AttrUnderlineOff) {
+      out += '>';
+    } else if (b == fmt::FormFeed) {
+      out += ' ';
+    } else if (b != page_break_char) {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+// Within a run of sent lines without a blank one, fields that begin in one
+// screen column (a field: the first non-blank, and each after two or more
+// blanks) begin in one column of the sent file too. Answers "line N: ..."
+// for the first field of a line that has moved.
+std::vector<std::string> SentTableFaults(const docbuilder::DocumentSource& source) {
+  std::vector<std::string> faults;
+  std::map<std::size_t, std::pair<std::size_t, int>> sent_at;  // screen column -> sent column, line
+  for (std::size_t i = 0; i < source.lines.size(); ++i) {
+    const docbuilder::SourceLine& stored = source.lines[i];
+    const auto sent = SentText(stored, source.page_break_char);
+    if (!sent) continue;  // the lines around it meet in the file
+    const std::vector<std::size_t> on_screen = FieldStarts(ScreenText(stored));
+    const std::vector<std::size_t> in_file = FieldStarts(*sent);
+    // A run marker is sent but not shown: its line is no row of a table.
+    if (on_screen.empty() || !stored.prefix.empty()) {
+      sent_at.clear();
+      continue;
+    }
+    const int line = static_cast<int>(i + 1);
+    if (on_screen.size() != in_file.size()) {
+      faults.push_back("line " + std::to_string(line) + ": " + std::to_string(on_screen.size()) +
+                       " fields on the screen, " + std::to_string(in_file.size()) + " when sent");
+      continue;
+    }
+    for (std::size_t k = 0; k < on_screen.size(); ++k) {
+      const auto [at, fresh] = sent_at.emplace(on_screen[k], std::make_pair(in_file[k], line));
+      if (!fresh && at->second.first != in_file[k]) {
+        faults.push_back("line " + std::to_string(line) + ": column " + std::to_string(on_screen[k] + 1) +
+                         " is sent at " + std::to_string(in_file[k] + 1) + ", on line " +
+                         std::to_string(at->second.second) + " at " + std::to_string(at->second.first + 1));
+        break;  // the fields after it have moved too
+      }
+    }
+  }
+  return faults;
+}
+
+// The cases are of the shape of the screen's table cases.
+class SentTableTest : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P(SentTableTest, FindsColumnsThatMoveApart) {
+  EXPECT_EQ(SentTableFaults(Parse(GetParam().text)), GetParam().faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, SentTableTest,
+    ::testing::Values(
+        TableCase{"OneBoldPartOnEveryRow", "{tab}{b}Up{/b}     one line up\n{tab}{b}PgDn{/b}   one page down\n", {}},
+        TableCase{"RowsWithMorePartsThanOthers",
+                  "{tab}{b}Up{/b}, {b}Down{/b}   a line\n{tab}{b}Home{/b}       the first\n",
+                  {"line 2: column 20 is sent at 22, on line 1 at 24"}},
+        // An underlined heading over plain rows: every column after the first moves.
+        TableCase{"UnderlinedHeading",
+                  "{u}Key{/u}   {u}In the text{/u}   {u}In the menu{/u}\nUp    one line up   the title above\n",
+                  {"line 2: column 7 is sent at 7, on line 1 at 9"}},
+        TableCase{"MarksInTheLastColumnOnly", "Up     {b}one{/b} line\nDown   two lines\n", {}},
+        TableCase{"ABlankLineEndsATable", "{b}Up{/b}   one\n\nDown   two\n", {}},
+        TableCase{"ScreenOnlyLinesAreNotSent", "{b}Up{/b}   one\n{screen}Lef  two\n", {}},
+        TableCase{"RunMarkerLinesAreNoRows", "{b}Up{/b}     one\n{run}[X:EDIT]Up     two\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -620,6 +709,31 @@ TEST(Shows, OutOfDateOrderOrSeasonAreFound) {
   EXPECT_EQ(SeasonalNamesOutOfSeason(sections), std::vector<std::string>{"line 5: Christmas Games Fair in month 1"});
 }
 
+// ---------------------------------------------------------------------------
+// The manual's generator
+
+// The standard output of a shell command and whether it ended with status 0.
+bool RunCommand(const std::string& command, std::string& output) {
+  output.clear();
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return false;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  return ::pclose(pipe) == 0;
+}
+
+// The generator of the manual, run so that it writes nothing: the manual on
+// the standard output, the index report on the standard error.
+std::string ManualGenerator() {
+  return std::string("'") + PYTHON3_EXECUTABLE + "' '" + DOCUMENTS_DIR +
+         "/generate/make_manual.py' --index-report --stdout";
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 class RealDocumentsReadTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -642,6 +756,25 @@ TEST_F(RealDocumentsReadTest, TwoColumnTablesLineUp) {
   for (const char* name : {"vardrel", "pellune", "skorrin"}) {
     for (const std::string& fault : TableFaults(ScreenLines(Source(name)))) ADD_FAILURE() << name << " " << fault;
   }
+}
+
+TEST_F(RealDocumentsReadTest, TheManualsTablesLineUpInASentFile) {
+  for (const std::string& fault : SentTableFaults(Source("skorrin"))) ADD_FAILURE() << fault;
+}
+
+TEST(ManualGenerator, MadeTheManualAsItStands) {
+  std::string manual;
+  ASSERT_TRUE(RunCommand(ManualGenerator() + " 2>/dev/null", manual));
+  EXPECT_TRUE(manual == FileText(std::string(DOCUMENTS_DIR) + "/skorrin/text.txt"))
+      << "skorrin/text.txt is not what documents/generate/make_manual.py makes: run it";
+}
+
+// The report names each chapter that speaks of an index entry without being
+// given for it.
+TEST(ManualGenerator, IndexGivesEveryChapterThatNamesAnEntry) {
+  std::string report;
+  ASSERT_TRUE(RunCommand(ManualGenerator() + " 2>&1 >/dev/null", report));
+  EXPECT_TRUE(report.empty()) << report;
 }
 
 TEST_F(RealDocumentsReadTest, AWholePrintStartsTheFirstSectionOnTheFirstPage) {
@@ -1033,28 +1166,6 @@ std::vector<std::string> SeriesApart(const std::vector<Entry>& entries) {
   return faults;
 }
 
-// A line as a file sent with T holds it: attribute codes as '<' and '>',
-// TAB as 8 blanks, a form feed as a blank, no page-break character.
-std::string SentText(const docbuilder::SourceLine& line) {
-  if (line.form == docbuilder::LineForm::Cells || line.form == docbuilder::LineForm::CellsWithAttr) return line.plain;
-  std::string out;
-  for (const char ch : line.text) {
-    const auto b = static_cast<std::uint8_t>(ch);
-    if (b == fmt::AttrBoldOn || b == fmt::AttrItalicOn || b == fmt::AttrUnderlineOn) {
-      out += '<';
-    } else if (b == fmt::AttrBoldOff || b == fmt::AttrItalicOff || b == fmt::AttrUnderlineOff) {
-      out += '>';
-    } else if (b == fmt::Tab) {
-      out.append(8, ' ');
-    } else if (b == fmt::FormFeed) {
-      out += ' ';
-    } else if (b != 0x7E) {
-      out += ch;
-    }
-  }
-  return out;
-}
-
 // Where the words of a line begin.
 std::vector<std::size_t> WordStarts(const std::string& line) {
   std::vector<std::size_t> starts;
@@ -1072,16 +1183,18 @@ std::vector<std::size_t> EntryColumns(const std::string& line) {
 }
 
 // Column headings ("Title  Author  Issue Page") whose words do not stand
-// over the columns of the first entry below them in a sent file.
+// over the columns of the first entry below them in a sent file, a blank
+// line between them or not.
 std::vector<std::string> SentHeadingsOutOfLine(const docbuilder::DocumentSource& source) {
   std::vector<std::string> faults;
   const auto screen = ScreenLines(source);
+  const auto sent = [&](std::size_t i) { return SentText(source.lines[i], source.page_break_char).value_or(""); };
   for (std::size_t i = 0; i < source.lines.size(); ++i) {
     if (!screen[i].starts_with("Title ")) continue;
     for (std::size_t k = i + 1; k < source.lines.size(); ++k) {
       Entry entry;
       if (!ReadEntry(screen[k], entry)) continue;
-      if (WordStarts(SentText(source.lines[i])) != EntryColumns(SentText(source.lines[k]))) {
+      if (WordStarts(sent(i)) != EntryColumns(sent(k))) {
         faults.push_back("line " + std::to_string(i + 1) + ": not over the columns of line " + std::to_string(k + 1));
       }
       break;
@@ -1337,8 +1450,10 @@ TEST(SentHeadings, StandOverTheirColumnsOnlyWithoutAttributeCodes) {
       "{u}Title{/u}" + std::string(31, ' ') + "{u}Author{/u}" + std::string(13, ' ') + "{u}Issue{/u} {u}Page{/u}\n";
   EXPECT_EQ(SentHeadingsOutOfLine(Parse(plain + "\n" + entry)), std::vector<std::string>{});
   // On the screen the underlined heading stands over its columns; in a sent
-  // file each code is a character.
+  // file each code is a character. The blank line under it hides it from the
+  // tables' check.
   EXPECT_EQ(TableFaults(ScreenLines(Parse(underlined + entry))), std::vector<std::string>{});
+  EXPECT_EQ(SentTableFaults(Parse(underlined + "\n" + entry)), std::vector<std::string>{});
   EXPECT_EQ(SentHeadingsOutOfLine(Parse(underlined + "\n" + entry)),
             std::vector<std::string>{"line 1: not over the columns of line 3"});
 }
@@ -1444,6 +1559,7 @@ TEST_F(IndexListsReadTest, PartsAreNamedOneWayAndASeriesStandsTogether) {
 TEST_F(IndexListsReadTest, ColumnHeadingsStandOverTheirColumnsInASentFile) {
   for (const char* name : {"vardrel", "pellune"}) {
     for (const std::string& fault : SentHeadingsOutOfLine(Source(name))) ADD_FAILURE() << name << " " << fault;
+    for (const std::string& fault : SentTableFaults(Source(name))) ADD_FAILURE() << name << " " << fault;
   }
 }
 

@@ -3,20 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "document/binding.h"
-#include "document/lines.h"
-#include "document/modules.h"
-#include "document/renderer.h"
-#include "document/view_state.h"
-#include "platform/machine/machine.h"
+#include "app/floors.h"
 #include "platform/memory.h"
 #include "tests/support/document_image.h"
-#include "toolkit/modules.h"
-#include "toolkit/video.h"
 
 namespace document::testing {
-
-static_assert(FixtureBlockSegment == test_support::ImageBlockSegment);
 
 std::string Bytes(std::initializer_list<int> values) {
   std::string out;
@@ -25,13 +16,6 @@ std::string Bytes(std::initializer_list<int> values) {
 }
 
 void LoadFixture(const FixtureDocument& doc) {
-  platform::ResetMachine();
-  toolkit::ResetModules();
-  toolkit::InitVideoUnit();
-  // Cells nobody wrote read back as 0, not as the blanks of a mode set.
-  std::memset(platform::MemoryAt(platform::ColourVideoSegment, 0), 0, 50 * 160);
-  document::ResetModules();
-
   const test_support::DocumentImage image{.lines = doc.lines,
                                          .part_bounds = doc.part_bounds,
                                          .line_count = doc.line_count,
@@ -40,7 +24,10 @@ void LoadFixture(const FixtureDocument& doc) {
                                          .left_margin = doc.left_margin,
                                          .page_break = doc.page_break,
                                          .sections = doc.sections};
-  test_support::LayOutDocument(image);
+  app::ResetFloors();
+  app::StartFloors({.load_image = test_support::DocumentPieces(image), .arguments = {"document_tests"}});
+  // Cells nobody wrote read back as 0, not as the blanks of a mode set.
+  std::memset(platform::MemoryAt(platform::ColourVideoSegment, 0), 0, 50 * 160);
   const std::uint16_t line_count = test_support::ImageLineCount(image);
   DisplayState& display = Display();
   display.TotalLines = line_count;

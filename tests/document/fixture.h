@@ -26,12 +26,9 @@ struct FixtureDocument {
 inline constexpr ColourSet TestColours{0x07, 0x0E, 0x0A, 0x0F, 0x70};
 inline constexpr std::uint8_t TestBlockAttr = 0x70;
 
-// Resets the machine and every document module, lays the document out at
-// fixed segments, binds it and sets the display state as start-up does.
+// Brings the program up afresh with the document in its load image, bound
+// there, and sets the display state as start-up does.
 void LoadFixture(const FixtureDocument& document);
-
-// Segment where the block lies (the parts follow, then the word table).
-inline constexpr std::uint16_t FixtureBlockSegment = 0x1000;
 
 // Bytes from small integers: Bytes({0x1B, 0x1E, 0xC4, 10}).
 std::string Bytes(std::initializer_list<int> values);

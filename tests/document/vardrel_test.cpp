@@ -5,18 +5,15 @@
 #include <cstring>
 #include <string>
 
+#include "app/floors.h"
 #include "document/binding.h"
 #include "document/display_state.h"
 #include "document/lines.h"
 #include "document/linked_binding.h"
-#include "document/modules.h"
 #include "document/renderer.h"
 #include "document/view_state.h"
 #include "platform/dos/dos_memory.h"
-#include "platform/machine/machine.h"
 #include "platform/memory.h"
-#include "toolkit/modules.h"
-#include "toolkit/video.h"
 
 namespace document {
 namespace {
@@ -24,13 +21,8 @@ namespace {
 class Vardrel : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::ResetMachine();
-    toolkit::ResetModules();
-    toolkit::InitVideoUnit();
-    document::ResetModules();
-    PlaceLinkedDocument();
-    ASSERT_TRUE(platform::SetUpProgramMemory("C:\\VARDREL.EXE", "", {}));
-    ASSERT_TRUE(BindLinkedDocument());
+    app::ResetFloors();
+    ASSERT_TRUE(app::StartFloors({.load_image = LinkedDocumentPieces(), .arguments = {"vardrel"}}));
     Display().TotalLines = LineCount();
     Display().CurrentColours = {0x07, 0x0E, 0x0A, 0x0F, 0x70};
   }

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "platform/dos/dos_int21.h"
 #include "platform/machine/machine.h"
 #include "platform/memory.h"
+#include "platform/terminal/recorder.h"
 #include "tests/support/host_conditions.h"
 
 namespace dosfiles_test {
@@ -155,6 +158,86 @@ TEST_F(DosFilesTest, AFullDiskWritesFewerBytesWithoutAnError) {
   EXPECT_EQ(ReadHost("work/small.dsk"), "ab");
 }
 
+// The write faults a test sets: a full disk stops a write short and leaves
+// room again once the file is cut back; a failing write writes nothing and
+// the next one works.
+TEST_F(DosFilesTest, WriteFaultsFailAsTheHostFileSystemWould) {
+  struct FaultCase {
+    const char* name;
+    DosWriteFaults faults;
+    std::vector<std::uint16_t> written;  // bytes each write of "abcdef" takes
+    std::string file;
+  };
+  const std::vector<FaultCase> cases = {
+      {"full at 8 bytes", {.full_at = 8}, {6, 2, 0}, "abcdefab"},
+      {"the second write fails", {.failing_write = 2, .error = EIO}, {6, 0, 6}, "abcdefabcdef"},
+  };
+  for (const auto& c : cases) {
+    std::uint16_t handle = 0;
+    ASSERT_EQ(DosCreate("faulty.txt", 0, handle), 0) << c.name;
+    SetDosWriteFaults(c.faults);
+    for (std::size_t i = 0; i < c.written.size(); ++i) {
+      std::uint16_t done = 99;
+      EXPECT_EQ(DosWrite(handle, "abcdef", 6, done), 0) << c.name << ", write " << i + 1;
+      EXPECT_EQ(done, c.written[i]) << c.name << ", write " << i + 1;
+    }
+    EXPECT_EQ(ReadHost("work/faulty.txt"), c.file) << c.name;
+    // A cut still works, and what it freed takes bytes again.
+    std::uint32_t at = 0;
+    DosSeek(handle, SeekFromStart, 2, at);
+    std::uint16_t done = 0;
+    EXPECT_EQ(DosWrite(handle, "", 0, done), 0) << c.name;
+    EXPECT_EQ(DosWrite(handle, "XY", 2, done), 0) << c.name;
+    EXPECT_EQ(ReadHost("work/faulty.txt"), "abXY") << c.name;
+    DosClose(handle);
+    SetDosWriteFaults({});
+  }
+}
+
+// What DOS writes to a terminal lands on a screen the presenter did not
+// draw, which may be the program's own: its next frame repaints it all.
+TEST_F(DosFilesTest, WritesToATerminalRepaintTheScreen) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string terminal_name = ::ptsname(master);
+  ASSERT_EQ(::mkfifo(Host("work/fifo").c_str(), 0644), 0);
+  const int fifo_reader = ::open(Host("work/fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(fifo_reader, 0);
+  struct TargetCase {
+    std::string name;
+    bool repaints;
+  };
+  const std::vector<TargetCase> cases = {
+      {terminal_name, true},
+      {"fifo", false},
+      {"plain.txt", false},
+      {"NUL", false},
+  };
+  std::vector<std::uint8_t> cells(25 * 80 * 2, 0x07);
+  terminal::ScreenState screen;
+  screen.cells = cells.data();
+  terminal::Recorder& recorder = terminal::HeadlessTerminal();
+  for (const auto& c : cases) {
+    recorder.Reset();
+    recorder.Open();
+    recorder.Present(screen);
+    recorder.ClearSent();
+    std::uint16_t handle = 0;
+    ASSERT_EQ(DosCreate(c.name, 0, handle), 0) << c.name;
+    std::uint16_t done = 0;
+    EXPECT_EQ(DosWrite(handle, "over the screen\r\n", 17, done), 0) << c.name;
+    EXPECT_EQ(done, 17) << c.name;
+    DosClose(handle);
+    recorder.Present(screen);
+    EXPECT_EQ(recorder.Sent().find("\x1b[2J") != std::string::npos, c.repaints) << c.name;
+  }
+  recorder.Reset();
+  ::close(fifo_reader);
+  ::close(master);
+}
+
 TEST_F(DosFilesTest, AttributesFromTheHostAndKeptForTheRun) {
   MakeFile("work/file.txt", "f");
   MakeFile("work/.dotfile", "h");
@@ -200,8 +283,15 @@ TEST_F(DosFilesTest, DevicesOpenByName) {
   std::uint16_t info = 0;
   EXPECT_EQ(DosGetDeviceInfo(handle, info), 0);
   EXPECT_NE(info & 0x80, 0) << "a character device";
+  EXPECT_EQ(info & 0x2000, 0) << "NUL is no printer";
   DosClose(handle);
   EXPECT_EQ(DosDelete("NUL"), 5);
+  for (const char* printer : {"PRN", "lpt1"}) {
+    ASSERT_EQ(DosOpen(printer, OpenWrite, handle), 0) << printer;
+    EXPECT_EQ(DosGetDeviceInfo(handle, info), 0) << printer;
+    EXPECT_EQ(info & 0x2080, 0x2080) << printer << ": a character device that takes output until busy";
+    DosClose(handle);
+  }
 
   Settings().ems_enabled = true;
   EXPECT_EQ(DosOpen("EMMXXXX0", OpenReadWrite, handle), 0);

@@ -112,7 +112,10 @@ TEST_F(DrivePathTest, HostPathsInDosForm) {
 TEST_F(DrivePathTest, PathListInDosForm) {
   MakeDir("bin");
   platform::SetDriveRoot('C', root_);
-  EXPECT_EQ(platform::DosPathList(root_ + "/bin:/usr/bin::" + root_ + "/work"), "C:\\bin;C:\\work");
+  // The host's current directory is work/: an empty entry names it, as "." does.
+  EXPECT_EQ(platform::DosPathList(root_ + "/bin:/usr/bin::" + root_ + "/Out"), "C:\\bin;C:\\work;C:\\Out");
+  EXPECT_EQ(platform::DosPathList(":" + root_ + "/bin:"), "C:\\work;C:\\bin;C:\\work");
+  EXPECT_EQ(platform::DosPathList("."), "C:\\work");
   EXPECT_EQ(platform::DosPathList(""), "");
   platform::SetDriveRoot('C', "/");
   EXPECT_EQ(platform::DosPathList("/usr/local/bin:/bin"), "C:\\usr\\local\\bin;C:\\bin");

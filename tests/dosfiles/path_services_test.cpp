@@ -3,6 +3,7 @@
 #include <string>
 
 #include "file_fixture.h"
+#include "platform/dos/dos_path.h"
 #include "platform/runtime/path_services.h"
 #include "platform/runtime/runtime.h"
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -10,10 +13,13 @@
 #include "file_fixture.h"
 #include "platform/bios/printer_port.h"
 #include "platform/cpu.h"
+#include "platform/process/children.h"
 #include "platform/runtime/printer_channel.h"
 #include "platform/runtime/runtime.h"
 #include "platform/settings.h"
+#include "tests/support/child_signals.h"
 #include "tests/support/host_conditions.h"
+#include "tests/support/pty_run.h"
 
 namespace dosfiles_test {
 namespace {
@@ -93,6 +99,12 @@ TEST_F(PrinterTest, CookedModeStopsAtCtrlZ) {
   EXPECT_EQ(ReadHost("cooked.prn"), "ab");
 }
 
+// The printer-ready loop at the end of a print: the status, asked until it
+// is ready, hands the job over once the command has taken it.
+bool PrinterGetsReady() {
+  return test_support::WaitUntil([] { return IsReadyByMask(BiosStatus()); });
+}
+
 TEST_F(PrinterTest, CommandGetsTheJobOnItsInput) {
   StartWith("command:tee " + Host("job.out"));
   ASSERT_TRUE(IsReadyByMask(BiosStatus()));
@@ -100,15 +112,117 @@ TEST_F(PrinterTest, CommandGetsTheJobOnItsInput) {
   PrinterFile().Write('\x0C');
   PrinterFile().Flush();
   EXPECT_EQ(platform::IOResult(), 0);
-  platform::EndPrinterJob();
-  EXPECT_TRUE(test_support::WaitUntil([&] { return ReadHost("job.out") == "page one\r\n\x0C"; }))
-      << ReadHost("job.out");
+  EXPECT_TRUE(PrinterGetsReady());
+  EXPECT_EQ(ReadHost("job.out"), "page one\r\n\x0C");
   // The next print is a new run of the command.
   PrinterFile().WriteLn("second job");
   PrinterFile().Flush();
-  BiosStatus();  // the status query at the next print hands the job over
-  EXPECT_TRUE(test_support::WaitUntil([&] { return ReadHost("job.out") == "second job\r\n"; }))
-      << ReadHost("job.out");
+  EXPECT_TRUE(PrinterGetsReady());
+  EXPECT_EQ(ReadHost("job.out"), "second job\r\n");
+}
+
+// A command's job is the printer's status: busy until the command has the
+// whole job and has ended; then ready when it ended well, an I/O error when
+// it failed or was ended by a signal.
+TEST_F(PrinterTest, CommandJobIsThePrinterStatus) {
+  struct JobCase {
+    const char* name;
+    std::string command;
+    std::uint8_t status;  // at the job's end
+  };
+  const JobCase cases[] = {
+      {"ended well", "/bin/sh -c \"cat >/dev/null\"", platform::PrinterReadyStatus},
+      {"failed once it had read the job", "/bin/sh -c \"cat >/dev/null; exit 3\"", platform::PrinterFaultStatus},
+      {"ended by a signal", "/bin/sh -c \"cat >/dev/null; kill -TERM $$\"", platform::PrinterFaultStatus},
+  };
+  for (const auto& c : cases) {
+    StartWith("command:" + c.command);
+    ASSERT_TRUE(IsReadyByMask(BiosStatus())) << c.name;
+    PrinterFile().WriteLn("the job");
+    PrinterFile().Flush();
+    platform::IOResult();
+    std::uint8_t status = 0;
+    EXPECT_TRUE(test_support::WaitUntil([&] {
+      status = BiosStatus();
+      return status != platform::PrinterBusyStatus;
+    })) << c.name;
+    EXPECT_EQ(status, c.status) << c.name;
+    EXPECT_TRUE(IsReadyByMask(BiosStatus())) << c.name << ": the end is reported once";
+  }
+}
+
+// A command's standard error is not lost: it goes where the program's goes,
+// unless that is the terminal the program draws on; then it is kept for the
+// end of the run, when the terminal is the shell's again.
+TEST_F(PrinterTest, CommandErrorsReachTheProgramsStandardError) {
+  const std::string command = "command:/bin/sh -c \"echo lp: no such queue >&2; cat >/dev/null\"";
+  const auto print_a_job = [&] {
+    platform::SetPrinterBinding(command);
+    std::size_t done = 0;
+    const std::string job = "the job\r\n";
+    platform::WritePrinterBytes(reinterpret_cast<const std::uint8_t*>(job.data()), job.size(), done);
+    return PrinterGetsReady();
+  };
+  const std::string redirected = Host("stderr.txt");
+  const int status = test_support::RunInChild([&] {
+    const int to = ::open(redirected.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (to < 0 || ::dup2(to, STDERR_FILENO) < 0) return 2;
+    return print_a_job() ? 0 : 3;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadHost("stderr.txt"), "lp: no such queue\n");
+
+  const test_support::PtyRun run = test_support::RunOnPty(80, 25, [&] {
+    ::dup2(STDOUT_FILENO, STDERR_FILENO);
+    if (!print_a_job()) return 3;
+    if (::write(STDOUT_FILENO, "JOB-DONE\n", 9) != 9) return 4;
+    platform::EndPrinting();
+    return 0;
+  });
+  ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 0);
+  const std::size_t done = run.output.find("JOB-DONE");
+  ASSERT_NE(done, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("no such queue"), run.output.find("no such queue", done)) << "nothing during the job";
+  EXPECT_NE(run.output.find("lp: no such queue", done), std::string::npos) << run.output;
+}
+
+// Initialising the port cancels the job: a command that has not had it all
+// is ended before its input closes, so it prints nothing; what was still on
+// its way is refused until the printer is asked for its status again.
+TEST_F(PrinterTest, InitialisingThePortCancelsTheJob) {
+  const std::string go = Host("go");
+  StartWith("command:/bin/sh -c \"echo $$ > " + Host("pid") + "; while [ ! -e " + go +
+            " ]; do sleep 0.05; done; exec cat > " + Host("job.out") + "\"");
+  PrinterFile().WriteLn("never printed");
+  PrinterFile().Flush();
+  EXPECT_EQ(platform::IOResult(), 0);
+  EXPECT_EQ(BiosStatus(), platform::PrinterBusyStatus) << "the command has not read it";
+  pid_t command = 0;
+  ASSERT_TRUE(test_support::WaitUntil([&] { return (std::ifstream(Host("pid")) >> command) && command > 0; }));
+  platform::Registers regs;
+  regs.SetAh(0x01);
+  regs.dx = 0;
+  platform::Intr(0x17, regs);
+  EXPECT_TRUE(IsReadyByMask(regs.Ah()));
+  MakeFile("go", "");
+  EXPECT_TRUE(test_support::WaitUntil([&] {
+    platform::process::ReapChildren();  // as the program's loop does
+    return ::kill(command, 0) != 0;
+  }));
+  EXPECT_FALSE(std::ifstream(Host("job.out")).good()) << ReadHost("job.out");
+
+  platform::Intr(0x17, regs);
+  PrinterFile().WriteLn("on its way to the cancelled job");
+  PrinterFile().Flush();
+  EXPECT_EQ(platform::IOResult(), platform::io_error::DeviceWriteFault);
+  ASSERT_TRUE(IsReadyByMask(BiosStatus()));
+  std::remove(Host("job.out").c_str());
+  PrinterFile().WriteLn("a new job");
+  PrinterFile().Flush();
+  EXPECT_EQ(platform::IOResult(), 0);
+  EXPECT_TRUE(PrinterGetsReady());
+  EXPECT_EQ(ReadHost("job.out"), "a new job\r\n");
 }
 
 // The command is looked up along the program's PATH, not the test's, and
@@ -124,9 +238,26 @@ TEST_F(PrinterTest, CommandIsFoundAndRunAsTheProgramSeesTheHost) {
   PrinterFile().WriteLn("page");
   PrinterFile().Flush();
   EXPECT_EQ(platform::IOResult(), 0);
-  platform::EndPrinterJob();
-  EXPECT_TRUE(test_support::WaitUntil([&] { return ReadHost("job.out") == "second-floor page\r\n"; }))
-      << ReadHost("job.out");
+  EXPECT_TRUE(PrinterGetsReady());
+  EXPECT_EQ(ReadHost("job.out"), "second-floor page\r\n");
+}
+
+// A print command starts as any child does: every standard signal at its
+// default action, none blocked, whatever the program has set aside.
+TEST_F(PrinterTest, CommandStartsWithDefaultSignalsAndNoneBlocked) {
+  const test_support::SignalsSetAside set_aside;
+  StartWith("command:/bin/sh -c \"" + test_support::ReportSignalsTo(Host("signals.txt")) + "\"");
+  PrinterFile().WriteLn("job");
+  PrinterFile().Flush();
+  platform::IOResult();  // the command reads no input: the write may find it gone
+  test_support::StartSignals seen;
+  EXPECT_TRUE(test_support::WaitUntil([&] {
+    BiosStatus();
+    seen = test_support::ReadStartSignals(Host("signals.txt"));
+    return seen.read;
+  }));
+  EXPECT_EQ(seen.ignored, 0u) << std::hex << "ignored: " << seen.ignored;
+  EXPECT_EQ(seen.blocked, 0u) << std::hex << "blocked: " << seen.blocked;
 }
 
 TEST_F(PrinterTest, CommandThatStopsReadingGivesADeviceWriteFault) {

@@ -203,13 +203,18 @@ def resize_check():
             check(name + ": back to 80x25 after %dx%d redraws" % (width, height),
                   shown and visible(after) == visible(before),
                   "\n".join(before) + "\n----\n" + "\n".join(after))
-        # Keys typed while the notice was up are not lost.
+        # Keys typed while the notice is up are dropped: nothing acts unseen, and the screen comes
+        # back as it was; the keys after it act.
         pane.resize(60, 15)
-        pane.wait_for("Terminal too small")
+        check(name + ": 60x15 shows the notice", pane.wait_for("Terminal too small"), pane.dump())
         pane.keys("End")
+        pane.screen()  # a round trip: the key is on its way before the terminal grows
         pane.resize(80, 25)
-        check(name + ": a key while too small acts", pane.wait_for(" L: 7773 100%"), pane.dump())
+        check(name + ": a key while too small is dropped", pane.wait_for(" L:   46"), pane.dump())
+        pane.keys("Down")
+        check(name + ": keys act again", pane.wait_for(" L:   47"), pane.dump())
         pane.resize(100, 40)
+        pane.keys("End")
         check(name + ": larger than 80x25 still shows the screen", pane.wait_for(" L: 7773 100%"), pane.dump())
         pane.resize(80, 25)
         pane.wait_settled()

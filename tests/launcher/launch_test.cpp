@@ -1,16 +1,17 @@
 // The launch front end: how a program is found, what runs it, the swap
 // file's name and drive, and stale swap files.
 #include <gtest/gtest.h>
-
-#include <ostream>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <ostream>
 
 #include "launcher/launch.h"
 #include "launcher/swap_core.h"
 #include "launcher_fixture.h"
+#include "tests/support/host_conditions.h"
 #include "platform/cpu.h"
 #include "platform/dos/dos_dispatch.h"
 #include "platform/dos/dos_int21.h"
@@ -52,16 +53,25 @@ class LaunchTest : public LauncherTest {
     MakeFile(name);
     SetFileDate(name, 2026, 3, 15);
   }
-  void MakeStaleFile(const std::string& name) const {
-    MakeFile(name);
+  // A swap file of this system's own that an earlier run left behind: the
+  // swap store's header, readable and writable by the user alone.
+  void MakeStaleFile(const std::string& name) const { MakeStaleFile(name, SwapHeader() + "image", 0600); }
+  void MakeStaleFile(const std::string& name, const std::string& content, mode_t mode) const {
+    MakeFile(name, content);
+    ASSERT_EQ(chmod(Host(name).c_str(), mode), 0);
     SetFileDate(name, 1990, 1, 1);
+  }
+  static std::string SwapHeader() {
+    std::string header(launcher::SwapFileMagic, launcher::SwapFileMagicBytes);
+    header += std::string("\x10\x27\0\0", 4);  // 10,000 bytes
+    return header + std::string(4, '\0');
   }
 };
 
 struct Search {
   const char* name;
-  std::vector<const char*> files;  // created in the scratch root
-  bool with_path;
+  std::vector<const char*> files;  // created in the scratch root, the current directory
+  const char* path_list;           // PATH in DOS form; "" for none
   const char* program;
   std::uint16_t result;
   const char* run_as;  // the DOS path the child was loaded from; "" when nothing ran
@@ -71,9 +81,12 @@ void PrintTo(const Search& c, std::ostream* out) { *out << c.name; }
 
 class ProgramSearch : public LaunchTest, public ::testing::WithParamInterface<Search> {};
 
-TEST_P(ProgramSearch, FindsAsNamedThenOnPathThenWithComOrExe) {
+// A bare name is looked up along PATH only: the current directory counts
+// only where PATH names it. A name with a directory part is taken where it
+// says, relative names relative.
+TEST_P(ProgramSearch, FindsAlongPathThenWithComOrExe) {
   const Search& c = GetParam();
-  StartProgram(4000, c.with_path ? PathList : "");
+  StartProgram(4000, c.path_list);
   for (const char* file : c.files) {
     if (std::string(file).back() == '/') {
       MakeDir(file);
@@ -93,18 +106,37 @@ TEST_P(ProgramSearch, FindsAsNamedThenOnPathThenWithComOrExe) {
 INSTANTIATE_TEST_SUITE_P(
     Names, ProgramSearch,
     ::testing::Values(
-        Search{"ComInLaterDirBeatsExeInEarlier", {"BIN1/EDIT.EXE", "BIN3/EDIT.COM"}, true, "EDIT", 0,
+        Search{"ComInLaterDirBeatsExeInEarlier", {"BIN1/EDIT.EXE", "BIN3/EDIT.COM"}, PathList, "EDIT", 0,
                "C:\\BIN3\\EDIT.COM"},
-        Search{"PlainNameOnPath", {"BIN2/PROG"}, true, "PROG", 0, "C:\\BIN2\\PROG"},
-        Search{"CurrentDirectoryNameStaysRelative", {"TOOL", "BIN1/TOOL"}, true, "TOOL", 0, "TOOL"},
-        Search{"DotInDirectoryMeansNoExtensionTries", {"SUB.D/", "SUB.D/PROG.COM"}, true, "SUB.D\\PROG", 2, ""},
-        Search{"ExtensionGivenIsNotExtended", {"BIN1/PROG.BAT.COM"}, true, "PROG.BAT", 2, ""},
-        Search{"WithoutPathOnlyTheCurrentDirectory", {"BIN1/EDIT.COM"}, false, "EDIT", 2, ""},
-        Search{"WithoutPathCurrentDirectoryExe", {"EDIT.EXE"}, false, "EDIT", 0, "C:\\EDIT.EXE"},
-        Search{"SubdirectoryCountsAsFoundAndFailsToRun", {"BIN2/"}, true, "BIN2", 5, ""},
-        Search{"NotFound", {}, true, "NOPE", 2, ""},
-        Search{"EmptyName", {"BIN1/X"}, true, "", 2, ""}),
+        Search{"PlainNameOnPath", {"BIN2/PROG"}, PathList, "PROG", 0, "C:\\BIN2\\PROG"},
+        Search{"CurrentDirectoryDoesNotComeFirst", {"TOOL", "BIN1/TOOL"}, PathList, "TOOL", 0, "C:\\BIN1\\TOOL"},
+        Search{"CurrentDirectoryIsNotSearched", {"TOOL", "EDIT.COM"}, PathList, "TOOL", 2, ""},
+        Search{"CurrentDirectoryWherePathNamesIt", {"TOOL", "BIN2/TOOL"}, "C:\\BIN1;.;C:\\BIN2", "TOOL", 0,
+               "C:\\TOOL"},
+        Search{"WithoutPathNothingIsSearched", {"EDIT.EXE", "BIN1/EDIT.COM"}, "", "EDIT", 2, ""},
+        Search{"DirectoryPartIsTakenAsNamed", {"SUB/", "SUB/TOOL", "BIN1/TOOL"}, PathList, "SUB\\TOOL", 0,
+               "SUB\\TOOL"},
+        Search{"CurrentDirectoryByName", {"TOOL", "BIN1/TOOL"}, PathList, ".\\TOOL", 0, ".\\TOOL"},
+        Search{"DriveAndPath", {"BIN2/TOOL.EXE"}, "", "C:\\BIN2\\TOOL", 0, "C:\\BIN2\\TOOL.EXE"},
+        Search{"DotInDirectoryMeansNoExtensionTries", {"SUB.D/", "SUB.D/PROG.COM"}, PathList, "SUB.D\\PROG", 2, ""},
+        Search{"ExtensionGivenIsNotExtended", {"BIN1/PROG.BAT.COM"}, PathList, "PROG.BAT", 2, ""},
+        Search{"SubdirectoryOnPathIsPassedOver", {"BIN1/TOOL/", "BIN3/TOOL"}, PathList, "TOOL", 0,
+               "C:\\BIN3\\TOOL"},
+        Search{"SubdirectoryByNameCountsAsFoundAndFailsToRun", {"BIN2/"}, PathList, ".\\BIN2", 5, ""},
+        Search{"NotFound", {}, PathList, "NOPE", 2, ""},
+        Search{"EmptyName", {"BIN1/X"}, PathList, "", 2, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An empty entry of the host's PATH names the current directory, as a
+// shell takes it.
+TEST_F(LaunchTest, EmptyEntryOfTheHostPathIsTheCurrentDirectory) {
+  MakeFile("TOOL");
+  MakeFile("BIN2/TOOL");
+  StartProgram(4000, platform::DosPathList(Host("BIN1") + "::" + Host("BIN2")));
+  Launch("TOOL");
+  EXPECT_EQ(LaunchResult(), launcher::LaunchOk);
+  EXPECT_EQ(child.run.dos_path, "C:\\TOOL");
+}
 
 // A PATH of several hundred characters, as Linux has them, is searched to its end.
 TEST_F(LaunchTest, PathLongerThanAStringIsSearchedWhole) {
@@ -123,13 +155,16 @@ TEST_F(LaunchTest, PathLongerThanAStringIsSearchedWhole) {
   EXPECT_EQ(child.run.dos_path, "C:\\BIN3\\EDIT.COM");
 }
 
-// A program deep in a build tree: its full DOS path can be longer than the
-// swap core's field (63 characters), the run time's (79) and a string (255).
-// It is found on PATH and run under that whole path, swapped and plainly.
+// A program deep in a build tree: its full DOS path can be longer than
+// DOS's fields (63 characters in the swap core's block, 79 in the run
+// time's) and a string (255). It is found on PATH and run under that whole
+// path, swapped and plainly; one longer than the fields' 3.5 KB runs
+// nothing rather than a program named by its start.
 struct DeepProgram {
   const char* name;
   std::size_t length;  // of the program's full DOS path
   bool swapped;
+  std::uint16_t result = launcher::LaunchOk;
 };
 
 void PrintTo(const DeepProgram& c, std::ostream* out) { *out << c.name; }
@@ -157,8 +192,14 @@ TEST_P(DeepProgramPath, IsFoundAndRunUnderItsWholePath) {
   const std::string full = "C:\\" + dir + "\\" + program;
   ASSERT_EQ(full.size(), c.length);
   StartProgram(30000, "C:\\BIN1;C:\\" + dir);
+  const std::vector<std::uint8_t> area_before = AreaBytes(30000);
   Launch(program.c_str(), "", !c.swapped);
-  EXPECT_EQ(LaunchResult(), launcher::LaunchOk);
+  EXPECT_EQ(LaunchResult(), c.result);
+  if (c.result != launcher::LaunchOk) {
+    EXPECT_EQ(child.runs, 0);
+    EXPECT_EQ(AreaBytes(30000), area_before) << "nothing was swapped out";
+    return;
+  }
   ASSERT_EQ(child.runs, 1);
   EXPECT_EQ(child.run.dos_path, full);
   EXPECT_EQ(child.run.host_path, Host(host_dir + "/" + program));
@@ -169,7 +210,9 @@ INSTANTIATE_TEST_SUITE_P(Lengths, DeepProgramPath,
                          ::testing::Values(DeepProgram{"Swapped63", 63, true}, DeepProgram{"Swapped64", 64, true},
                                            DeepProgram{"Swapped80", 80, true}, DeepProgram{"Swapped300", 300, true},
                                            DeepProgram{"Plain79", 79, false}, DeepProgram{"Plain80", 80, false},
-                                           DeepProgram{"Plain300", 300, false}),
+                                           DeepProgram{"Plain300", 300, false},
+                                           DeepProgram{"SwappedTooLong", 3584, true, 3},
+                                           DeepProgram{"PlainTooLong", 3584, false, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Hook doubles that record what the front end asks of the swap core.
@@ -205,8 +248,8 @@ class LaunchHooksTest : public LaunchTest {
   void SetUp() override {
     LaunchTest::SetUp();
     hook_log = HookLog{};
-    launcher::Hooks() = {&LoggedInitSwap, &LoggedRunSwapped, &LoggedShutdown};
     StartProgram(4000, PathList);
+    launcher::Hooks() = {&LoggedInitSwap, &LoggedRunSwapped, &LoggedShutdown};
     MakeFile("BIN2/EDIT.COM", std::string(20000, 'E'));  // more than the 100 paragraphs left below
   }
 };
@@ -293,7 +336,14 @@ TEST_F(LaunchTest, SwappedLaunchGivesTheChildTheViewersMemory) {
 }
 
 // Swap-file names: existing files by digit, and what a launch picks.
-enum class Age { Today, Stale, StaleDirectory };
+enum class Age {
+  Today,
+  Stale,
+  StaleDirectory,
+  StaleNotes,         // a file of the user's own, no swap file
+  StaleNoHeader,      // the user's alone, but without the swap store's header
+  StaleOpenToOthers,  // the header, but readable by others
+};
 
 struct Naming {
   const char* name;
@@ -309,8 +359,8 @@ class SwapFileNaming : public LaunchTest, public ::testing::WithParamInterface<N
 
 TEST_P(SwapFileNaming, TakesTheFirstFreeDigitAndErasesStaleFiles) {
   const Naming& c = GetParam();
-  SetToday();
   StartProgram(4000, PathList);
+  SetToday();
   MakeFile("BIN1/EDIT.COM");
   for (const auto& [digit, age] : c.existing) {
     const std::string name = std::string("qzswap") + digit + ".$$$";
@@ -319,6 +369,12 @@ TEST_P(SwapFileNaming, TakesTheFirstFreeDigitAndErasesStaleFiles) {
       SetFileDate(name, 1990, 1, 1);
     } else if (age == Age::Stale) {
       MakeStaleFile(name);
+    } else if (age == Age::StaleNotes) {
+      MakeStaleFile(name, "my important notes\n", 0644);
+    } else if (age == Age::StaleNoHeader) {
+      MakeStaleFile(name, "my important notes\n", 0600);
+    } else if (age == Age::StaleOpenToOthers) {
+      MakeStaleFile(name, SwapHeader() + "image", 0644);
     } else {
       MakeTodaysFile(name);
     }
@@ -327,7 +383,10 @@ TEST_P(SwapFileNaming, TakesTheFirstFreeDigitAndErasesStaleFiles) {
   Launch("EDIT");
   EXPECT_EQ(SwapName(), c.chosen);
   EXPECT_EQ(Template(), std::string(c.chosen).substr(3));
-  for (const char digit : c.gone) EXPECT_FALSE(HostExists(std::string("qzswap") + digit + ".$$$")) << digit;
+  for (const auto& [digit, age] : c.existing) {
+    const bool gone = std::find(c.gone.begin(), c.gone.end(), digit) != c.gone.end();
+    EXPECT_EQ(HostExists(std::string("qzswap") + digit + ".$$$"), !gone) << digit;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -338,6 +397,9 @@ INSTANTIATE_TEST_SUITE_P(
         Naming{"StaleFileIsErasedAndItsNameTaken", '1', {{'1', Age::Stale}}, "C:\\qzswap1.$$$", {'1'}},
         Naming{"StaleAfterTodays", '1', {{'1', Age::Today}, {'2', Age::Stale}}, "C:\\qzswap2.$$$", {'2'}},
         Naming{"UnerasableStaleIsPassedOver", '1', {{'1', Age::StaleDirectory}}, "C:\\qzswap2.$$$", {}},
+        Naming{"UsersOldFileIsLeftAloneAndTaken", '1', {{'1', Age::StaleNotes}}, "C:\\qzswap2.$$$", {}},
+        Naming{"PrivateFileWithoutHeaderIsLeftAlone", '1', {{'1', Age::StaleNoHeader}}, "C:\\qzswap2.$$$", {}},
+        Naming{"HeaderOpenToOthersIsLeftAlone", '1', {{'1', Age::StaleOpenToOthers}}, "C:\\qzswap2.$$$", {}},
         Naming{"EightTakenGivesTheNinthUnsearched", '1',
                {{'1', Age::Today}, {'2', Age::Today}, {'3', Age::Today}, {'4', Age::Today},
                 {'5', Age::Today}, {'6', Age::Today}, {'7', Age::Today}, {'8', Age::Today},
@@ -351,6 +413,23 @@ INSTANTIATE_TEST_SUITE_P(
 // Every name taken: the ninth is another reader's live swap file (or a file
 // that is no swap file at all). It stays as it is and the program runs
 // plainly, in the memory above the viewer.
+// A swap file the host will not let grow to its end (a file size limit, a
+// quota, a disk filling) is erased, and the program runs plainly, as when
+// C: is too small from the start.
+TEST_F(LaunchTest, SwapFileThatCannotBeWrittenWholeRunsThePlainWay) {
+  StartProgram(30000, PathList);
+  MakeFile("BIN1/EDIT.COM");
+  launcher::SetUseEms(false);
+  {
+    const test_support::FileSizeLimit limit(16384);
+    Launch("EDIT");
+  }
+  EXPECT_EQ(LaunchResult(), launcher::LaunchOk);
+  EXPECT_EQ(child.runs, 1);
+  EXPECT_FALSE(child.image_overwritten) << "not swapped";
+  EXPECT_FALSE(HostExists("qzswap1.$$$"));
+}
+
 TEST_F(LaunchTest, NinthNameTakenRunsPlainlyAndLeavesThatFileAlone) {
   StartProgram(30000, PathList);
   MakeFile("BIN1/EDIT.COM");
@@ -422,7 +501,7 @@ class SwapDrive : public LaunchTest {
     LaunchTest::SetUp();
     MakeDir("floppy/DOCS");
     MakeFile("floppy/DOCS/EDIT.COM");
-    StartProgram(4000, "");
+    StartProgram(4000, "A:\\DOCS");
     platform::SetDriveRoot('A', Host("floppy"));
     ASSERT_EQ(platform::SetCurrentDrive(0), 0);
     ASSERT_EQ(platform::ChangeDirectory("A:\\DOCS"), 0);

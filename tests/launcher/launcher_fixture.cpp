@@ -11,19 +11,16 @@
 #include <filesystem>
 #include <fstream>
 
-#include "launcher/launch.h"
-#include "launcher/modules.h"
-#include "launcher/picker.h"
+#include "app/floors.h"
 #include "launcher/swap_core.h"
 #include "platform/bios/ems.h"
 #include "platform/cpu.h"
 #include "platform/dos/dos_memory.h"
-#include "platform/dos/dos_path.h"
 #include "platform/machine/machine.h"
 #include "platform/runtime/heap.h"
-#include "platform/runtime/path_services.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/vectors.h"
+#include "viewer/start.h"
 
 namespace launcher_test {
 
@@ -34,12 +31,6 @@ ChildRecord LauncherTest::child;
 std::string LauncherTest::swap_file_host;
 
 namespace {
-
-void ResetServices() {
-  platform::ResetPathServices();
-  platform::ResetDriveView();
-  platform::IOResult();
-}
 
 void FlipByte(const std::string& host, long offset) {
   std::FILE* file = std::fopen(host.c_str(), "r+b");
@@ -105,11 +96,7 @@ void LauncherTest::SetUp() {
   ASSERT_NE(mkdtemp(pattern), nullptr);
   root_ = std::filesystem::canonical(pattern).string();
   ASSERT_EQ(chdir(root_.c_str()), 0);
-  platform::ResetMachine();
-  platform::Settings().drives[2] = root_;
-  ResetServices();
-  launcher::ResetModules();
-  BindLauncher();
+  BringUp({}, {});
   child_act = ChildAct::Nothing;
   child_error = 0;
   child_scribbles = true;
@@ -118,13 +105,20 @@ void LauncherTest::SetUp() {
 }
 
 void LauncherTest::BindLauncher() {
-  launcher::Hooks() = {&launcher::InitSwap, &launcher::RunSwapped, &launcher::ShutdownSwap};
+  viewer::BindLauncher();
   platform::SetChildRunner(&StandInChild);
 }
 
+void LauncherTest::BringUp(const std::vector<platform::ImagePiece>& image, std::vector<std::string> environment) {
+  app::ResetFloors();
+  platform::Settings().drives[2] = root_;
+  platform::Settings().environment = std::move(environment);
+  app::StartFloors({.load_image = image, .arguments = {"VIEWER"}});
+  BindLauncher();
+}
+
 void LauncherTest::TearDown() {
-  platform::SetChildRunner(nullptr);
-  ResetServices();
+  app::ResetFloors();
   if (chdir(saved_cwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << saved_cwd_;
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
@@ -137,9 +131,13 @@ void LauncherTest::StartProgram(std::size_t image_bytes, const std::string& path
     value = value * 1103515245u + 12345u;
     byte = static_cast<std::uint8_t>(value >> 16);
   }
-  platform::SetLoadImage({platform::ImagePiece{image_.data(), image_.size()}});
+  BringUp({platform::ImagePiece{image_.data(), image_.size()}}, {});
+  // The front end's tests give PATH as the program reads it, in DOS form
+  // (relative entries and drives mapped later included): the program's
+  // memory is laid out again with that environment.
   std::vector<std::string> environment = {"COMSPEC=C:\\COMMAND.COM"};
   if (!path_list.empty()) environment.push_back("PATH=" + path_list);
+  platform::ResetDosMemory();
   ASSERT_TRUE(platform::SetUpProgramMemory("C:\\VIEWER.EXE", "", environment));
   const platform::ProgramMemory& memory = platform::GetProgramMemory();
   platform::ResetHeap(memory.heap, platform::HeapBytes);

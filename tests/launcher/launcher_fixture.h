@@ -40,6 +40,9 @@ class LauncherTest : public ::testing::Test {
 
   // Hooks bound as the program binds them, and the stand-in child in place.
   void BindLauncher();
+  // The program brought up afresh with C: on the scratch directory, that
+  // load image and environment, the launcher bound.
+  void BringUp(const std::vector<platform::ImagePiece>& image, std::vector<std::string> environment);
   // The program in DOS memory: image_bytes of load image, PATH as given (DOS form).
   void StartProgram(std::size_t image_bytes, const std::string& path_list = "");
   // The swapped area as it is now.

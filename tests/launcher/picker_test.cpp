@@ -64,14 +64,15 @@ class PickerTest : public LauncherTest {
     vt::ViewerDocument document;
     document.lines = lines;
     document.rows = rows;
+    document.environment = {"PATH=" + Host("bin")};
+    MakeDir("bin");
     vt::StartViewer(document);
     BindLauncher();
-    child_scribbles = false;  // the fixture's document lies outside the program's memory
     at_waits.clear();
     platform::SetKeyStarvedHandler(&OnKeyWait);
     platform::ClearConsoleLineOutput();
-    MakeFile("PROGA", std::string(20000, 'A'));
-    MakeFile("PROGB");
+    MakeFile("bin/PROGA", std::string(20000, 'A'));
+    MakeFile("bin/PROGB");
   }
   // Lines 1..30 with the markers on lines 4 and 8 (rows 5 and 9 from the top).
   static std::vector<std::string> TwoMarkers(const char* first = First, const char* second = Second) {
@@ -85,7 +86,12 @@ class PickerTest : public LauncherTest {
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
   }
-  static std::string Ran() { return child.runs == 0 ? "" : child.run.dos_path; }
+  // The name of the program that ran, found on PATH.
+  static std::string Ran() {
+    if (child.runs == 0) return "";
+    const std::string& path = child.run.dos_path;
+    return path.substr(path.rfind('\\') + 1);
+  }
 };
 
 struct PickKeys {
@@ -133,7 +139,7 @@ TEST_P(PickerDirections, UpLikeAndDownLikeKeys) {
   std::vector<std::string> lines = TwoMarkers();
   lines[11] = "[X -P:PROGC]Third program";
   Start(lines);
-  MakeFile("PROGC");
+  MakeFile("bin/PROGC");
   vt::Script(GetParam().keys);
   launcher::SelectProgram();
   EXPECT_EQ(Ran(), GetParam().runs);
@@ -333,7 +339,6 @@ TEST_P(PickerSwapOption, NoSwapOptionRunsPlainly) {
   std::vector<std::string> lines = vt::NumberedLines(10);
   lines[2] = GetParam().marker;
   Start(lines);
-  child_scribbles = false;
   launcher::SelectProgram();
   ASSERT_EQ(child.runs, 1);
   EXPECT_EQ(child.image_overwritten, GetParam().swapped);
@@ -394,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {11, "Consider increasing the availability of"},
                                {12, "either EMS memory or disk space on current drive."},
                                {13, "Press any key."}}},
-                      Failure{"CannotExecute", "[X:PROGD]", false, {{10, "Cannot execute PROGD   Press any key."}}},
+                      Failure{"CannotExecute", "[X:.\\PROGD]", false, {{10, "Cannot execute .\\PROGD   Press any key."}}},
                       Failure{"NotFoundOn50Rows", "[X:PROGZ]", false, {{10, "PROGZ not found.  Press any key."}}, 50},
                       Failure{"NoMemoryOn50Rows", "[X -S:PROGA]", true,
                               {{10, "Not enough memory to run program."},

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/floors.h"
 #include "launcher_fixture.h"
 #include "platform/bios/ems.h"
 #include "platform/cpu.h"
@@ -19,6 +20,7 @@
 #include "platform/runtime/path_services.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/vectors.h"
+#include "tests/support/child_signals.h"
 
 namespace launcher_test {
 namespace {
@@ -40,9 +42,9 @@ std::uint8_t* Frame(int physical) {
 class EmsDriver : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::ResetMachine();
+    app::ResetFloors();
     platform::Settings().ems_kilobytes = 256;  // 16 pages
-    platform::StartMachine();
+    app::StartFloors({});
   }
 };
 
@@ -115,7 +117,8 @@ TEST_F(EmsDriver, FreedPagesCanBeAllocatedAgain) {
 }
 
 TEST(RunTimeVectors, ExchangeTwiceGivesTheRunTimesBack) {
-  platform::ResetMachine();
+  app::ResetFloors();
+  app::StartFloors({});
   ASSERT_TRUE(platform::RunTimeVectorsInPlace());
   platform::SwapVectors();
   for (std::uint8_t vector : platform::RunTimeHookedVectors()) {
@@ -137,36 +140,39 @@ TEST(CommandTail, SplitsOnBlanksOnly) {
   EXPECT_TRUE(platform::SplitCommandTail("   ").empty());
 }
 
-// A long program path noted for load-and-execute serves the next load only,
-// and only when the name it is given is the start of that path: a note left
-// over never runs another program in place of the one named.
-TEST_F(LauncherTest, NotedLongPathServesOnlyTheNextLoadOfItsOwnStart) {
+// Load-and-execute takes its program path whole from the ASCIIZ it is
+// given, past DOS's 128 characters: a Linux path is often longer.
+TEST_F(LauncherTest, LoadAndExecuteReadsItsWholeProgramPath) {
   StartProgram(4000);
-  const std::string deep = std::string(50, 'D') + "/" + std::string(50, 'E');
+  const std::string deep = std::string(60, 'D') + "/" + std::string(60, 'E') + "/" + std::string(60, 'F');
   MakeDir(deep);
   MakeFile(deep + "/CHILD");
-  MakeFile("OTHER.EXE");
-  const std::string whole = "C:\\" + std::string(50, 'D') + "\\" + std::string(50, 'E') + "\\CHILD";
-  // An exec block with an empty tail and blank file control blocks.
+  const std::string whole =
+      "C:\\" + std::string(60, 'D') + "\\" + std::string(60, 'E') + "\\" + std::string(60, 'F') + "\\CHILD";
+  ASSERT_GT(whole.size(), 128u);
+  // An exec block with an empty tail and blank file control blocks, the path behind it.
   constexpr std::uint16_t Seg = platform::RunTimeExecSegment;
-  std::memset(platform::MemoryAt(Seg, 0), 0, 0x200);
+  constexpr std::uint16_t Path = 0x200, Block = 0x120;
+  std::memset(platform::MemoryAt(Seg, 0), 0, 0x1000);
   platform::PokeByte(Seg, 0x80, 0);
   platform::PokeByte(Seg, 0x81, 0x0D);
   for (const std::uint16_t field : {platform::ExecTail, platform::ExecFcb1, platform::ExecFcb2}) {
-    platform::PokeWord(Seg, static_cast<std::uint16_t>(0x120 + field), field == platform::ExecTail ? 0x80 : 0x100);
-    platform::PokeWord(Seg, static_cast<std::uint16_t>(0x120 + field + 2), Seg);
+    platform::PokeWord(Seg, static_cast<std::uint16_t>(Block + field), field == platform::ExecTail ? 0x80 : 0x100);
+    platform::PokeWord(Seg, static_cast<std::uint16_t>(Block + field + 2), Seg);
   }
-  const platform::FarPointer block{Seg, 0x120};
+  std::memcpy(platform::MemoryAt(Seg, Path), whole.data(), whole.size());
 
-  platform::NoteLongProgramPath(whole);
-  EXPECT_EQ(platform::DosLoadAndExecute(whole.substr(0, 63), block), 0);
+  platform::Registers regs;
+  regs.ax = 0x4B00;
+  regs.ds = Seg;
+  regs.dx = Path;
+  regs.es = Seg;
+  regs.bx = Block;
+  platform::Intr(0x21, regs);
+  EXPECT_FALSE(regs.Carry()) << regs.ax;
+  ASSERT_EQ(child.runs, 1);
   EXPECT_EQ(child.run.dos_path, whole);
-
-  platform::NoteLongProgramPath(whole);
-  EXPECT_EQ(platform::DosLoadAndExecute("C:\\OTHER.EXE", block), 0);
-  EXPECT_EQ(child.run.dos_path, "C:\\OTHER.EXE") << "not the start of the noted path";
-  EXPECT_NE(platform::DosLoadAndExecute(whole.substr(0, 63), block), 0) << "the note went with the last load";
-  EXPECT_EQ(child.runs, 2);
+  EXPECT_EQ(child.run.host_path, Host(deep + "/CHILD"));
 }
 
 // Real host programs run through load-and-execute.
@@ -174,8 +180,8 @@ class HostExec : public LauncherTest {
  protected:
   void SetUp() override {
     LauncherTest::SetUp();
-    platform::SetChildRunner(nullptr);
     StartProgram(4000);
+    platform::SetChildRunner(nullptr);
   }
   void MakeScript(const std::string& name, const std::string& body, mode_t mode = 0755) {
     MakeFile(name, "#!/bin/sh\n" + body);
@@ -218,6 +224,18 @@ TEST_F(HostExec, LoaderCopiesTheStartOfTheProgramIntoTheChildsBlock) {
   EXPECT_NE(seen.find("#!/bin/sh\nexit 0\n# LOADED-MARK"), std::string::npos);
 }
 
+// Whatever the reader has set aside for itself, a program it runs starts
+// with every standard signal at its default action and none blocked.
+TEST_F(HostExec, ChildStartsWithDefaultSignalsAndNoneBlocked) {
+  MakeScript("SIGNALS", test_support::ReportSignalsTo("signals.txt") + "\n");
+  const test_support::SignalsSetAside set_aside;
+  ASSERT_EQ(platform::ExecProgram("C:\\SIGNALS", ""), 0);
+  const test_support::StartSignals seen = test_support::ReadStartSignals(Host("signals.txt"));
+  ASSERT_TRUE(seen.read) << ReadHost("signals.txt");
+  EXPECT_EQ(seen.ignored, 0u) << std::hex << "ignored: " << seen.ignored;
+  EXPECT_EQ(seen.blocked, 0u) << std::hex << "blocked: " << seen.blocked;
+}
+
 struct ExecFailure {
   const char* name;
   const char* program;
@@ -252,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, HostExecFailure,
 TEST(DosTerminate, EndsAtOnceWithoutTheExitChain) {
   EXPECT_EXIT(
       {
-        platform::ResetMachine();
+        app::ResetFloors();
+        app::StartFloors({});
         platform::SetExitProc([] { std::_Exit(7); });
         platform::Registers regs;
         regs.ax = 0x4C2A;

@@ -12,6 +12,7 @@
 
 #include "launcher/swap_core.h"
 #include "launcher_fixture.h"
+#include "tests/support/host_conditions.h"
 #include "platform/bios/ems.h"
 #include "platform/cpu.h"
 #include "platform/dos/dos_dispatch.h"
@@ -100,7 +101,10 @@ TEST_P(SwapRoundTrip, ImageComesBackByteForByte) {
   ASSERT_TRUE(platform::WalkArena(arena));
   EXPECT_EQ(arena.back().owner, platform::ArenaFree) << "the child's blocks are freed";
   if (c.store == Store::File) {
-    EXPECT_EQ(std::filesystem::file_size(swap_file_host), bytes);
+    EXPECT_EQ(std::filesystem::file_size(swap_file_host), launcher::SwapFileHeaderBytes + bytes);
+    EXPECT_EQ(ReadHost("qzswap1.$$$").substr(0, launcher::SwapFileMagicBytes),
+              std::string(launcher::SwapFileMagic, launcher::SwapFileMagicBytes))
+        << "the header tells the file for a swap file of this system";
     std::uint8_t attributes = 0;
     ASSERT_EQ(platform::DosGetAttributes(SwapName, attributes), 0);
     EXPECT_EQ(attributes & 0x06, 0x06) << "hidden and system";
@@ -327,6 +331,28 @@ INSTANTIATE_TEST_SUITE_P(
                       FreeSpace{"ClustersOf64K", {128, 1, 512}, 65536, true},
                       FreeSpace{"InvalidDrive", {0xFFFF, 0, 0}, -1, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A swap file is written to its end when it is made: one the host stops
+// part way (here a file size limit; a quota or a disk that fills alike)
+// prepares no store and is gone again. Short writes fail the same way.
+TEST_F(SwapCoreTest, SwapFileThatCannotBeWrittenToItsEndIsErased) {
+  SwapCore().UseEms = false;
+  {
+    const test_support::FileSizeLimit limit(20000);
+    EXPECT_FALSE(launcher::InitSwap(AreaEnd(40000), SwapName));
+  }
+  EXPECT_FALSE(SwapCore().SwapFileInUse || SwapCore().StoreReady);
+  EXPECT_FALSE(HostExists("qzswap1.$$$"));
+
+  short_writes = 0;
+  const platform::InterruptHandler write = platform::GetDosFunction(0x40);
+  platform::SetDosFunction(0x40, ShortWrite);
+  EXPECT_FALSE(launcher::InitSwap(AreaEnd(40000), SwapName));
+  platform::SetDosFunction(0x40, write);
+  EXPECT_EQ(short_writes, 1);
+  EXPECT_FALSE(HostExists("qzswap1.$$$"));
+  EXPECT_TRUE(launcher::InitSwap(AreaEnd(40000), SwapName)) << "nothing is left prepared to stand in the way";
+}
 
 TEST_F(SwapCoreTest, DriveIsTheCurrentOneWhenTheNameHasNone) {
   geometry = {8, 1000, 512};

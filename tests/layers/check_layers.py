@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Checks the include graph of the source tree: every #include of a folder
-names its own floor or a lower one, and nothing above platform/ includes a
-host (Linux or POSIX) header.
+names its own floor or a lower one, nothing above platform/ includes a host
+(Linux or POSIX) header, and the program floors above platform/ reach the PC
+only through its doors: no BIOS or DOS insides, no host side of the console
+or the run time, and the terminal and the machine's composition from app/
+alone.
 
 Usage: check_layers.py SOURCE_DIR
 """
@@ -12,6 +15,7 @@ import sys
 # Floors from the bottom up. Folders on one floor may not include each other.
 FLOORS = [
     ["platform"],           # memory, processor, settings, split
+    ["platform/process"],   # the host process: signals, children
     ["platform/terminal"],
     ["platform/bios"],
     ["platform/dos"],
@@ -24,8 +28,15 @@ FLOORS = [
     ["viewer"],
     ["app"],
 ]
-# The builder reads the document format and nothing else of the program.
-EXTRA_ALLOWED = {"tools": {"document"}}
+# The builder reads the document format and the character set (the
+# platform's root headers), nothing else of the program.
+EXTRA_ALLOWED = {"tools": {"document", "platform"}}
+
+# The PC's insides, closed to the program floors.
+PC_INSIDES = ("platform/bios/", "platform/dos/", "platform/runtime/console_control.h",
+              "platform/runtime/runtime_control.h")
+# The machine's composition and the terminal: main() in app/ chooses them.
+COMPOSITION = ("platform/machine/", "platform/terminal/")
 
 HOST_HEADERS = re.compile(
     r"#include <(unistd|fcntl|termios|signal|poll|dirent|spawn|curses|term|pthread)\.h>"
@@ -37,7 +48,7 @@ def folder_of(path):
     """The folder (as listed in FLOORS) that a repository path belongs to."""
     parts = pathlib.PurePosixPath(path).parts
     if len(parts) >= 3 and parts[0] == "platform" and parts[1] in (
-            "terminal", "bios", "dos", "runtime", "machine"):
+            "process", "terminal", "bios", "dos", "runtime", "machine"):
         return "platform/" + parts[1]
     return parts[0]
 
@@ -46,6 +57,15 @@ def floor_of(folder):
     for level, folders in enumerate(FLOORS):
         if folder in folders:
             return level
+    return None
+
+
+def side_door(here, included):
+    """Why a program floor may not include this, or None when it may."""
+    if included.startswith(PC_INSIDES):
+        return "the PC's insides above platform/"
+    if included.startswith(COMPOSITION) and here != "app":
+        return "the terminal or the machine outside app/"
     return None
 
 
@@ -66,7 +86,12 @@ def check(root):
             match = INCLUDE.search(line)
             if not match:
                 continue
-            target = folder_of(match.group(1))
+            included = match.group(1)
+            if here_floor is not None and not here.startswith("platform"):
+                door = side_door(here, included)
+                if door:
+                    problems.append(f"{relative}:{number}: {door}: {included}")
+            target = folder_of(included)
             if target == here:
                 continue
             if here in EXTRA_ALLOWED:

@@ -11,29 +11,16 @@
 #include <iterator>
 #include <sstream>
 
-#include "document/binding.h"
+#include "app/floors.h"
 #include "document/display_state.h"
-#include "document/lines.h"
-#include "document/modules.h"
-#include "document/renderer.h"
-#include "document/view_state.h"
-#include "frame/dialogs.h"
-#include "frame/modules.h"
 #include "frame/screen.h"
-#include "output/modules.h"
-#include "output/send_file.h"
 #include "platform/bios/keyboard.h"
-#include "platform/dos/dos_path.h"
 #include "platform/machine/machine.h"
 #include "platform/memory.h"
 #include "platform/runtime/console.h"
 #include "platform/runtime/printer_channel.h"
 #include "platform/runtime/runtime.h"
 #include "tests/support/document_image.h"
-#include "toolkit/keys.h"
-#include "toolkit/modules.h"
-#include "toolkit/regions.h"
-#include "toolkit/video.h"
 
 namespace output_test {
 namespace {
@@ -105,27 +92,13 @@ void OutputTest::SetUp() {
 }
 
 void OutputTest::TearDown() {
-  platform::ResetPrinterChannel();
-  platform::IOResult();
-  platform::ResetMachine();
+  app::ResetFloors();
   std::error_code ignored;
   std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ignored);
   std::filesystem::remove_all(dir_, ignored);
 }
 
 void OutputTest::Load(const Doc& doc) {
-  platform::ResetMachine();
-  platform::StartConsole();
-  toolkit::ResetModules();
-  toolkit::StartModules();
-  document::ResetModules();
-  frame::ResetModules();
-  output::ResetModules();
-  CapturedMessages().clear();
-  CapturedQuestions().clear();
-  OnDemand().clear();
-  platform::SetKeyStarvedHandler(AnswerMessage);
-
   // One text part, unpacked, so bytes 127..254 are characters.
   const test_support::DocumentImage image{.lines = doc.lines,
                                          .text_packed = 0,
@@ -135,7 +108,12 @@ void OutputTest::Load(const Doc& doc) {
                                          .zero_unused_sections = true,
                                          .titles = std::vector<std::string>{},
                                          .product = "Test"};
-  ASSERT_TRUE(test_support::LayOutDocument(image));
+  app::ResetFloors();
+  ASSERT_TRUE(app::StartFloors({.load_image = test_support::DocumentPieces(image), .arguments = {"output_tests"}}));
+  CapturedMessages().clear();
+  CapturedQuestions().clear();
+  OnDemand().clear();
+  platform::SetKeyStarvedHandler(AnswerMessage);
   const std::uint16_t line_count = test_support::ImageLineCount(image);
 
   document::DisplayState& display = document::Display();

@@ -2,7 +2,9 @@
 #include "output/print.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -10,16 +12,18 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/view_state.h"
 #include "output/send_file.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/printer_port.h"
-#include "platform/runtime/console_control.h"
+#include "platform/runtime/console.h"
 #include "platform/runtime/printer_channel.h"
 #include "platform/runtime/runtime.h"
 #include "platform/scan_codes.h"
+#include "platform/terminal/recorder.h"
 #include "tests/output/output_fixture.h"
 #include "tests/support/host_conditions.h"
 #include "toolkit/keys.h"
@@ -299,6 +303,9 @@ TEST_F(PrintTest, BytesThatCannotBeDeliveredAreAPrinterNotReady) {
       {"a command that ends without reading", "command:/bin/false", 3},
       {"a command that ends during a long print", "command:/bin/true", 3000},
       {"a device that fails every write", "device:/dev/full", 3},
+      // A spooler that refuses a job after reading it.
+      {"a command that fails once it has read the job", "command:/bin/sh -c \"cat >/dev/null; exit 1\"", 3},
+      {"a command ended by a signal", "command:/bin/sh -c \"cat >/dev/null; kill -TERM $$\"", 3},
   };
   for (const auto& c : cases) {
     LoadAndBind(Numbered(c.lines));
@@ -307,12 +314,12 @@ TEST_F(PrintTest, BytesThatCannotBeDeliveredAreAPrinterNotReady) {
     document::View().BlockMarkOn = true;
     document::View().BlockStart = 1;
     document::View().BlockEnd = static_cast<std::uint16_t>(c.lines);
-    const unsigned long bells = platform::ConsoleBellCount();
+    const int bells = platform::terminal::HeadlessTerminal().Bells();
     Print({Ch('h'), Ch('m'), Enter, Enter, Enter});
     ASSERT_EQ(Messages().size(), 1u) << c.name;
     const std::string message = "  Printer not ready.  Press any key.  ";
     EXPECT_EQ(Messages()[0].substr(0, message.size()), message) << c.name;
-    EXPECT_EQ(platform::ConsoleBellCount(), bells + 1) << c.name;
+    EXPECT_EQ(platform::terminal::HeadlessTerminal().Bells(), bells + 1) << c.name;
     EXPECT_FALSE(Output().OutputIsBlock) << c.name;
     EXPECT_EQ(platform::PendingIOResult(), 0) << c.name;
     EXPECT_TRUE(AllKeysUsed()) << c.name;
@@ -350,9 +357,9 @@ TEST_F(PrintTest, LptIsWrittenInBlocksOfFourKilobytes) {
   EXPECT_LE(platform::PrinterWriteCount(), static_cast<int>(bytes / 4096 + 1));
 }
 
-// A print command that is slow or never reads: the print does not wait for
-// it to end, Esc ends the print at once, and the command is left to finish
-// on its own and reaped when it does.
+// A print command that is slow or never reads: the print waits for it
+// while it reads keys; Esc cancels a job the command has not had whole, and
+// leaves one it has to finish on its own, reaped when it ends.
 class SlowCommandTest : public PrintTest {
  protected:
   // The command, which writes its process id first.
@@ -369,59 +376,115 @@ class SlowCommandTest : public PrintTest {
     struct stat info {};
     return ::stat(("/proc/" + std::to_string(pid)).c_str(), &info) != 0;
   }
-  // Ends the command the print left running; once it has ended it must be
-  // gone altogether, not a zombie of ours.
+  // Gone altogether once it has ended, not a zombie of ours: the program's
+  // loop (its key tests) reaps it.
+  static bool Reaped(pid_t pid) {
+    return test_support::WaitUntil([&] {
+      platform::ConsoleKeyPressed();
+      return Gone(pid);
+    });
+  }
+  // Ends the command the print left running.
   void EndCommand(pid_t pid) {
     ASSERT_GT(pid, 0);
     EXPECT_FALSE(Gone(pid)) << "the command is left to finish on its own";
     ::kill(pid, SIGKILL);
-    EXPECT_TRUE(test_support::WaitUntil([&] { return Gone(pid); })) << "the ended command was not reaped";
+    EXPECT_TRUE(Reaped(pid)) << "the ended command was not reaped";
   }
   std::string pid_file_;
 };
 
-TEST_F(SlowCommandTest, EscEndsThePrintWhileTheCommandDoesNotRead) {
-  struct WaitCase {
+// The bytes a process has not read yet from its standard input; -1 when
+// that cannot be seen.
+int UnreadInput(pid_t pid) {
+  const int input = ::open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), O_RDONLY | O_NONBLOCK);
+  if (input < 0) return -1;
+  int unread = -1;
+  if (::ioctl(input, FIONREAD, &unread) != 0) unread = -1;
+  ::close(input);
+  return unread;
+}
+
+// What the hook of the cancel cases below looks at.
+struct CancelWatch {
+  std::string pid_file;
+  int whole_job = 0;  // bytes of the whole print
+  bool pushed = false;
+} cancel_watch;
+
+pid_t WatchedCommand() {
+  pid_t pid = 0;
+  return (std::ifstream(cancel_watch.pid_file) >> pid) ? pid : 0;
+}
+
+// A cancelled print is never handed on as a finished job: the command that
+// has not read it yet is ended, and nothing of it is printed.
+TEST_F(SlowCommandTest, EscCancelsAJobTheCommandHasNotRead) {
+  struct CancelCase {
     const char* name;
-    int lines;
-    platform::AfterWaitHook esc_while;  // pushes Esc while the print waits so
+    platform::AfterWaitHook esc_when;
+    int lines = 3;
   };
-  const WaitCase cases[] = {
-      {"for the command to read the end of the job", 3,
+  const CancelCase cases[] = {
+      {"before the first line",
        [] {
-         if (platform::GetPrinterJobState() == platform::PrinterJob::Pending) platform::PushKey(27, 0x01);
+         if (!std::exchange(cancel_watch.pushed, true)) platform::PushKey(27, 0x01);
        }},
-      {"for room in a full pipe", 9000,
+      {"once the whole job waits in its input",
        [] {
-         if (platform::PrinterFile().DeviceBusy()) platform::PushKey(27, 0x01);
+         const pid_t command = WatchedCommand();
+         if (command > 0 && UnreadInput(command) >= cancel_watch.whole_job &&
+             !std::exchange(cancel_watch.pushed, true)) {
+           platform::PushKey(27, 0x01);
+         }
        }},
+      {"while its full input holds the print up",
+       [] {
+         if (platform::PrinterFile().DeviceBusy() && !std::exchange(cancel_watch.pushed, true)) {
+           platform::PushKey(27, 0x01);
+         }
+       },
+       9000},
   };
   for (const auto& c : cases) {
     LoadAndBind(Numbered(c.lines));
-    BindCommand("exec sleep 30");
-    platform::SetAfterWaitHook(c.esc_while);
-    const auto start = std::chrono::steady_clock::now();
+    const std::string out = Path("printed");
+    const std::string go = Path("go");
+    BindCommand("while [ ! -e " + go + " ]; do sleep 0.05; done; exec cat >> " + out);
+    cancel_watch = CancelWatch{pid_file_, static_cast<int>((Header(1) + TextLines(1, 3) + CrLf(57)).size())};
+    platform::SetAfterWaitHook(c.esc_when);
     Print({Ch('h'), Ch('w'), Enter, Enter, Enter});
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << c.name;
+    platform::SetAfterWaitHook(nullptr);
+    EXPECT_TRUE(cancel_watch.pushed) << c.name;
     EXPECT_TRUE(Messages().empty()) << c.name;
-    EXPECT_TRUE(AllKeysUsed()) << c.name;
     EXPECT_EQ(StatusRow().substr(0, 4), " L: ") << c.name;
-    EndCommand(CommandPid());
+    const pid_t command = CommandPid();
+    WriteFile(go, "");
+    EXPECT_TRUE(Reaped(command)) << c.name;
+    EXPECT_FALSE(Exists(out)) << c.name << ": " << ReadFile(out).size() << " bytes printed";
     std::remove(pid_file_.c_str());
+    std::remove(go.c_str());
   }
 }
 
-TEST_F(SlowCommandTest, PrintEndsOnceTheCommandHasReadItAll) {
+// The print waits for the command to end once it has the whole job; Esc
+// then stops the wait and leaves the command to finish on its own.
+TEST_F(SlowCommandTest, EscAfterTheCommandHasTheJobLeavesItToFinish) {
   LoadAndBind(Numbered(3));
-  const std::string out = Path("printed");
+  static std::string out;
+  static std::string whole_job;
+  out = Path("printed");
+  whole_job = Header(1) + TextLines(1, 3) + CrLf(57);
   BindCommand("cat > " + out + "; exec sleep 30");
-  const auto start = std::chrono::steady_clock::now();
+  platform::SetAfterWaitHook([] {
+    if (ReadFile(out) == whole_job && platform::KeysWaiting() == 0) platform::PushKey(27, 0x01);
+  });
   Print({Ch('h'), Ch('w'), Enter, Enter, Enter});
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  platform::SetAfterWaitHook(nullptr);
   EXPECT_TRUE(Messages().empty());
-  const pid_t pid = CommandPid();
-  EXPECT_TRUE(test_support::WaitUntil([&] { return ReadFile(out) == Header(1) + TextLines(1, 3) + CrLf(57); }));
-  EndCommand(pid);
+  EXPECT_EQ(StatusRow().substr(0, 4), " L: ");
+  EXPECT_EQ(ReadFile(out), whole_job);
+  EndCommand(CommandPid());
 }
 
 TEST_F(SlowCommandTest, SignalToEndIsHonouredWhileWaitingForTheCommand) {

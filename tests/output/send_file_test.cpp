@@ -24,10 +24,14 @@
 #include "document/view_state.h"
 #include "frame/dialogs.h"
 #include "platform/bios/keyboard.h"
+#include "platform/bios/video_bios.h"
+#include "platform/dos/dos_files.h"
 #include "platform/dos/dos_path.h"
 #include "platform/memory.h"
 #include "platform/runtime/console.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/runtime_control.h"
+#include "platform/terminal/recorder.h"
 #include "tests/output/output_fixture.h"
 #include "tests/support/host_conditions.h"
 #include "toolkit/keys.h"
@@ -405,6 +409,53 @@ TEST_F(SendToFileTest, WriteErrorInTheMiddleOfALongSend) {
   EXPECT_EQ(platform::PendingIOResult(), 0);
 }
 
+// A send that fails part way: nothing more is written after the failed
+// block. An appended file gets back exactly what it held, its end marker
+// included; a file the send made keeps what was written before the failure.
+TEST_F(SendToFileTest, FailedSendWritesNothingAfterTheFailedBlock) {
+  Doc doc;
+  for (int i = 0; i < 100; ++i) doc.lines.push_back(std::string(60, static_cast<char>('a' + i % 26)));
+  std::string sent = "\r\n\r\n";
+  for (const std::string& line : doc.lines) sent += line + "\r\n";
+  const std::string before = "keep me line 1\r\nkeep me line 2\r\n\x1A";
+  const long long append_start = static_cast<long long>(before.size()) - 1;  // the new text replaces the marker
+  struct FaultCase {
+    const char* name;
+    long long full_after;  // bytes of the send that fit on the disk (-1: no limit)
+    int failing_write;     // the host write that fails with EIO (0: none)
+    std::size_t kept;      // bytes of the send a new file keeps
+  };
+  const std::vector<FaultCase> cases = {
+      {"the disk fills in the middle", 3000, 0, 3000},
+      {"the third block fails", -1, 3, 2048},
+      {"the last block, written at the end, does not fit", static_cast<long long>(sent.size()) - 10, 0,
+       sent.size() - 10},
+      {"room for one byte, the end marker's", 1, 0, 1},
+  };
+  Load(doc);
+  const std::string path = Path("app.txt");
+  for (const auto& c : cases) {
+    for (const bool append : {true, false}) {
+      const std::string label = std::string(c.name) + (append ? ", appended" : ", new file");
+      std::filesystem::remove(path);
+      if (append) WriteFile(path, before);
+      const long long start = append ? append_start : 0;
+      platform::SetDosWriteFaults({.full_at = c.full_after < 0 ? -1 : start + c.full_after,
+                                   .failing_write = c.failing_write,
+                                   .error = EIO});
+      ClearMessages();
+      Send(Ch('w'), path, append ? std::vector<Key>{Ch('a')} : std::vector<Key>{});
+      platform::SetDosWriteFaults({});
+      EXPECT_EQ(ReadFile(path), append ? before : sent.substr(0, c.kept)) << label;
+      ASSERT_EQ(Messages().size(), 1u) << label;
+      EXPECT_EQ(Messages()[0].substr(0, 37), "  File write error.  Press any key.  ") << label;
+      EXPECT_TRUE(Output().WriteError) << label;
+      EXPECT_EQ(platform::PendingIOResult(), 0) << label;
+      EXPECT_TRUE(AllKeysUsed()) << label;
+    }
+  }
+}
+
 TEST_F(SendToFileTest, SendingNoticeShowsTheNameInUpperCase) {
   // A long name for a full device: the error message covers only the start
   // of the notice, so the rest of it is still on the row at the message.
@@ -486,11 +537,64 @@ int Unread(int reader) {
   return unread;
 }
 
+// A FIFO whose reader never blocks: the reader's descriptor, -1 when it cannot be made.
+int MakeFifoWithReader(const std::string& path) {
+  if (::mkfifo(path.c_str(), 0644) != 0) return -1;
+  return ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+}
+
+// Everything a non-blocking descriptor has to give now.
+std::string ReadAvailable(int fd) {
+  std::string bytes;
+  char chunk[4096];
+  for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0;) bytes.append(chunk, static_cast<std::size_t>(got));
+  return bytes;
+}
+
 double CpuSeconds() {
   rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// An end signal in the middle of an append ends the program in order, and
+// the exit chain puts the file back; a finished append is left alone.
+TEST_F(SendToFileTest, EndSignalInTheMiddleOfAnAppendPutsTheFileBack) {
+  Load(LongLines(3000));
+  const std::string before = "keep me line 1\r\nkeep me line 2\r\n\x1A";
+  static std::string path;
+  path = Path("app.txt");
+  WriteFile(path, before);
+  const int result = test_support::RunInChild([&] {
+    // The signal comes once part of the append is on the disk, and the
+    // next key test ends the program, as the terminal session has the run
+    // time do. Every key test looks at the terminal.
+    static volatile std::sig_atomic_t asked_to_end;
+    asked_to_end = 0;
+    std::signal(SIGTERM, [](int) { asked_to_end = 1; });
+    platform::SetKeyboardClock([] {
+      static long long now = 0;
+      return now += 1000;
+    });
+    platform::SetAfterWaitHook([] {
+      if (!asked_to_end && ReadFile(path).size() > 8192) ::kill(::getpid(), SIGTERM);
+      if (asked_to_end) platform::Halt(128 + SIGTERM);
+    });
+    Send(Ch('w'), path, {Ch('a')});
+    return 1;  // the send ended by itself
+  });
+  EXPECT_EQ(result, 128 + SIGTERM);
+  EXPECT_EQ(ReadFile(path), before);
+
+  Load(Lines({"new"}));
+  static bool chain_ran;
+  chain_ran = false;
+  platform::SetExitProc([] { chain_ran = true; });
+  Send(Ch('w'), path, {Ch('a')});
+  platform::RunExitChain();
+  EXPECT_TRUE(chain_ran) << "the exit procedure the send replaced is back";
+  EXPECT_EQ(ReadFile(path), "keep me line 1\r\nkeep me line 2\r\n\r\n\r\nnew\r\n");
 }
 
 TEST_F(SendToFileTest, EscErasesOnlyTheRegularFileThisSendEmptied) {
@@ -608,9 +712,8 @@ TEST_F(SendToFileTest, FifoWithoutAReaderCannotBeCreated) {
 TEST_F(SendToFileTest, FifoThatTakesNoMoreIsWaitedForWithKeysRead) {
   Load(LongLines(1500));
   const std::string fifo = Path("fifo");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   static int reader;
-  reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  reader = MakeFifoWithReader(fifo);
   ASSERT_GE(reader, 0);
   const int result = test_support::RunInChild([&] {
     static int checks_while_full;
@@ -638,14 +741,66 @@ TEST_F(SendToFileTest, FifoThatTakesNoMoreIsWaitedForWithKeysRead) {
                        << test_support::TimedOut << ": the send hung";
 }
 
+// Esc after part of a send to a device: the device keeps what it was given
+// and gets nothing more, neither the bytes held for it nor later lines.
+TEST_F(SendToFileTest, EscAfterPartOfASendToAFifo) {
+  const Doc doc = LongLines(1500);
+  Load(doc);
+  std::string whole = "\r\n\r\n";
+  for (const std::string& line : doc.lines) whole += line + "\r\n";
+  const std::string fifo = Path("fifo");
+  static int reader;
+  reader = MakeFifoWithReader(fifo);
+  ASSERT_GE(reader, 0);
+  const int result = test_support::RunInChild([&] {
+    // Once the FIFO is nearly full, its reader takes everything, which
+    // leaves room for more, and Esc is pressed.
+    static std::string given;
+    platform::SetAfterWaitHook([] {
+      if (!given.empty() || Unread(reader) < 40000) return;
+      given = ReadAvailable(reader);
+      platform::PushKey(27, 0x01);
+    });
+    Send(Ch('w'), fifo, {Ch('o')});
+    const std::string more = ReadAvailable(reader);
+    if (given.empty()) return 2;
+    if (!whole.starts_with(given) || given.size() == whole.size()) return 3;
+    if (!Messages().empty() || !AllKeysUsed()) return 4;
+    return more.empty() ? 0 : 1;
+  });
+  ::close(reader);
+  EXPECT_EQ(result, 0) << "1: the FIFO got more after Esc, 2: Esc was never pressed, 3: it was given something "
+                          "else than the start of the send, 4: a message or a key left, "
+                       << test_support::TimedOut << ": the send hung";
+}
+
+// The text sent to a terminal lands over the program's screen when that
+// terminal is the program's own: the whole screen is drawn again after it.
+TEST_F(SendToFileTest, SendToATerminalDrawsTheWholeScreenAgain) {
+  Load(Lines({"one", "two"}));
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string terminal_name = ::ptsname(master);
+  platform::FlushScreen();
+  platform::terminal::HeadlessTerminal().ClearSent();
+  Send(Ch('w'), terminal_name, {Ch('o')});
+  platform::FlushScreen();
+  EXPECT_NE(platform::terminal::HeadlessTerminal().Sent().find("\x1b[2J"), std::string::npos);
+  EXPECT_TRUE(Messages().empty());
+  char got[64] = {};
+  EXPECT_GT(::read(master, got, sizeof got), 0) << "the terminal got the text";
+  ::close(master);
+}
+
 // A termination signal that arrives while the send waits for a FIFO ends
 // the program in order at the next key test, as the terminal session has
 // the run time do.
 TEST_F(SendToFileTest, SignalToEndIsHonouredWhileWaitingForAFifo) {
   Load(LongLines(1500));
   const std::string fifo = Path("fifo");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  const int reader = MakeFifoWithReader(fifo);
   ASSERT_GE(reader, 0);
   const int result = test_support::RunInChild(
       [&] {

@@ -23,6 +23,16 @@ def status_back(pane):
     return pane.wait_until(lambda rows: len(rows) > STATUS_ROW and rows[STATUS_ROW].startswith(" L: "), timeout=20)
 
 
+def start_send(pane, range_key, name):
+    """T with the range answer range_key to the file name typed."""
+    pane.keys("T")
+    check("T asks for the range", pane.wait_for("<W>hole manuscript"), pane.dump)
+    pane.keys(range_key)
+    check("T asks for the file name", pane.wait_for("Filename to send to:"), pane.dump)
+    pane.type(name)
+    pane.keys("Enter")
+
+
 def send_and_print():
     work = tmux_harness.temp_dir("output-e2e-")
     lpt = os.path.join(work, "lpt1.out")
@@ -38,18 +48,22 @@ def send_and_print():
         check("the program starts", started and status_back(pane), pane.dump)
 
         # T: the whole document to Notes.txt in the current directory.
-        pane.keys("T")
-        check("T asks for the range", pane.wait_for("<W>hole manuscript"), pane.dump)
-        pane.keys("w")
-        check("T asks for the file name", pane.wait_for("Filename to send to:"), pane.dump)
-        pane.type("Notes.txt")
-        pane.keys("Enter")
+        start_send(pane, "w", "Notes.txt")
         check("the send ends", status_back(pane), pane.dump)
         sent_path = os.path.join(work, "Notes.txt")
         check("the file is created with the case typed", os.path.exists(sent_path), lambda: str(os.listdir(work)))
         sent = open(sent_path, "rb").read() if os.path.exists(sent_path) else b""
         check("the file starts with two empty lines", sent.startswith(b"\r\n\r\n"), repr(sent[:40]))
         check("the whole document is sent", sent.count(b"\n") > 1000, "%d lines" % sent.count(b"\n"))
+
+        # T to the program's own terminal: the text lands over the screen,
+        # which is drawn again, whole, once the send ends.
+        before = pane.screen()[:STATUS_ROW + 1]
+        start_send(pane, "c", "/dev/tty")
+        check("the terminal counts as a file that exists", pane.wait_for("<A>ppend or <O>verwrite"), pane.dump)
+        pane.keys("o")
+        check("after a send to the terminal the screen is whole again",
+              pane.wait_until(lambda rows: rows[:STATUS_ROW + 1] == before), pane.dump)
 
         # P: HP, whole document, page length 66, no pause, plain box characters.
         pane.keys("P")

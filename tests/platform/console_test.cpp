@@ -1,3 +1,4 @@
+#include "platform/port_functions.h"
 #include "platform/runtime/console.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "platform/machine/machine.h"
 #include "platform/memory.h"
 #include "platform/runtime/console_control.h"
+#include "platform/terminal/recorder.h"
 #include "tests/support/case_names.h"
 #include "tests/support/print_adapter.h"
 
@@ -268,28 +270,41 @@ TEST_F(ConsoleTest, ExtendedKeyReadsAsZeroThenItsScanCode) {
 
 TEST_F(ConsoleTest, BellSoundsWithoutTakingACell) {
   ConsoleWrite("ab\x07" "c");
-  EXPECT_EQ(ConsoleBellCount(), 1u);
+  EXPECT_EQ(terminal::HeadlessTerminal().Bells(), 1);
   EXPECT_EQ(RowText(1, 1, 3), "abc");
   EXPECT_EQ(ConsoleWhereX(), 4);
+}
+
+// The screen's owner, this port's own video BIOS function; AL 2 asks.
+std::uint8_t ScreenOwnerCall(std::uint8_t al) {
+  Registers regs;
+  regs.SetAh(port_function::VideoScreenOwner);
+  regs.SetAl(al);
+  Intr(0x10, regs);
+  return regs.Al();
 }
 
 TEST_F(ConsoleTest, OutputAfterTheScreenIsHandedBackGoesToTheLineScreen) {
   ConsoleWrite("kept on screen");
   EXPECT_EQ(ConsoleLineOutput(), "");
-  SetScreenOwnedByProgram(false);
+  EXPECT_EQ(ScreenOwnerCall(port_function::AskScreenOwner), 1);
+  ScreenOwnerCall(port_function::ScreenToDos);
+  EXPECT_EQ(ScreenOwnerCall(port_function::AskScreenOwner), 0);
+  EXPECT_FALSE(terminal::HeadlessTerminal().IsOpen()) << "the terminal shows its normal screen";
   ConsoleWriteLine("Executing PELLUNE");
   EXPECT_EQ(ConsoleLineOutput(), "Executing PELLUNE\r\n");
   EXPECT_EQ(RowText(1, 1, 9), "kept on s");  // video memory does not show it twice
   ConsoleWrite("\xB3\x15");  // box line and section sign in code page 437
   EXPECT_EQ(ConsoleLineOutput(), "Executing PELLUNE\r\n\u2502\u00A7");
-  SetScreenOwnedByProgram(true);
+  ScreenOwnerCall(port_function::ScreenToProgram);
+  EXPECT_TRUE(terminal::HeadlessTerminal().IsOpen());
   ConsoleWrite("again");
   EXPECT_EQ(ConsoleLineOutput(), "Executing PELLUNE\r\n\u2502\u00A7");
 }
 
 TEST_F(ConsoleTest, DelayWithoutTerminalDoesNotSleep) {
   ConsoleDelay(1500);
-  EXPECT_EQ(ConsoleDelayedMilliseconds(), 1500u);
+  EXPECT_EQ(terminal::HeadlessTerminal().PausedMilliseconds(), 1500);
 }
 
 TEST_F(ConsoleTest, SnowFreeWritesBalanceTheInterruptMask) {

@@ -1,4 +1,5 @@
 #include "platform/runtime/real48.h"
+#include "tests/platform/support/fresh_machine.h"
 #include "tests/support/case_names.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,10 @@ TEST(Real48Test, StoredFormRoundTrips) {
   EXPECT_EQ(Real48::FromInteger(0).Bytes(), (std::array<std::uint8_t, 6>{}));
 }
 
-TEST(Real48DeathTest, DivisionByZeroIsRunTimeError200) {
+// A run-time error ends the program through the exit chain: the run time is fresh.
+using Real48DeathTest = FreshMachineTest;
+
+TEST_F(Real48DeathTest, DivisionByZeroIsRunTimeError200) {
   EXPECT_EXIT(Real48::FromInteger(1) / Real48::FromInteger(0), testing::ExitedWithCode(200), "Runtime error 200");
 }
 

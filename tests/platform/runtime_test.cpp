@@ -11,11 +11,12 @@
 #include "platform/machine/machine.h"
 #include "platform/runtime/heap.h"
 #include "platform/runtime/runtime_control.h"
+#include "tests/platform/support/fresh_machine.h"
 
 namespace platform {
 namespace {
 
-class RunTimeTest : public testing::Test {
+class RunTimeTest : public FreshMachineTest {
  protected:
   void SetUp() override { Start({"vardrel"}); }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "document/binding.h"
 #include "document/format.h"
 #include "platform/memory.h"
 
@@ -11,8 +10,6 @@ namespace test_support {
 namespace {
 
 namespace format = document::format;
-
-constexpr std::uint16_t Paragraphs(std::size_t bytes) { return static_cast<std::uint16_t>((bytes + 15) / 16); }
 
 void PutWord(std::uint8_t* at, std::uint16_t value) {
   at[0] = static_cast<std::uint8_t>(value & 0xFF);
@@ -43,20 +40,25 @@ std::uint16_t ImageLineCount(const DocumentImage& image) {
   return static_cast<std::uint16_t>(image.line_count < 0 ? image.lines.size() : image.line_count);
 }
 
-bool LayOutDocument(const DocumentImage& image) {
-  std::uint8_t* block = platform::MemoryAt(ImageBlockSegment, 0);
-  std::memset(block, format::Filler, format::BlockSize);
+std::vector<platform::ImagePiece> DocumentPieces(const DocumentImage& image) {
+  // The bytes stay until the next image: the machine copies them into the
+  // load image when it starts.
+  static std::vector<std::vector<std::uint8_t>> bytes;
+  bytes.clear();
+  bytes.emplace_back(format::BlockSize, format::Filler);
+  std::uint8_t* block = bytes.front().data();  // moves of the list keep it in place
   const std::uint16_t line_count = ImageLineCount(image);
 
   // Parts, with the line offsets of each part from 0.
-  std::vector<platform::FarPointer> parts;
-  auto segment = static_cast<std::uint16_t>(ImageBlockSegment + Paragraphs(format::BlockSize));
   const std::size_t part_count = image.part_bounds.size() + 1;
   std::size_t line = 1;
   for (std::size_t k = 1; k <= part_count; ++k) {
-    std::uint8_t* part = platform::MemoryAt(segment, 0);
-    std::memset(part, 0, format::TextPartSize);
     const std::size_t last = k < part_count ? image.part_bounds[k - 1] : image.lines.size();
+    // A part holds what it is given, more than a real one if need be.
+    std::size_t size = 0;
+    for (std::size_t n = line; n <= last; ++n) size += image.lines[n - 1].size() + 1;
+    bytes.emplace_back(std::max(size, format::TextPartSize), 0);
+    std::uint8_t* part = bytes.back().data();
     std::size_t offset = 0;
     for (; line <= last; ++line) {
       PutWord(block + format::LineOffsetOffset(line), static_cast<std::uint16_t>(offset));
@@ -66,15 +68,13 @@ bool LayOutDocument(const DocumentImage& image) {
       part[offset++] = format::CR;
     }
     PutWord(block + format::PartLastLineOffset(k), k < part_count ? image.part_bounds[k - 1] : line_count);
-    parts.push_back({segment, 0});
-    segment = static_cast<std::uint16_t>(segment + Paragraphs(format::TextPartSize));
   }
   for (std::size_t k = part_count + 1; k <= format::MaxTextParts; ++k)
     PutWord(block + format::PartLastLineOffset(k), 0);
 
   // Entries are stored as given, a length byte past the capacity included.
-  std::uint8_t* words = platform::MemoryAt(segment, 0);
-  std::memset(words, 0, format::WordTableEntries * (format::WordEntryCapacity + 1));
+  bytes.emplace_back(format::WordTableEntries * (format::WordEntryCapacity + 1), 0);
+  std::uint8_t* words = bytes.back().data();
   for (std::size_t n = 0; n < format::WordTableEntries; ++n) {
     const std::string& entry = n < image.words.size() ? image.words[n] : image.other_words;
     std::uint8_t* at = words + n * (format::WordEntryCapacity + 1);
@@ -114,7 +114,9 @@ bool LayOutDocument(const DocumentImage& image) {
   if (image.info)
     PutStrings(block, format::InfoLineCount, *image.info, format::InfoLineOffset, format::InfoLineCapacity);
 
-  return document::BindDocument({ImageBlockSegment, 0}, parts, {segment, 0});
+  std::vector<platform::ImagePiece> pieces;
+  for (const std::vector<std::uint8_t>& piece : bytes) pieces.push_back({piece.data(), piece.size()});
+  return pieces;
 }
 
 }  // namespace test_support

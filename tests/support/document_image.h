@@ -1,6 +1,6 @@
 // A small document as the linked data lays it out: the DocumentBlock, its
-// TextParts and the word table at fixed segments in DOS memory, bound in
-// place. Shared by the fixtures of the document, viewer and output tests.
+// TextParts and the word table, for the load image of the program that a
+// fixture starts. Shared by the fixtures of the document, viewer and output tests.
 #pragma once
 
 #include <array>
@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/memory.h"
 
 namespace test_support {
 
@@ -36,14 +38,12 @@ struct DocumentImage {
   std::optional<std::uint8_t> own_menu_screen = {};
 };
 
-// Segment where the block lies; the parts follow it, then the word table.
-inline constexpr std::uint16_t ImageBlockSegment = 0x1000;
-
 // LineCount the image stores.
 std::uint16_t ImageLineCount(const DocumentImage& image);
 
-// Lays the image out (the block filled with the filler byte first, each
-// part and the word table with 0) and binds it; the binding's answer.
-bool LayOutDocument(const DocumentImage& image);
+// The image as the linked data holds it (the block filled with the filler
+// byte first, each part and the word table with 0): the pieces of the load
+// image to start the program with. They are good until the next call.
+std::vector<platform::ImagePiece> DocumentPieces(const DocumentImage& image);
 
 }  // namespace test_support

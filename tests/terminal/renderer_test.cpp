@@ -5,15 +5,23 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/terminal/cp437.h"
+#include "tests/terminal/terminal_records.h"
 #include "tests/terminal/vt_model.h"
 
 namespace platform::terminal {
 namespace {
 
+using terminal_test::AnsiRecord;
+using terminal_test::EightColourXtermRecord;
+using terminal_test::TmuxRecord;
+using terminal_test::TraitsOf;
+using terminal_test::Vt100Record;
 using terminal_test::VtModel;
+using terminal_test::XtermWithoutRepRecord;
 
 // Video memory of one text page and the state the presenter reads with it.
 class Screen {
@@ -61,7 +69,7 @@ class Screen {
 class Presenter {
  public:
   explicit Presenter(int columns = 80, int rows = 25, const Capabilities& caps = {})
-      : vt_(columns, rows, {caps.background_colour_erase, caps.repeat_character}) {
+      : vt_(columns, rows, TraitsOf(caps)) {
     options_.terminal_columns = columns;
     options_.terminal_rows = rows;
     options_.caps = caps;
@@ -152,41 +160,76 @@ TEST(Cp437Glyphs, EveryGlyphMapsBackToItsCode) {
 
 // --- attributes -------------------------------------------------------------
 
+enum class SgrTerminal : std::uint8_t { SixteenColours, LinuxConsole, EightColours, EightColoursWithoutBold };
+
 struct SgrCase {
   std::uint8_t attr;
   bool blink;
   bool mono;
-  bool linux_console;
+  SgrTerminal terminal;
   const char* sgr;
 };
 
+Capabilities RecordOf(SgrTerminal terminal) {
+  switch (terminal) {
+    case SgrTerminal::SixteenColours: return Capabilities{};
+    case SgrTerminal::LinuxConsole: return LinuxConsoleCapabilities();
+    case SgrTerminal::EightColours: return EightColourXtermRecord();
+    case SgrTerminal::EightColoursWithoutBold: {
+      Capabilities caps = EightColourXtermRecord();
+      caps.bright_foreground_by_bold = false;
+      return caps;
+    }
+  }
+  return {};
+}
+
 TEST(AttributeSgr, PcColoursBlinkAndMonochrome) {
+  constexpr SgrTerminal Sixteen = SgrTerminal::SixteenColours;
+  constexpr SgrTerminal Linux = SgrTerminal::LinuxConsole;
+  constexpr SgrTerminal Eight = SgrTerminal::EightColours;
+  constexpr SgrTerminal EightNoBold = SgrTerminal::EightColoursWithoutBold;
   const SgrCase cases[] = {
-      {0x07, true, false, false, "0;37;40"},    // light grey on black
-      {0x1F, false, false, false, "0;97;44"},   // white on blue
-      {0x4E, false, false, false, "0;93;41"},   // yellow on red
-      {0x60, false, false, false, "0;30;43"},   // black on brown
-      {0x35, false, false, false, "0;35;46"},   // magenta on cyan
-      {0x08, false, false, false, "0;90;40"},   // dark grey
-      {0xF0, false, false, false, "0;30;107"},  // blinking off: bright white background
-      {0xF0, true, false, false, "0;5;30;47"},  // blinking on
-      {0x8C, false, false, false, "0;91;100"},
-      {0xF0, false, false, true, "0;5;30;47"},  // Linux console: bit 7 always blinks
-      {0x0E, false, false, true, "0;1;33;40"},  // and bright is bold there
-      {0x07, true, true, false, "0"},           // mono: normal
-      {0x0F, true, true, false, "0;1"},         // bright
-      {0x01, true, true, false, "0;4"},         // underline
-      {0x09, true, true, false, "0;1;4"},       // bright underline
-      {0x70, true, true, false, "0;7"},         // reverse
-      {0xF0, true, true, false, "0;5;7"},       // blinking reverse
-      {0x87, true, true, false, "0;5"},
-      {0x87, false, true, false, "0"},
-      {0x00, true, true, false, "0"},           // invisible (the glyph is blanked)
+      {0x07, true, false, Sixteen, "0;37;40"},    // light grey on black
+      {0x1F, false, false, Sixteen, "0;97;44"},   // white on blue
+      {0x4E, false, false, Sixteen, "0;93;41"},   // yellow on red
+      {0x60, false, false, Sixteen, "0;30;43"},   // black on brown
+      {0x35, false, false, Sixteen, "0;35;46"},   // magenta on cyan
+      {0x08, false, false, Sixteen, "0;90;40"},   // dark grey
+      {0xF0, false, false, Sixteen, "0;30;107"},  // blinking off: bright white background
+      {0xF0, true, false, Sixteen, "0;5;30;47"},  // blinking on
+      {0x8C, false, false, Sixteen, "0;91;100"},
+      {0xF0, false, false, Linux, "0;5;30;47"},   // Linux console: bit 7 always blinks
+      {0x0E, false, false, Linux, "0;1;33;40"},   // and bright is bold there
+      // Eight colours: no SGR 90-97 or 100-107; bright is bold where bold
+      // brightens, a bright background its base colour.
+      {0x1F, false, false, Eight, "0;1;37;44"},
+      {0x8C, false, false, Eight, "0;1;31;40"},
+      {0xF0, false, false, Eight, "0;30;47"},
+      {0xF0, true, false, Eight, "0;5;30;47"},
+      {0x1E, false, false, EightNoBold, "0;33;44"},
+      // where the text would vanish in its background, black behind it (light grey behind black)
+      {0x80, false, false, Eight, "0;30;47"},     // black on dark grey: the status row of sets 3 and 6
+      {0x91, false, false, Eight, "0;34;40"},     // blue on bright blue
+      {0x19, false, false, EightNoBold, "0;34;40"},
+      {0x19, false, false, Eight, "0;1;34;44"},   // bold tells them apart
+      {0x08, false, false, EightNoBold, "0;30;47"},
+      {0x11, false, false, Eight, "0;34;44"},     // alike on the PC too
+      {0x80, true, false, Eight, "0;5;30;40"},   // blinking black on black: the PC shows nothing either
+      {0x07, true, true, Sixteen, "0"},           // mono: normal
+      {0x0F, true, true, Sixteen, "0;1"},         // bright
+      {0x01, true, true, Sixteen, "0;4"},         // underline
+      {0x09, true, true, Sixteen, "0;1;4"},       // bright underline
+      {0x70, true, true, Sixteen, "0;7"},         // reverse
+      {0xF0, true, true, Sixteen, "0;5;7"},       // blinking reverse
+      {0x87, true, true, Sixteen, "0;5"},
+      {0x87, false, true, Sixteen, "0"},
+      {0x00, true, true, Sixteen, "0"},           // invisible (the glyph is blanked)
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(AttributeSgr(c.attr, c.blink, c.mono, c.linux_console ? LinuxConsoleCapabilities() : Capabilities{}),
-              c.sgr)
-        << std::hex << "attr " << int(c.attr) << " blink " << c.blink << " mono " << c.mono;
+    EXPECT_EQ(AttributeSgr(c.attr, c.blink, c.mono, RecordOf(c.terminal)), c.sgr)
+        << std::hex << "attr " << int(c.attr) << " blink " << c.blink << " mono " << c.mono << " terminal "
+        << int(c.terminal);
   }
 }
 
@@ -303,9 +346,15 @@ std::vector<TerminalKind> TerminalKinds() {
       {"Xterm", XtermCapabilities(), 80, 25, 25, false},
       {"Xterm50Rows", XtermCapabilities(), 80, 50, 50, false},
       {"NeitherBceNorRep", Capabilities{}, 80, 25, 25, false},
+      {"XtermWithoutRep", XtermWithoutRepRecord(), 80, 25, 25, false},
       {"LinuxConsoleBceWithoutRep", LinuxConsoleCapabilities(), 80, 25, 25, false},
       {"XtermWiderAndTaller", XtermCapabilities(), 100, 30, 25, false},
       {"XtermMonochrome", XtermCapabilities(), 80, 25, 25, true},
+      {"AnsiWithoutScrollMargins", AnsiRecord(), 80, 25, 25, false},
+      {"EightColours", EightColourXtermRecord(), 80, 25, 25, false},
+      {"Vt100WithoutColoursMonochrome", Vt100Record(), 80, 25, 25, true},
+      {"TmuxWider", TmuxRecord(), 100, 30, 25, false},
+      {"TmuxWiderMonochrome", TmuxRecord(), 100, 30, 25, true},
   };
 }
 
@@ -397,6 +446,7 @@ TEST_P(RenderOnTerminal, EveryFrameEndsInTheRightScreen) {
   const bool erases = kind.caps.background_colour_erase && !kind.monochrome;
   EXPECT_EQ(presenter.vt().erases() > 0, erases);
   EXPECT_EQ(presenter.vt().repeats() > 0, kind.caps.repeat_character);
+  EXPECT_EQ(presenter.vt().scroll_operations() > 0, kind.caps.scroll_margins);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RenderOnTerminal, testing::ValuesIn(TerminalKinds()),
@@ -583,6 +633,56 @@ TEST(RenderFrame, ScrollsThatCannotBeMadeAreRedrawn) {
   presenter.ExpectShows(screen);
 }
 
+// TERM=ansi, pcansi, cons25 or sun: no scroll margins. A line move draws the
+// rows that changed; nothing is scrolled, and no margins are ever set.
+TEST(RenderFrame, WithoutScrollMarginsTheMovedRowsAreDrawn) {
+  Screen screen;
+  TextPage(screen, 1);
+  Presenter presenter(80, 25, AnsiRecord());
+  presenter.Show(screen);
+  for (const int count : {1, -1}) {
+    if (count > 0) {
+      screen.ScrollUp(1, 23, 0x1F);
+      screen.Put(23, 0, "Line 25 of the text", 0x1F);
+    } else {
+      screen.ScrollDown(1, 23, 0x1F);
+      screen.Put(1, 0, "Line 2 of the text", 0x1F);
+    }
+    const std::string bytes = presenter.Show(screen, {ScrollNote{1, 23, count}});
+    presenter.ExpectShows(screen);
+    EXPECT_EQ(bytes.find("\x1b" "D"), std::string::npos) << "count " << count;
+    EXPECT_EQ(bytes.find("\x1b" "M"), std::string::npos) << "count " << count;
+  }
+  EXPECT_EQ(presenter.vt().scroll_operations(), 0);
+}
+
+// tmux fills the rows a scroll brings in with the current background, bce
+// or not; xterm does so by its bce. Wider than the screen, the colours go
+// back to the terminal's own before each scroll: nothing beyond column 80
+// takes the text window's colour.
+TEST(RenderFrame, AScrollOnAWiderTerminalColoursNothingBeyondTheScreen) {
+  const std::pair<const char*, Capabilities> terminals[] = {{"xterm", XtermCapabilities()}, {"tmux", TmuxRecord()}};
+  for (const auto& [name, caps] : terminals) {
+    Screen screen;
+    TextPage(screen, 1);
+    Presenter presenter(100, 30, caps);
+    presenter.Show(screen);
+    for (const int count : {1, 1, -1}) {
+      count > 0 ? screen.ScrollUp(1, 23, 0x1F) : screen.ScrollDown(1, 23, 0x1F);
+      screen.Put(count > 0 ? 23 : 1, 0, "Line of the text", 0x1F);
+      screen.Put(24, 5, "moved", 0x70);
+      presenter.Show(screen, {ScrollNote{1, 23, count}});
+      presenter.ExpectShows(screen);
+      presenter.ExpectOutsideUntouched(25);
+      if (HasFatalFailure()) {
+        ADD_FAILURE() << name;
+        return;
+      }
+    }
+    EXPECT_EQ(presenter.vt().scroll_operations(), 3) << name;
+  }
+}
+
 // --- cursor -----------------------------------------------------------------
 
 struct CursorCase {
@@ -749,6 +849,8 @@ TEST(EnterAndRestore, UndoEachOther) {
   EXPECT_EQ(EnterSequence(without).find("\x1b[?1049"), std::string::npos);
   EXPECT_EQ(RestoreSequence(without).find("\x1b[?1049"), std::string::npos);
   EXPECT_NE(RestoreSequence(without).find("\x1b[2J"), std::string::npos) << "the program's screen is cleared";
+  EXPECT_NE(RestoreSequence(with).find("\x1b[r"), std::string::npos);
+  EXPECT_EQ(RestoreSequence(AnsiRecord()).find("\x1b[r"), std::string::npos) << "no margins where there are none";
 }
 
 }  // namespace

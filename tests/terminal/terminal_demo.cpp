@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/process/signals.h"
 #include "platform/settings.h"
 #include "platform/terminal/session.h"
 
@@ -52,7 +53,7 @@ term::ScreenState KnownScreen() {
 
 // Asked to end by a signal: the terminal back, and the status a shell expects.
 void EndIfAsked(term::Terminal& terminal) {
-  if (const int signal_number = term::PendingEndSignal(); signal_number != 0) {
+  if (const int signal_number = platform::process::PendingEndSignal(); signal_number != 0) {
     terminal.Shutdown();
     std::exit(128 + signal_number);
   }

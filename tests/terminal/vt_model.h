@@ -2,8 +2,9 @@
 // and keeps what each cell shows, so tests compare screens, not byte strings.
 // It knows what the terminal declares: with background-colour erase, erased
 // and scrolled-in cells take the current colours, without it the terminal's
-// defaults; repeat (REP) is refused unless declared, and must follow an
-// ASCII character directly (tmux repeats no other).
+// defaults (tmux's scrolls take them whatever it declares); repeat (REP) is
+// refused unless declared, and must follow an ASCII character directly (tmux
+// repeats no other); scroll margins and colours it does not have are refused.
 #pragma once
 
 #include <algorithm>
@@ -25,6 +26,9 @@ inline void PrintTo(const VtCell& cell, std::ostream* os) { *os << "'" << cell.g
 struct VtTraits {
   bool bce = true;  // erases take the current background
   bool rep = true;  // REP is understood
+  bool csr = true;  // scroll margins are understood
+  int colours = 256;  // SGR 30-37 and 40-47 from 8, 90-97 and 100-107 from 16
+  bool scroll_fills_current = false;  // scrolls take the current background, bce or not (tmux)
 };
 
 class VtModel {
@@ -142,8 +146,23 @@ class VtModel {
     return false;
   }
 
-  // What an erase leaves in a cell.
+  // What an erase leaves in a cell, and what a scroll brings in.
   VtCell Blank() const { return VtCell{" ", traits_.bce ? attributes_.Canonical() : "0"}; }
+  VtCell ScrolledInBlank() const {
+    return traits_.scroll_fills_current ? VtCell{" ", attributes_.Canonical()} : Blank();
+  }
+
+  // An SGR whose colours the terminal does not have.
+  std::string ColourRefused(const std::vector<int>& p) const {
+    for (int v : p) {
+      const bool basic = (v >= 30 && v <= 37) || (v >= 40 && v <= 47);
+      const bool bright = (v >= 90 && v <= 97) || (v >= 100 && v <= 107);
+      if ((basic && traits_.colours < 8) || (bright && traits_.colours < 16)) {
+        return "SGR " + std::to_string(v) + " on a terminal of " + std::to_string(traits_.colours) + " colours";
+      }
+    }
+    return {};
+  }
 
   void Put(const std::string& glyph) {
     last_glyph_ = glyph;
@@ -166,7 +185,7 @@ class VtModel {
 
   void ScrollRegion(int count) {
     ++scroll_operations_;
-    const VtCell blank = Blank();
+    const VtCell blank = ScrolledInBlank();
     if (count > 0) {
       for (int r = top_; r <= bottom_; ++r)
         for (int c = 0; c < columns_; ++c)
@@ -244,7 +263,10 @@ class VtModel {
       case 'G': column_ = arg(0, 1) - 1; return true;
       case 'C': column_ = std::min(columns_ - 1, column_ + arg(0, 1)); return true;
       case 'D': column_ = std::max(0, column_ - arg(0, 1)); return true;
-      case 'm': attributes_.Apply(p); return true;
+      case 'm':
+        if (const std::string refused = ColourRefused(p); !refused.empty()) return Fail(refused);
+        attributes_.Apply(p);
+        return true;
       case 'J':
         if (params != "2") return Fail("ED " + std::string(params));
         ++clears_;
@@ -266,6 +288,7 @@ class VtModel {
         last_glyph_.clear();
         return true;
       case 'r':
+        if (!traits_.csr) return Fail("scroll margins on a terminal without them");
         top_ = arg(0, 1) - 1;
         bottom_ = arg(1, rows_) - 1;
         row_ = 0;

@@ -46,7 +46,7 @@ void StartAll(platform::Adapter adapter = platform::Adapter::VgaColour) { StartT
 class KeysTest : public ::testing::Test {
  protected:
   void SetUp() override { StartAll(); }
-  void TearDown() override { platform::ResetMachine(); }
+  void TearDown() override { app::ResetFloors(); }
 };
 
 TEST_F(KeysTest, WaitKeyTellsExtendedKeysFromCharacters) {
@@ -263,7 +263,7 @@ TEST(PromptLineTest, FieldColourWhileEditingThenTheCallersAttribute) {
     EXPECT_EQ(platform::ConsoleAttr(), c.caller_attr);
     EXPECT_EQ(platform::ConsoleWhereX(), 12);
   }
-  platform::ResetMachine();
+  app::ResetFloors();
 }
 
 TEST(PromptLineTest, EscRestoresTheAnswerAndBlanksTheRestInTheCallersAttribute) {
@@ -277,7 +277,7 @@ TEST(PromptLineTest, EscRestoresTheAnswerAndBlanksTheRestInTheCallersAttribute) 
   EXPECT_EQ(key, 27);
   EXPECT_EQ(RowText(1, 25, 8), "Q?ab    ");
   for (int x = 1; x <= 8; ++x) EXPECT_EQ(AttrAt(x, 25), 0x4E);
-  platform::ResetMachine();
+  app::ResetFloors();
 }
 
 TEST(ConsoleSnowCheckTest, OnExactlyForACgaInAColourMode) {
@@ -303,7 +303,7 @@ TEST(ConsoleSnowCheckTest, OnExactlyForACgaInAColourMode) {
     EXPECT_EQ(toolkit::IsMonoMode(), c.mono_mode) << c.name;
     EXPECT_EQ(platform::ConsoleSnowCheck(), c.snow) << c.name;
   }
-  platform::ResetMachine();
+  app::ResetFloors();
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST(RegionsStartTest, NormalCursorByVideoSegment) {
     toolkit::ShowCursor();
     EXPECT_EQ(VideoBios().cursor_shape, c.shown);
   }
-  platform::ResetMachine();
+  app::ResetFloors();
 }
 
 TEST_F(RegionsTest, WindowSavesItsRectangleAndCursorAndRestoresBoth) {
@@ -307,7 +307,7 @@ class SnowRegionsTest : public RegionsTest {
   }
   void TearDown() override {
     RegionsTest::TearDown();
-    platform::ResetMachine();
+    app::ResetFloors();
   }
 };
 

@@ -31,7 +31,7 @@ void PrintTo(const AdapterCase& c, std::ostream* out) { *out << c.name; }
 
 class AdapterStartTest : public ::testing::TestWithParam<AdapterCase> {
  protected:
-  void TearDown() override { platform::ResetMachine(); }
+  void TearDown() override { app::ResetFloors(); }
 };
 
 TEST_P(AdapterStartTest, DetectsTheDisplayAndSetsBothSnowSwitches) {

@@ -10,7 +10,7 @@
 #include "platform/bios/keyboard.h"
 #include "platform/cpu.h"
 #include "platform/runtime/console.h"
-#include "platform/runtime/console_control.h"
+#include "platform/terminal/recorder.h"
 #include "tests/support/case_names.h"
 #include "tests/viewer/fixture.h"
 #include "toolkit/regions.h"
@@ -89,7 +89,7 @@ TEST_F(FindTest, RepeatGoesOnAfterTheLastMatchThenFailsForGood) {
   EXPECT_EQ(view.TopLine, 490) << "Enter repeats; case is ignored";
   RunKeys({Plain('\x0C')});
   EXPECT_EQ(view.TopLine, 490);
-  EXPECT_EQ(platform::ConsoleDelayedMilliseconds(), 1500u);
+  EXPECT_EQ(platform::terminal::HeadlessTerminal().PausedMilliseconds(), 1500);
   RunKeys({Plain('r')});
   EXPECT_EQ(view.TopLine, 490);
   EXPECT_EQ(search.ResumeLine, 501);
@@ -116,9 +116,9 @@ TEST_F(FindTest, EscAtTheRangeQuestionKeepsTheNewTextForRepeat) {
 TEST_F(FindTest, EmptyTextScansAndFails) {
   RunKeys(Find(""));
   EXPECT_EQ(view.TopLine, 1);
-  EXPECT_EQ(platform::ConsoleDelayedMilliseconds(), 1500u);
+  EXPECT_EQ(platform::terminal::HeadlessTerminal().PausedMilliseconds(), 1500);
   RunKeys({Plain('r')});
-  EXPECT_EQ(platform::ConsoleDelayedMilliseconds(), 1500u) << "no repeat without a text";
+  EXPECT_EQ(platform::terminal::HeadlessTerminal().PausedMilliseconds(), 1500) << "no repeat without a text";
 }
 
 // The line editor takes no such characters, so the text is set as a repeat finds it.
@@ -198,7 +198,7 @@ TEST(FindCancel, EscDuringTheScanLeavesTheView) {
   RunKeys({});
   EXPECT_EQ(document::View().TopLine, 1);
   EXPECT_EQ(Search().ResumeLine, 6);
-  EXPECT_EQ(platform::ConsoleDelayedMilliseconds(), 0u);
+  EXPECT_EQ(platform::terminal::HeadlessTerminal().PausedMilliseconds(), 0);
 }
 
 struct RangeQuestionCase {
@@ -261,7 +261,7 @@ TEST(FindProgress, PercentageBetweenTheParenthesesAtEvery80thLine) {
   EXPECT_EQ(g_progress[1], " Searching (  1%) ") << "79 / 7773";
   EXPECT_EQ(g_progress[50], " Searching ( 51%) ") << "written at line 4000: 3999 / 7773";
   EXPECT_EQ(g_progress[95], " Searching ( 98%) ") << "written at line 7600: 7599 / 7773";
-  EXPECT_EQ(platform::ConsoleDelayedMilliseconds(), 1500u);
+  EXPECT_EQ(platform::terminal::HeadlessTerminal().PausedMilliseconds(), 1500);
 }
 
 TEST(FindProgress, RangeWithoutAn80thLineCannotBeCancelled) {
@@ -273,7 +273,7 @@ TEST(FindProgress, RangeWithoutAn80thLineCannotBeCancelled) {
   FindText();
   EXPECT_EQ(Search().SearchFirst, 2);
   EXPECT_EQ(Search().SearchLast, 79);
-  EXPECT_EQ(platform::ConsoleDelayedMilliseconds(), 1500u) << "the scan ran to its end and failed";
+  EXPECT_EQ(platform::terminal::HeadlessTerminal().PausedMilliseconds(), 1500) << "the scan ran to its end and failed";
   EXPECT_EQ(platform::KeysWaiting(), 1u) << "the Esc was never read";
 }
 

@@ -2,42 +2,18 @@
 
 #include <array>
 
-#include "document/modules.h"
-#include "frame/modules.h"
-#include "launcher/modules.h"
-#include "output/modules.h"
+#include <gtest/gtest.h>
+
+#include "app/floors.h"
 #include "platform/machine/machine.h"
 #include "platform/memory.h"
-#include "platform/runtime/console.h"
-#include "platform/runtime/runtime.h"
 #include "platform/settings.h"
 #include "tests/support/document_image.h"
-#include "toolkit/modules.h"
 #include "toolkit/video.h"
-#include "viewer/modules.h"
 
 namespace viewer::testing {
 
 namespace {
-
-void ResetEveryFloor() {
-  platform::ResetMachine();
-  toolkit::ResetModules();
-  document::ResetModules();
-  frame::ResetModules();
-  output::ResetModules();
-  launcher::ResetModules();
-  viewer::ResetModules();
-}
-
-// The run time with its heap, which the saved windows need.
-void StartRunTime(const std::vector<std::string>& parameters) {
-  std::vector<std::string> texts(1, "VIEWER");
-  texts.insert(texts.end(), parameters.begin(), parameters.end());
-  std::vector<char*> argv;
-  for (std::string& text : texts) argv.push_back(text.data());
-  platform::StartRunTime(static_cast<int>(argv.size()), argv.data());
-}
 
 const std::uint8_t* Cells(int row) {
   return platform::MemoryAt(toolkit::VideoSegment(), static_cast<std::uint16_t>((row - 1) * 160));
@@ -52,38 +28,37 @@ std::vector<std::string> NumberedLines(int n) {
 }
 
 void LoadDocument(const ViewerDocument& doc) {
-  ResetEveryFloor();
-  if (doc.adapter != platform::Adapter::VgaColour || doc.rows != 25) {
-    platform::Settings().adapter = doc.adapter;
-    platform::Settings().rows = doc.rows;
-    platform::StartMachine();
-  }
+  app::ResetFloors();
+  platform::Settings().adapter = doc.adapter;
+  platform::Settings().rows = doc.rows;
   platform::Settings().environment = doc.environment;
-  StartRunTime(doc.parameters);
-  platform::StartConsole();
   // One text part, unpacked, and a word table of empty entries.
   std::vector<std::uint16_t> sections = doc.sections;
   if (sections.empty()) {
     for (std::size_t k = 1; k <= doc.titles.size(); ++k) sections.push_back(static_cast<std::uint16_t>(k + 1));
   }
-  test_support::LayOutDocument({.lines = doc.lines,
-                                .other_words = "",
-                                .text_packed = 0,
-                                .left_margin = doc.left_margin,
-                                .page_break = 0x7E,
-                                .sections = sections,
-                                .titles = doc.titles,
-                                .banner = doc.banner,
-                                .info = doc.info,
-                                .product = doc.product,
-                                .colour_set_index = doc.colour_set_index,
-                                .own_attrs = std::array{doc.own_attrs[0], doc.own_attrs[1], doc.own_attrs[2],
-                                                        doc.own_attrs[3], doc.own_attrs[4]},
-                                .menu_style = doc.menu_style,
-                                .menu_plain = doc.menu_plain,
-                                .menu_high = doc.menu_high,
-                                .own_menu_screen = 0});
-  toolkit::StartModules();
+  platform::MachineStart start{
+      .load_image = test_support::DocumentPieces({.lines = doc.lines,
+                                                  .other_words = "",
+                                                  .text_packed = 0,
+                                                  .left_margin = doc.left_margin,
+                                                  .page_break = 0x7E,
+                                                  .sections = sections,
+                                                  .titles = doc.titles,
+                                                  .banner = doc.banner,
+                                                  .info = doc.info,
+                                                  .product = doc.product,
+                                                  .colour_set_index = doc.colour_set_index,
+                                                  .own_attrs = std::array{doc.own_attrs[0], doc.own_attrs[1],
+                                                                          doc.own_attrs[2], doc.own_attrs[3],
+                                                                          doc.own_attrs[4]},
+                                                  .menu_style = doc.menu_style,
+                                                  .menu_plain = doc.menu_plain,
+                                                  .menu_high = doc.menu_high,
+                                                  .own_menu_screen = 0}),
+      .arguments = {"VIEWER"}};
+  start.arguments.insert(start.arguments.end(), doc.parameters.begin(), doc.parameters.end());
+  ASSERT_TRUE(app::StartFloors(start));
 }
 
 std::string RowText(int row) {

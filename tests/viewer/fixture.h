@@ -34,8 +34,9 @@ struct ViewerDocument {
 // n lines "Line 1" .. "Line n".
 std::vector<std::string> NumberedLines(int n);
 
-// Fresh machine (VGA colour, 25 rows, no terminal) with every module reset,
-// then the document bound and the toolkit started as RunMain starts it.
+// The program brought up afresh, as main() does, on the headless terminal
+// with the document in its load image (VGA colour and 25 rows unless the
+// document says otherwise).
 void LoadDocument(const ViewerDocument& document);
 
 // Screen read back from video memory.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 #include "platform/machine/machine.h"
 #include "platform/runtime/console.h"
 #include "platform/runtime/runtime.h"
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/recorder.h"
+#include "tests/terminal/terminal_records.h"
 #include "tests/viewer/fixture.h"
 #include "viewer/keyloop.h"
 #include "viewer/start.h"
@@ -339,6 +343,77 @@ TEST(QuitQuestion, ShowsTheQuestionInGreyOnBlack) {
   EXPECT_EQ(row.substr(0, 17), "  Quit? (Y/N) Y  ");
   EXPECT_EQ(attr, 0x07);
 }
+
+// Line moves on terminals of each kind: the headless terminal is given the
+// kind's record, and the terminal it models shows, after every move, the
+// screen as video memory holds it; the text window is scrolled where the
+// terminal has scroll margins and drawn again where it has none.
+struct TerminalKindCase {
+  const char* name;
+  platform::terminal::Capabilities caps;
+  platform::Adapter adapter;  // the default for the record
+};
+
+void PrintTo(const TerminalKindCase& c, std::ostream* out) { *out << c.name; }
+
+struct ShownScreen {
+  std::deque<Key> keys;  // one a wait, so that every move is a frame
+  terminal_test::VtModel* terminal = nullptr;
+  int frames_checked = 0;
+};
+ShownScreen shown;
+
+void ExpectTerminalShowsVideoMemory() {
+  platform::terminal::Recorder& recorder = platform::terminal::HeadlessTerminal();
+  ASSERT_TRUE(shown.terminal->Apply(recorder.Sent())) << shown.terminal->error();
+  recorder.ClearSent();
+  for (int row = 1; row <= 25; ++row) {
+    std::string expected;
+    for (const char ch : RowText(row)) expected += platform::terminal::Cp437ToUtf8(static_cast<std::uint8_t>(ch)).View();
+    ASSERT_EQ(shown.terminal->RowText(row - 1), expected) << "row " << row << " after frame " << shown.frames_checked;
+  }
+  ++shown.frames_checked;
+}
+
+class LineMovesOnTerminal : public ::testing::TestWithParam<TerminalKindCase> {};
+
+TEST_P(LineMovesOnTerminal, ShowTheScreenAsVideoMemoryHoldsIt) {
+  const TerminalKindCase& c = GetParam();
+  testing::ViewerDocument doc = Lines(100);
+  doc.adapter = c.adapter;
+  testing::StartViewer(doc);
+  platform::terminal::Recorder& recorder = platform::terminal::HeadlessTerminal();
+  recorder.SetCapabilities(c.caps);
+  recorder.Invalidate();
+  recorder.ClearSent();
+  terminal_test::VtModel terminal(80, 25, terminal_test::TraitsOf(c.caps));
+  const Key down = Extended(platform::scan::Down), up = Extended(platform::scan::Up);
+  shown = ShownScreen{{down, down, down, up, down, Extended(platform::scan::PgDn), up, Plain('q')}, &terminal, 0};
+  platform::SetKeyStarvedHandler([] {
+    ExpectTerminalShowsVideoMemory();
+    if (::testing::Test::HasFatalFailure()) shown.keys = {Plain('q')};
+    if (shown.keys.empty()) return false;
+    testing::Script({shown.keys.front()});
+    shown.keys.pop_front();
+    return true;
+  });
+  RunKeyLoop();
+  platform::SetKeyStarvedHandler(nullptr);
+  EXPECT_EQ(shown.frames_checked, 8);
+  EXPECT_EQ(TextRow(2), "Line 25");
+  EXPECT_EQ(terminal.scroll_operations() > 0, c.caps.scroll_margins);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, LineMovesOnTerminal,
+    ::testing::Values(TerminalKindCase{"Xterm", platform::terminal::XtermCapabilities(), platform::Adapter::VgaColour},
+                      TerminalKindCase{"AnsiWithoutScrollMargins", terminal_test::AnsiRecord(),
+                                       platform::Adapter::VgaColour},
+                      TerminalKindCase{"LinuxConsole", platform::terminal::LinuxConsoleCapabilities(),
+                                       platform::Adapter::VgaColour},
+                      TerminalKindCase{"Vt100WithoutColours", terminal_test::Vt100Record(), platform::Adapter::Mono},
+                      TerminalKindCase{"Tmux", terminal_test::TmuxRecord(), platform::Adapter::VgaColour}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace viewer

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/floors.h"
 #include "document/binding.h"
 #include "document/display_state.h"
 #include "document/lines.h"
@@ -33,21 +34,10 @@ using testing::RowText;
 const std::string Name = DOCUMENT_NAME;
 bool IsVardrel() { return Name == "vardrel"; }
 
-// The machine and the modules started as for any fixture document, then
-// the program's own document placed in the load image and bound there, as
-// main() binds it.
+// The program brought up on its own document, as main() brings it up.
 void LoadRealDocument() {
-  testing::ViewerDocument placeholder;
-  placeholder.lines = {"placeholder"};
-  testing::LoadDocument(placeholder);
-  document::ResetBinding();
-  document::ResetLineAccess();
-  document::ResetRendererState();
-  document::PlaceLinkedDocument();
-  char program[] = "VIEWER";
-  char* argv[] = {program};
-  platform::StartRunTime(1, argv);
-  ASSERT_TRUE(document::BindLinkedDocument());
+  app::ResetFloors();
+  ASSERT_TRUE(app::StartFloors({.load_image = document::LinkedDocumentPieces(), .arguments = {"VIEWER"}}));
 }
 
 std::vector<std::string> g_screen;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/floors.h"
 #include "document/binding.h"
 #include "document/display_state.h"
 #include "document/view_state.h"
@@ -18,6 +19,7 @@
 #include "platform/runtime/heap.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/runtime_control.h"
+#include "platform/terminal/recorder.h"
 #include "tests/support/case_names.h"
 #include "tests/viewer/fixture.h"
 #include "toolkit/blink.h"
@@ -101,6 +103,29 @@ TEST(ColourOption, MessageComesAfterTheScreenIsHandedBack) {
         InitViewer();
       },
       ::testing::ExitedWithCode(0), "owned=0");
+}
+
+// One start brings every floor up in order, one reset takes each back down:
+// the document bound where the loader placed it, the swap core's exit
+// procedure heading the chain, the launcher bound once RunMain binds it.
+TEST(BringUp, StartsEveryFloorAndResetsEveryFloor) {
+  testing::ViewerDocument document;
+  document.lines = {"one", "two"};
+  testing::LoadDocument(document);
+  EXPECT_TRUE(document::IsDocumentBound());
+  EXPECT_EQ(document::DocBlock(), platform::LinkedDataPiece(0));
+  EXPECT_EQ(platform::GetExitProc(), &launcher::ExitSwapUnit);
+  EXPECT_TRUE(platform::terminal::HeadlessTerminal().IsOpen()) << "the console took the terminal";
+  EXPECT_NE(platform::HeapPointer().segment, 0) << "the run time's heap";
+  BindLauncher();
+  EXPECT_NE(launcher::Hooks().RunSwappedHook, nullptr);
+
+  app::ResetFloors();
+  EXPECT_FALSE(document::IsDocumentBound());
+  EXPECT_EQ(platform::GetExitProc(), nullptr);
+  EXPECT_EQ(launcher::Hooks().RunSwappedHook, nullptr);
+  EXPECT_EQ(platform::PrefixSeg(), 0);
+  EXPECT_FALSE(app::StartFloors({})) << "no document in the load image";
 }
 
 TEST(StartUp, MonochromeDisplayUsesItsOwnAttributes) {

@@ -1,4 +1,4 @@
-// Code page 437: the character set of the stored document.
+// Code page 437 (platform/cp437.h) as the stored document takes it.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +7,6 @@
 #include <string_view>
 
 namespace docbuilder {
-
-// The code point that byte b shows as. Bytes 01h..1Fh and 7Fh give their
-// glyphs (smiley, arrows, house), 00h gives U+0000.
-char32_t Cp437ToUnicode(std::uint8_t b);
 
 // The byte for a code point, when code page 437 has it. With glyphs false
 // the control-range glyphs (01h..1Fh, 7Fh) are not accepted: in running text

@@ -2,10 +2,11 @@
 // with the 0 prefix, the screen handed back, and an orderly end.
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "platform/bios/video_bios.h"
 #include "platform/machine/machine.h"
 #include "platform/runtime/console.h"
-#include "platform/runtime/console_control.h"
 #include "platform/runtime/runtime.h"
 #include "platform/terminal/session.h"
 
@@ -28,9 +29,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
-  StartMachine(terminal::UserTerminal());
-  StartRunTime(argc, argv);
-  StartConsole();
+  StartPlatform({&terminal::UserTerminal(), {}, std::vector<std::string>(argv, argv + argc)});
   if (!terminal::Current().IsOpen()) {
     std::fputs("no terminal\n", stderr);
     return 2;
