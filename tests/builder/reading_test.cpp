@@ -438,7 +438,8 @@ std::vector<std::string> RepeatedTitles(const std::vector<Entry>& entries) {
 std::string EntryLine(const std::string& title, const std::string& issue) {
   // Padded by characters: a source is UTF-8.
   const auto width = std::count_if(title.begin(), title.end(), [](char ch) { return (ch & 0xC0) != 0x80; });
-  std::string line = title + std::string(static_cast<std::size_t>(36 - width), ' ') + "K. Brandt" + std::string(10, ' ');
+  std::string line = title + std::string(static_cast<std::size_t>(36 - width), ' ');
+  line += "K. Brandt" + std::string(10, ' ');
   return line + issue + std::string(6 - issue.size(), ' ') + "12\n";
 }
 
@@ -633,10 +634,9 @@ bool ReadShowHeading(const std::string& text, int line, Show& show) {
   if (comma == std::string::npos || comma == 0) return false;
   const std::string_view date = std::string_view(text).substr(comma + 2);
   const std::size_t blank = date.find(' ');
-  if (blank == std::string_view::npos || date.substr(blank + 1).size() != 4 || !date.substr(blank + 1).starts_with("19") ||
-      !AllDigits(date.substr(blank + 1))) {
-    return false;
-  }
+  if (blank == std::string_view::npos) return false;
+  const std::string_view year = date.substr(blank + 1);
+  if (year.size() != 4 || !year.starts_with("19") || !AllDigits(year)) return false;
   const auto month = std::find(std::begin(Months), std::end(Months), date.substr(0, blank));
   if (month == std::end(Months)) return false;
   show = {line, text.substr(0, comma), static_cast<int>(month - std::begin(Months)) + 1,
@@ -841,7 +841,8 @@ std::string ColumnOf(const std::string& title, const IndexLists& lists) {
 std::string IssueText(const Entry& e) { return std::to_string(e.month) + "/" + std::to_string(e.year); }
 
 // Patterns outside the regular columns that more than MostPatternUses titles read as.
-std::vector<std::string> OverusedPatterns(const std::vector<std::string>& titles, const std::vector<std::string>& patterns,
+std::vector<std::string> OverusedPatterns(const std::vector<std::string>& titles,
+                                          const std::vector<std::string>& patterns,
                                           const std::set<std::string>& columns) {
   std::vector<std::string> faults;
   for (const std::string& pattern : patterns) {
@@ -950,15 +951,17 @@ std::vector<std::string> BusyWriters(const std::vector<Entry>& entries) {
   std::vector<std::string> faults;
   for (const auto& [key, count] : pieces) {
     if (count > 3) {
-      faults.push_back(key.first + ": " + std::to_string(count) + " pieces in " + std::to_string((key.second - 1) % 12 + 1) +
-                       "/" + std::to_string((key.second - 1) / 12));
+      const int month = (key.second - 1) % 12 + 1, year = (key.second - 1) / 12;
+      faults.push_back(key.first + ": " + std::to_string(count) + " pieces in " + std::to_string(month) + "/" +
+                       std::to_string(year));
     }
   }
   return faults;
 }
 
 int SectionOf(int line, const std::vector<int>& section_starts) {
-  return static_cast<int>(std::upper_bound(section_starts.begin(), section_starts.end(), line) - section_starts.begin());
+  const auto after = std::upper_bound(section_starts.begin(), section_starts.end(), line);
+  return static_cast<int>(after - section_starts.begin());
 }
 
 // The two writers with the most articles, each with the sections he writes in.
@@ -1036,7 +1039,8 @@ std::vector<std::string> NamedOutOfTime(const std::vector<Entry>& entries, const
     }
     for (const auto* dated : named) {
       const bool held = std::any_of(named.begin(), named.end(), [&](const auto* other) {
-        return other->text.size() > dated->text.size() && Lower(other->text).find(Lower(dated->text)) != std::string::npos;
+        return other->text.size() > dated->text.size() &&
+               Lower(other->text).find(Lower(dated->text)) != std::string::npos;
       });
       if (!held && (Issue(e) < dated->first || Issue(e) > dated->last)) {
         faults.push_back("line " + std::to_string(e.line) + ": " + e.title + " in " + IssueText(e));
@@ -1092,8 +1096,13 @@ std::vector<std::string> ReportsOffTheirShow(const std::vector<ShowReports>& sho
     }
     std::string year = std::to_string(group.show.year % 100);
     const std::string name = show->short_name + " '" + (year.size() < 2 ? "0" : "") + year;
-    const auto& subjects = lists.show_subjects.count(show->kind) ? lists.show_subjects.at(show->kind) : std::set<std::string>{};
-    const auto& titles = lists.show_titles.count(show->kind) ? lists.show_titles.at(show->kind) : std::set<std::string>{};
+    static const std::set<std::string> None;
+    const auto of_kind = [&](const std::map<std::string, std::set<std::string>>& map) -> const std::set<std::string>& {
+      const auto at = map.find(show->kind);
+      return at == map.end() ? None : at->second;
+    };
+    const auto& subjects = of_kind(lists.show_subjects);
+    const auto& titles = of_kind(lists.show_titles);
     for (const Entry& r : group.reports) {
       const std::string whole = WithoutPart(r.title);
       const bool fits =
@@ -1274,7 +1283,8 @@ TEST(IndexPatterns, AreCountedWithHandWrittenLookAlikesAndColumnsFree) {
     titles.push_back({std::string("Choosing ") + thing, "3/88"});
     titles.push_back({std::string("Clinic: ") + thing, "3/88"});
   }
-  EXPECT_EQ(OverusedPatterns(Titles(FixtureEntries(titles)), ArticlePatterns(lists), lists.columns), std::vector<std::string>{});
+  EXPECT_EQ(OverusedPatterns(Titles(FixtureEntries(titles)), ArticlePatterns(lists), lists.columns),
+            std::vector<std::string>{});
   // A ninth, hand-written for its article, still reads as the pattern.
   titles.push_back({"Choosing a modem for the office", "4/88"});
   EXPECT_EQ(OverusedPatterns(Titles(FixtureEntries(titles)), ArticlePatterns(lists), lists.columns),
@@ -1490,7 +1500,8 @@ TEST_F(IndexListsReadTest, PatternsStandAFewTimesEachAndMostArticleTitlesAreOneO
   }
   // A report that names a show reads as a named pattern only with a show's name ("Brenmark '87") put in.
   const auto show_name = [](const std::string& slot) {
-    return slot.size() > 4 && slot[slot.size() - 3] == '\'' && AllDigits(std::string_view(slot).substr(slot.size() - 2));
+    const std::string_view year = slot.size() > 4 ? std::string_view(slot).substr(slot.size() - 3) : "";
+    return year.size() == 3 && year[0] == '\'' && AllDigits(year.substr(1));
   };
   for (const auto* patterns : {&Lists().show_named, &Lists().show_two_part}) {
     for (const std::string& pattern : *patterns) {
