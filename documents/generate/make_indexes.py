@@ -1,21 +1,43 @@
 #!/usr/bin/env python3
 """Writes documents/vardrel/text.txt and documents/pellune/text.txt from the
-hand-written lists in lists.py. Deterministic: the same lists give the same
-files. Run it again after changing the lists, and commit both outputs."""
+hand-written lists articles.txt and shows.txt. Deterministic: the same lists
+give the same files. Run it again after changing the lists, and commit both
+outputs.
+
+Both indexes describe one magazine: the show reports of an issue take pages
+that its articles then leave free, and a writer's reports and articles of
+one issue count together. The script stops with a message wherever the
+index would read false (Vardrel.check, Pellune.check)."""
 
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import lists  # noqa: E402
-
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import index_lists  # noqa: E402
+from index_lists import LAST_ISSUE, issue_number, issue_text  # noqa: E402
+
 DOCUMENTS = os.path.dirname(HERE)
 
-GROUP = 3  # entries between blank lines
 TITLE_WIDTH = 36
 AUTHOR_WIDTH = 19
 ISSUE_WIDTH = 6
+MAX_TITLE = TITLE_WIDTH - 2
+MOST_PATTERN_USES = 8        # outside the regular columns
+MOST_ARTICLES_IN_ISSUE = 3   # of one writer, reports and articles together
+MOST_PATTERN_TITLES = 2      # of one subject
+MOST_PATTERN_IN_TOPIC = 2
+FRONT_PAGES = 16             # news and letters stand before it, show reports after
+VARDREL_SECTION_LINES = [1021, 1532, 1335, 1270, 1259, 1311]
+
+
+class GenerationError(Exception):
+    pass
+
+
+def require(condition, *what):
+    if not condition:
+        raise GenerationError(" ".join(str(w) for w in what))
 
 
 class Random:
@@ -42,6 +64,9 @@ class Random:
             items[i], items[j] = items[j], items[i]
 
 
+# ---------------------------------------------------------------------------
+# Lines
+
 def pad(text_width, width):
     """Blanks from a column to the next: TABs for each 8, blanks for the rest."""
     n = max(1, width - text_width)
@@ -60,32 +85,20 @@ def entry_line(title, author, issue, page):
     line = escape(title) + pad(len(title), TITLE_WIDTH)
     line += author + pad(len(author), AUTHOR_WIDTH)
     line += issue + pad(len(issue), ISSUE_WIDTH)
-    line += str(page)
-    return line
+    return line + str(page)
 
 
-def header_line():
-    return ("{u}Title{/u}" + pad(5, TITLE_WIDTH) + "{u}Author{/u}" + pad(6, AUTHOR_WIDTH) +
-            "{u}Issue{/u}" + pad(5, ISSUE_WIDTH) + "{u}Page{/u}")
-
-
-MAX_TITLE = TITLE_WIDTH - 2
-FIRST_YEAR, LAST_YEAR = 85, 91
-
-
-def items(field):
-    """'VGA cards@87|EGA cards' -> [('VGA cards', 87), ('EGA cards', 85)]."""
-    result = []
-    for item in field.split("|"):
-        item = item.strip()
-        if not item:
-            continue
-        year = FIRST_YEAR
-        if "@" in item:
-            item, year = item.rsplit("@", 1)
-            year = int(year.split("/")[-1])
-        result.append((item, year))
-    return result
+def header_lines():
+    """The column headings and a rule under each: no attribute codes, which
+    a file sent with T writes as characters, so that the headings stand over
+    their columns there as on the screen."""
+    head = ("Title" + pad(5, TITLE_WIDTH) + "Author" + pad(6, AUTHOR_WIDTH) + "Issue" + pad(5, ISSUE_WIDTH) +
+            "Page")
+    widths = [MAX_TITLE, AUTHOR_WIDTH - 2, ISSUE_WIDTH - 1, 4]
+    rule = ""
+    for width, column in zip(widths, [TITLE_WIDTH, AUTHOR_WIDTH, ISSUE_WIDTH, 0]):
+        rule += "\u2500" * width + (pad(width, column) if column else "")
+    return [head, rule]
 
 
 def sort_key(title):
@@ -98,56 +111,58 @@ def sort_key(title):
     return (low, title)
 
 
-PATTERNS = {"buy": lists.BUY_PATTERNS, "idea": lists.IDEA_PATTERNS, "task": lists.TASK_PATTERNS,
-            "product": lists.PRODUCT_PATTERNS}
+# ---------------------------------------------------------------------------
+# Titles and what they name
 
-# Issues as numbers: 0 is 1/85, 83 is 12/91.
-LAST_ISSUE = (LAST_YEAR - FIRST_YEAR + 1) * 12 - 1
-
-
-def issue_number(text):
-    """'9/86' -> 20; '86' -> 12 (its January)."""
-    if "/" in text:
-        month, year = (int(x) for x in text.split("/"))
-    else:
-        month, year = 1, int(text)
-    return (year - FIRST_YEAR) * 12 + month - 1
-
-
-def issue_text(number):
-    return "%d/%d" % (number % 12 + 1, FIRST_YEAR + number // 12)
+def slot_text(template, title, slot="{s}"):
+    """What a title puts into a template's slot ("Choosing {s}", "Choosing
+    modems" -> "modems"), or None when it does not read as the template."""
+    before, after = template.split(slot)
+    low = title.lower()
+    if (len(title) <= len(before) + len(after) or not low.startswith(before.lower()) or
+            not low.endswith(after.lower())):
+        return None
+    text = title[len(before):len(title) - len(after)]
+    return text if text.strip() == text else None
 
 
-def dated_items(field):
-    """'DOS 5@6/91|EGA cards' -> [('DOS 5', 77), ('EGA cards', 0)]: the first
-    issue an item can appear in (for a hand-written title the issue it
-    stands in, when the month is given)."""
-    result = []
-    for item in field.split("|"):
-        item = item.strip()
-        if not item:
-            continue
-        first, fixed = 0, False
-        if "@" in item:
-            item, when = item.rsplit("@", 1)
-            first, fixed = issue_number(when), "/" in when
-        result.append((item, first, fixed))
-    return result
+def is_word_character(ch):
+    return ch.isalnum()
 
 
-def column_of(title):
-    """The regular column a title belongs to ("Clinic: ..."), or None."""
-    head = title.split(": ", 1)[0]
-    return head if ": " in title and head in lists.COLUMNS else None
+def names(title, name):
+    """Whether a title names name as a whole: "DOS 4" is not in "DOS 4.0",
+    "386" not in "80386" or "386SX"."""
+    low, key = title.lower(), name.lower()
+    at = low.find(key)
+    while at >= 0:
+        end = at + len(key)
+        before_ok = at == 0 or not is_word_character(low[at - 1])
+        after_ok = end == len(low) or not (is_word_character(low[end]) or
+                                           (low[end] in ".," and end + 1 < len(low) and low[end + 1].isdigit()))
+        if before_ok and after_ok:
+            return True
+        at = low.find(key, at + 1)
+    return False
 
 
-def follow_up_subject(title):
-    """The subject a follow-up title ("... revisited") goes back to, or None."""
-    for pattern in lists.FOLLOW_UP_PATTERNS:
-        before, after = pattern.split("{s}")
-        if title.lower().startswith(before.lower()) and title.lower().endswith(after.lower()):
-            return title[len(before):len(title) - len(after)]
-    return None
+def dated_names(title, dated):
+    """The dated names a title names, a name left out where the title names a
+    longer one that holds it ("Filewell" in "Filewell 2")."""
+    named = [d for d in dated if names(title, d.text)]
+    return [d for d in named if not any(len(o.text) > len(d.text) and d.text.lower() in o.text.lower()
+                                        for o in named)]
+
+
+def part_of(title):
+    """"Brenmark '87: day one, part 2" -> "Brenmark '87: day one"; None for a title of no part."""
+    whole, _, number = title.rpartition(", part ")
+    return whole if whole and number.isdigit() else None
+
+
+def is_show_name(text):
+    """Whether text names a show and its year: "Brenmark '87"."""
+    return bool(text) and len(text) > 4 and text[-3] == "'" and text[-2:].isdigit()
 
 
 ARRIVAL_ENDS = (" arrives", " arrive", " is here")
@@ -163,319 +178,501 @@ def arrival_subject(title):
     return None
 
 
-class Entry:
-    def __init__(self, title, first=0, issue=None, author=None, last=LAST_ISSUE, subject=None, pattern=None):
-        self.title = title
-        self.first = first        # the first issue it may stand in
-        self.last = last          # and the last
-        self.issue = issue        # the issue, once known (a number)
-        self.author = author
-        self.subject = subject    # of a title made from a pattern
-        self.pattern = pattern
-        self.product = False
+class Templates:
+    """The title patterns of the article index, with the kinds of subject
+    each fits and the regular column it belongs to, if any."""
 
+    def __init__(self, lists):
+        self.kinds = {}
+        self.order = []
+        # A pattern listed under several kinds fits all of them.
+        for template, words in lists.patterns:
+            require(template.count("{s}") == 1, "a pattern without one {s}:", template)
+            if template not in self.kinds:
+                self.kinds[template] = set()
+                self.order.append(template)
+            self.kinds[template].update(words)
+        self.columns = lists.columns
 
-ALL_PATTERNS = sorted({p for kind in PATTERNS.values() for p in kind if not column_of(p)})
-# Longest first, so that "{s}: a second look" wins over "{s}: a ...".
-EVERY_PATTERN = sorted({p for kind in PATTERNS.values() for p in kind}, key=lambda p: (-len(p), p))
+    def column(self, title):
+        """The regular column a title stands in ("Clinic: ..."), or None."""
+        head, colon, _ = title.partition(": ")
+        return head if colon and head in self.columns else None
 
+    def capped(self):
+        return [t for t in self.order if not self.column(t)]
 
-def matches_pattern(pattern, title):
-    before, after = pattern.split("{s}")
-    low = title.lower()
-    return (len(title) > len(before) + len(after) and low.startswith(before.lower()) and
-            low.endswith(after.lower()))
-
-
-class IndexState:
-    """What the whole index has used so far."""
-
-    def copy(self):
-        other = IndexState([])
-        other.titles = set(self.titles)
-        other.pattern_use = dict(self.pattern_use)
-        other.column_issues = {c: set(n) for c, n in self.column_issues.items()}
-        return other
-
-    def __init__(self, sections):
-        self.titles = set()          # every title, in small letters
-        self.pattern_use = {}        # pattern -> titles made with it
-        self.column_issues = {}      # column -> issues it stands in
-        # Hand-written column titles of a given issue hold it from the start.
-        for _, topics in sections:
-            for topic in topics:
-                for title, first, exact in dated_items(topic["titles"]):
-                    column = column_of(title)
-                    if column and exact:
-                        assert first not in self.column_issues.get(column, set()), title
-                        self.column_issues.setdefault(column, set()).add(first)
-
-
-def series_entries(heading):
-    entries = []
-    for topic, title, parts, first, author in lists.SERIES:
-        if topic != heading:
-            continue
-        at = issue_number(first)
-        for n in range(1, parts + 1):
-            text = "%s, part %d" % (title, n)
-            if len(text) > MAX_TITLE:
-                text = "%s (%d)" % (title, n)
-            entries.append(Entry(text, at + n - 1, at + n - 1, author))
-    return entries
-
-
-def product_range(pattern, first):
-    """Issues in which a product's title of this pattern can stand."""
-    if pattern in lists.EARLY_PRODUCT_PATTERNS:
-        return first, min(LAST_ISSUE, first - first % 12 + 23)
-    if pattern in lists.LATER_PRODUCT_PATTERNS:
-        return min(LAST_ISSUE, first + 6), min(LAST_ISSUE, first - first % 12 + 47)
-    return first, min(LAST_ISSUE, first - first % 12 + 47)
-
-
-def free_column_issue(state, column, first, last, rnd):
-    """A free issue of a column between first and last, taken; None if none is free."""
-    used = state.column_issues.setdefault(column, set())
-    free = [n for n in range(first, last + 1) if n not in used]
-    if not free:
+    def follow_up_subject(self, title):
+        for template in self.order:
+            if "follow-up" in self.kinds[template]:
+                subject = slot_text(template, title)
+                if subject:
+                    return subject
         return None
-    n = rnd.choice(free)
-    used.add(n)
-    return n
 
 
-def topic_entries(topic, count, rnd, state, banned=()):
-    """count entries for a subtopic: its series, its hand-written titles, and
-    titles made from its subjects. A pattern stands at most
-    MOST_PATTERN_USES times in the index (a column at most once an issue),
-    a subject gets at most three titles that begin with it, a follow-up only
-    after another title on its subject, and no title stands twice."""
-    fixed = series_entries(topic["heading"])
-    for title, first, exact in dated_items(topic["titles"]):
-        fixed.append(Entry(title, first, first if exact else None))
-    for e in fixed:
-        assert len(e.title) <= MAX_TITLE, e.title
-        assert e.title.lower() not in state.titles, "twice: " + e.title
-        state.titles.add(e.title.lower())
-        # A hand-written title that reads like a pattern counts as one of its
-        # uses, and a review stands near the product's first year.
-        for pattern in ALL_PATTERNS:
-            if matches_pattern(pattern, e.title):
-                state.pattern_use[pattern] = state.pattern_use.get(pattern, 0) + 1
-        if e.issue is None and any(matches_pattern(p, e.title) for p in lists.EARLY_PRODUCT_PATTERNS):
-            e.first, e.last = product_range(lists.EARLY_PRODUCT_PATTERNS[0], e.first)
-        column = column_of(e.title)
-        if column and e.issue is None:
-            e.issue = free_column_issue(state, column, e.first, e.last, rnd)
-            assert e.issue is not None, e.title
+# ---------------------------------------------------------------------------
+# The magazine: pages taken and articles of each writer, issue by issue
 
-    candidates = []
-    for kind in ("product", "buy", "idea", "task"):
-        for subject, first, _ in dated_items(topic[kind]):
-            for pattern in PATTERNS[kind]:
-                title = capital(pattern.replace("{s}", subject))
-                if len(title) <= MAX_TITLE:
-                    candidates.append((title, first, subject, pattern, kind == "product"))
-    rnd.shuffle(candidates)
-    fixed = fixed[:count]
-    need = count - len(fixed)
-    chosen = []
-    subject_use, leading_use, local_use = {}, {}, {}
-    based = {e.subject.lower() for e in fixed if e.subject}
-    # A hand-written title that begins with a subject counts among its titles that do.
-    for e in fixed:
-        subject = formula_subject(e)
-        if subject and e.title.lower().startswith(subject):
-            leading_use[subject] = leading_use.get(subject, 0) + 1
-    cap = 1
-    while len(chosen) < need:
-        assert cap < 40, ("too few titles", topic["heading"], len(chosen), need)
-        # Patterns used least in the whole index so far come first.
-        order = sorted(range(len(candidates)), key=lambda i: state.pattern_use.get(candidates[i][3], 0))
-        for i in order:
-            title, first, subject, pattern, product = candidates[i]
-            if len(chosen) == need:
-                break
-            column = column_of(title)
-            if (title.lower() in state.titles or title in banned or subject_use.get(subject, 0) >= cap or
-                    local_use.get(pattern, 0) >= (1 if cap < 6 else 2)):
+class Magazine:
+    def __init__(self):
+        self.pages = {}     # issue -> pages that the show reports fill
+        self.written = {}   # (writer, issue) -> articles and reports
+
+    def count(self, writer, issue):
+        return self.written.get((writer, issue), 0)
+
+    def add(self, writer, issue):
+        self.written[(writer, issue)] = self.count(writer, issue) + 1
+
+
+# ---------------------------------------------------------------------------
+# The article index
+
+class Article:
+    def __init__(self, title, topic, group, first=0, last=LAST_ISSUE, issue=None, author=None):
+        self.title = title
+        self.topic = topic
+        self.group = group          # articles of one group stand together
+        self.first, self.last = first, last
+        self.issue = issue
+        self.author = author
+        self.subject = None         # a subject of the lists, when it is about one
+        self.template = None        # the pattern it was made from
+        self.page = None
+        self.pages = 1
+
+
+class Vardrel:
+    def __init__(self, lists, magazine):
+        self.lists = lists
+        self.magazine = magazine
+        self.rnd = Random(1985)
+        self.templates = Templates(lists)
+        self.capped = self.templates.capped()
+        self.dated = list(lists.dated)
+        for _, _, topics in lists.sections:
+            for topic in topics:
+                for subject in topic.subjects:
+                    if subject.kind in ("program", "model"):
+                        self.dated.append(index_lists.Dated.between(subject.name, subject.first, subject.last))
+        self.articles = []
+        self.titles = set()         # in small letters
+        self.pattern_use = {}
+        self.column_issues = {}     # column -> issues it stands in
+
+    # -- windows ------------------------------------------------------------
+
+    def window(self, title, first, last):
+        """The issues a title can stand in: not before anything it names
+        exists nor after it has been replaced, a first review near the
+        product's first months."""
+        for dated in dated_names(title, self.dated):
+            first, last = max(first, dated.first), min(last, dated.last)
+        for template in self.templates.order:
+            if "early" in self.templates.kinds[template] and slot_text(template, title):
+                last = min(last, first - first % 12 + 23)
+        return first, last
+
+    def column_writers(self, column, issue):
+        return [w for w, first, last in self.lists.columns[column].writers if first <= issue <= last]
+
+    def column_issue(self, column, first, last):
+        """A free issue of a column between first and last, taken; None if none is free."""
+        used = self.column_issues.setdefault(column, set())
+        free = [n for n in range(first, last + 1) if n not in used and self.column_writers(column, n)]
+        if not free:
+            return None
+        n = self.rnd.choice(free)
+        used.add(n)
+        return n
+
+    def add(self, article):
+        require(len(article.title) <= MAX_TITLE, "longer than %d:" % MAX_TITLE, article.title)
+        require(article.title.lower() not in self.titles, "twice:", article.title)
+        require(article.first <= article.last, "no issue fits:", article.title, issue_text(article.first),
+                issue_text(article.last))
+        column = self.templates.column(article.title)
+        if column:
+            require(article.topic.section in self.lists.columns[column].sections,
+                    "the column does not run in section", article.topic.section, ":", article.title)
+        self.titles.add(article.title.lower())
+        for template in self.templates.order:
+            if slot_text(template, article.title):
+                self.pattern_use[template] = self.pattern_use.get(template, 0) + 1
+        self.articles.append(article)
+
+    # -- the hand-written titles -------------------------------------------
+
+    def hand_written(self, topic):
+        by_length = sorted(topic.subjects, key=lambda s: -len(s.name))
+        for subject in topic.subjects:
+            for dated in subject.titles:
+                first, last = self.window(dated.text, max(dated.first, subject.first), subject.last)
+                self.add_hand_written(dated, topic, subject.name, first, last, subject)
+        for dated in topic.titles:
+            about = next((s for s in by_length if names(dated.text, s.name)), None)
+            first, last = self.window(dated.text, dated.first, LAST_ISSUE)
+            self.add_hand_written(dated, topic, about.name if about else dated.text, first, last, about)
+        for title, parts, first, author in topic.series:
+            for n in range(1, parts + 1):
+                text = "%s, part %d" % (title, n)
+                article = Article(text, topic, title, first + n - 1, first + n - 1, first + n - 1, author)
+                article.pages = 4
+                self.add(article)
+
+    def add_hand_written(self, dated, topic, group, first, last, subject):
+        article = Article(dated.text, topic, group, first, last)
+        article.subject = subject
+        if dated.exact:
+            require(first <= dated.first <= last, "its issue does not fit what it names:", dated.text)
+            article.issue = dated.first
+        column = self.templates.column(dated.text)
+        if column:
+            if article.issue is None:
+                article.issue = self.column_issue(column, first, last)
+                require(article.issue is not None, "no free issue for the column:", dated.text,
+                        issue_text(first), "to", issue_text(last))
+            else:
+                used = self.column_issues.setdefault(column, set())
+                require(article.issue not in used, "the column twice in", issue_text(article.issue), dated.text)
+                used.add(article.issue)
+        self.add(article)
+
+    # -- titles made from patterns -----------------------------------------
+
+    def pattern_window(self, subject, template, title):
+        first, last = subject.first, subject.last
+        if subject.kind in ("program", "model"):
+            kinds = self.templates.kinds[template]
+            start = first - first % 12
+            if "early" in kinds:
+                last = min(last, start + 23)
+            elif "later" in kinds:
+                first, last = first + 6, min(last, start + 47)
+            else:
+                last = min(last, start + 47)
+        return self.window(title, first, min(last, LAST_ISSUE))
+
+    def pattern_title(self, topic, subject, group_titles, used_here, rnd_key):
+        """The least used pattern that fits the subject and is still free, as
+        an article with its window; None if there is none."""
+        titles = group_titles.get(subject.name, [])
+        made = [a for a in titles if a.template]
+        if len(made) >= MOST_PATTERN_TITLES:
+            return None
+        leading = sum(1 for a in titles if a.title.lower().startswith(subject.name.lower()))
+        has_base = any(names(a.title, subject.name) and not self.templates.follow_up_subject(a.title)
+                       for a in titles)
+        candidates = []
+        for template in self.templates.order:
+            kinds = self.templates.kinds[template]
+            if subject.kind not in kinds or used_here.count(template) >= MOST_PATTERN_IN_TOPIC:
                 continue
-            if not column and state.pattern_use.get(pattern, 0) >= lists.MOST_PATTERN_USES:
+            column = self.templates.column(template)
+            if column and topic.section not in self.lists.columns[column].sections:
                 continue
-            leading = pattern.startswith("{s}")
-            if leading and leading_use.get(subject.lower(), 0) >= 3:
+            if "follow-up" in kinds and not has_base:
                 continue
-            follow_up = pattern in lists.FOLLOW_UP_PATTERNS
-            if follow_up and subject.lower() not in based:
+            if template.startswith("{s}") and leading >= 1:
                 continue
-            first_issue, last_issue = product_range(pattern, first) if product else (first, LAST_ISSUE)
-            e = Entry(title, first_issue, None, last=last_issue, subject=subject, pattern=pattern)
+            title = capital(template.replace("{s}", subject.name))
+            if len(title) > MAX_TITLE or title.lower() in self.titles:
+                continue
+            # The title counts for every pattern it reads like ("Eight {s} compared", "{s} compared").
+            if any(self.pattern_use.get(t, 0) >= MOST_PATTERN_USES for t in self.capped if slot_text(t, title)):
+                continue
+            first, last = self.pattern_window(subject, template, title)
+            if first > last:
+                continue
+            key = (used_here.count(template), self.pattern_use.get(template, 0), rnd_key(template))
+            candidates.append((key, template, title, first, last))
+        for _, template, title, first, last in sorted(candidates):
+            article = Article(title, topic, subject.name, first, last)
+            article.subject, article.template = subject, template
+            column = self.templates.column(title)
             if column:
-                e.issue = free_column_issue(state, column, first_issue, last_issue, rnd)
-                if e.issue is None:
+                article.issue = self.column_issue(column, first, last)
+                if article.issue is None:
                     continue
-            e.product = product
-            state.titles.add(title.lower())
-            subject_use[subject] = subject_use.get(subject, 0) + 1
-            leading_use[subject.lower()] = leading_use.get(subject.lower(), 0) + leading
-            local_use[pattern] = local_use.get(pattern, 0) + 1
-            state.pattern_use[pattern] = state.pattern_use.get(pattern, 0) + 1
-            if not follow_up:
-                based.add(subject.lower())
-            chosen.append(e)
-        cap += 1
-    entries = fixed + chosen
-    date_entries(entries, rnd)
-    return entries
+            return article
+        return None
 
+    def fill(self):
+        """Titles made from patterns until every section has its number of
+        lines. A title on a subject that has none yet opens a group of its
+        own, a blank line more."""
+        keys = {}
 
-def date_entries(entries, rnd):
-    """Issues for the entries of a subtopic that have none yet; a follow-up
-    comes after the first other title on its subject."""
-    for e in entries:
-        if e.issue is None and not follow_up_subject(e.title):
-            e.issue = e.first + rnd.below(e.last - e.first + 1)
-    for e in entries:
-        if e.issue is not None:
-            continue
-        subject = follow_up_subject(e.title).lower()
-        bases = [b for b in entries if b is not e and b.issue is not None and subject in b.title.lower()]
-        assert bases, ("a follow-up with nothing before it", e.title)
-        base = min(bases, key=lambda b: b.issue)
-        if base.issue >= e.last and base.pattern and not column_of(base.title) and base.first < e.last:
-            base.issue = base.first + rnd.below(e.last - base.first)
-        assert base.issue < e.last, ("no room for a follow-up", e.title)
-        e.issue = base.issue + 1 + rnd.below(e.last - base.issue)
+        def rnd_key(template):
+            if template not in keys:
+                keys[template] = self.rnd.next()
+            return keys[template]
 
+        plans = []
+        for (code, heading, topics), length in zip(self.lists.sections, VARDREL_SECTION_LINES):
+            groups = {}
+            for a in self.articles:
+                if a.topic.section == code:
+                    groups.setdefault((a.topic.heading, a.group), []).append(a)
+            used = 4 + sum(2 for _ in topics) + sum(len(g) for g in groups.values()) + len(groups) - len(topics)
+            require(used <= length, "section", heading, "holds", used, "lines of hand-written titles, not", length)
+            state = {t.heading: ({}, []) for t in topics}
+            for (heading_of, group), members in groups.items():
+                state[heading_of][0][group] = members
+            plans.append([length - used, topics, state, {t.heading: True for t in topics}])
+        while any(plan[0] > 0 for plan in plans):
+            for plan in plans:
+                need, topics, state, open_topics = plan
+                if need <= 0:
+                    continue
+                article = None
+                order = sorted((t for t in topics if open_topics[t.heading]),
+                               key=lambda t: (sum(len(g) for g in state[t.heading][0].values()) /
+                                              (len(t.subjects) + len(t.titles) + 1), t.heading))
+                require(order, "too few subjects for the lines of section", topics[0].section)
+                for topic in order:
+                    groups, used_here = state[topic.heading]
+                    subjects = sorted(topic.subjects, key=lambda s: (
+                        sum(1 for a in groups.get(s.name, []) if a.template), len(groups.get(s.name, [])),
+                        rnd_key(s.name)))
+                    for subject in subjects:
+                        if need == 1 and subject.name not in groups:
+                            continue
+                        article = self.pattern_title(topic, subject, groups, used_here, rnd_key)
+                        if article:
+                            break
+                    if article:
+                        break
+                    open_topics[topic.heading] = False
+                if article is None:
+                    continue
+                groups, used_here = state[article.topic.heading]
+                plan[0] -= 1 if article.group in groups else 2
+                groups.setdefault(article.group, []).append(article)
+                used_here.append(article.template)
+                self.add(article)
 
-def page_for(title, rnd):
-    if title.startswith("Letters:"):
-        return 4 + rnd.below(10)
-    if title.startswith("News:"):
-        return 3 + rnd.below(12)
-    return 12 + rnd.below(180)
+    # -- issues, writers, pages --------------------------------------------
 
+    def date(self):
+        """Issues for the articles that have none yet, spread evenly: the
+        fullest issues and sections are passed over when another fits."""
+        load, section_load = [0] * (LAST_ISSUE + 1), {}
+        for a in self.articles:
+            if a.issue is not None:
+                load[a.issue] += 1
+                section_load[(a.topic.section, a.issue)] = section_load.get((a.topic.section, a.issue), 0) + 1
+        follow_ups = [a for a in self.articles if a.issue is None and self.templates.follow_up_subject(a.title)]
+        rest = [a for a in self.articles if a.issue is None and a not in follow_ups]
+        rest.sort(key=lambda a: (a.last - a.first, self.rnd.next()))
 
-def split_count(total, weights):
-    """Whole numbers in proportion to weights, adding up to total."""
-    whole = sum(weights)
-    counts = [total * w // whole for w in weights]
-    i = 0
-    while sum(counts) < total:
-        counts[i % len(counts)] += 1
-        i += 1
-    return counts
+        def place(a, first, last):
+            require(first <= last, "no room for", a.title, "after", issue_text(first))
+            best = min(range(first, last + 1), key=lambda n: (
+                section_load.get((a.topic.section, n), 0), load[n], (n * 7919 + len(a.title)) % 97))
+            a.issue = best
+            load[best] += 1
+            section_load[(a.topic.section, best)] = section_load.get((a.topic.section, best), 0) + 1
 
+        def unplace(a):
+            load[a.issue] -= 1
+            section_load[(a.topic.section, a.issue)] -= 1
 
-def group_sizes(count, average, phase):
-    """Sizes of the blocks of entries between blank lines, about average each."""
-    sizes = []
-    k = phase
-    while sum(sizes) < count:
-        size = int((k + 1) * average) - int(k * average)
-        sizes.append(min(max(size, 1), count - sum(sizes)))
-        k += 1
-    return sizes
+        for a in rest:
+            place(a, a.first, a.last)
+        for a in follow_ups:
+            subject = self.templates.follow_up_subject(a.title)
+            bases = [b for b in self.articles if b is not a and b.issue is not None and names(b.title, subject)]
+            require(bases, "a follow-up with nothing before it:", a.title)
+            if min(b.issue for b in bases) >= a.last:
+                # The first article on the subject moves to an issue that leaves room after it.
+                movable = [b for b in bases if b in rest and b.first < a.last]
+                require(movable, "no room for a follow-up:", a.title)
+                base = min(movable, key=lambda b: b.first)
+                unplace(base)
+                place(base, base.first, min(base.last, a.last - 1))
+            place(a, max(a.first, min(b.issue for b in bases) + 1), a.last)
 
+    def regulars(self):
+        """Three writers of each topic's section who write it most."""
+        result = {}
+        for code, _, topics in self.lists.sections:
+            pool = [w.name for w in self.lists.writers if code in w.sections]
+            for topic in topics:
+                chosen = []
+                while len(chosen) < min(3, len(pool)):
+                    name = self.rnd.choice(pool)
+                    if name not in chosen:
+                        chosen.append(name)
+                result[topic.heading] = chosen
+        return result
 
-def topic_weight(topic):
-    subjects = sum(len(items(topic[kind])) for kind in PATTERNS)
-    return 3 * subjects + 2 * len(items(topic["titles"])) + 12
-
-
-def formula_subject(e):
-    """The subject of a title that reads like a pattern (a hand-written one
-    too), in small letters; None for any other."""
-    if e.subject:
-        return e.subject.lower()
-    for pattern in EVERY_PATTERN:
-        if matches_pattern(pattern, e.title):
-            before, after = pattern.split("{s}")
-            return e.title[len(before):len(e.title) - len(after)].lower()
-    return None
-
-
-def long_subject_run(entries):
-    """The titles of the first run of more than three titles of one
-    subject's patterns that follow each other; [] if there is none."""
-    subjects = [formula_subject(e) for e in entries]
-    start = 0
-    for k in range(1, len(entries) + 1):
-        if k == len(entries) or not subjects[k] or subjects[k] != subjects[start]:
-            if subjects[start] and k - start > 3:
-                return entries[start:k]
-            start = k
-    return []
-
-
-def index_section(name, topics, length, rnd, average, state, all_entries):
-    lines = ["{section}{pb}{b}%s{/b}" % name, "", header_line(), ""]
-    room = length - len(lines) - 2 * len(topics)
-    weights = [topic_weight(t) for t in topics]
-
-    def layout(total):
-        counts = split_count(total, weights)
-        sizes = [group_sizes(c, average, k) for k, c in enumerate(counts)]
-        return counts, sizes, sum(counts) + sum(len(s) - 1 for s in sizes)
-
-    total = int(room * average / (average + 1))
-    while layout(total + 1)[2] <= room:
-        total += 1
-    while layout(total)[2] > room:
-        total -= 1
-    counts, sizes, used = layout(total)
-    # Lines left over: split the longest blocks.
-    k = 0
-    while used < room:
-        s = sizes[k % len(sizes)]
-        longest = max(range(len(s)), key=lambda i: s[i])
-        if s[longest] >= 2:
-            half = s[longest] // 2
-            s[longest:longest + 1] = [half, s[longest] - half]
-            used += 1
-        k += 1
-    staff = lists.STAFF
-    everyone = lists.STAFF + lists.CONTRIBUTORS
-    section_staff = [rnd.choice(staff) for _ in range(3)]
-    for topic, count, block_sizes in zip(topics, counts, sizes):
-        lines.append("{b}%s{/b}" % topic["heading"])
-        regulars = [rnd.choice(everyone) for _ in range(2)]
-        # A subject with four titles of patterns in a row reads like a list
-        # of patterns: choose again without the last of them.
-        banned = set()
-        while True:
-            saved = state.copy()
-            entries = topic_entries(topic, count, rnd, state, banned)
-            entries.sort(key=lambda e: sort_key(e.title))
-            run = [e for e in long_subject_run(entries) if e.pattern]
-            if not run:
-                break
-            banned.add(run[-1].title)
-            state.__dict__.update(saved.__dict__)
-        all_entries += entries
-        for e in entries:
-            if e.author is None:
-                if e.title.startswith("Letters:"):
-                    e.author = lists.LETTERS_AUTHOR
-                elif e.title.startswith("News:"):
-                    e.author = lists.NEWS_AUTHOR
-                elif e.product and rnd.below(5) == 0:
-                    e.author = lists.LAB_AUTHOR
+    def write(self):
+        """A writer for every article: the desks for letters and news, the
+        column's writer for a column, otherwise a writer of the section who
+        has written fewer than MOST_ARTICLES_IN_ISSUE pieces of the issue."""
+        desks = self.lists.desks
+        regulars = self.regulars()
+        writers = {w.name: w for w in self.lists.writers}
+        by_issue = {}
+        for a in self.articles:
+            by_issue.setdefault(a.issue, []).append(a)
+        column_count = {}
+        for n in sorted(by_issue):
+            articles = by_issue[n]
+            for a in articles:
+                column = self.templates.column(a.title)
+                if a.author:
+                    pass
+                elif column == "Letters":
+                    a.author = desks["letters"]
+                elif column == "News":
+                    a.author = desks["news"]
+                elif column:
+                    names_now = self.column_writers(column, n)
+                    a.author = min(names_now, key=lambda w: (column_count.get((column, w), 0), w))
+                    column_count[(column, a.author)] = column_count.get((column, a.author), 0) + 1
                 else:
-                    r = rnd.below(20)
-                    e.author = (rnd.choice(regulars) if r < 6 else rnd.choice(section_staff) if r < 11
-                                else rnd.choice(everyone))
-        at = 0
-        for b, size in enumerate(block_sizes):
-            if b > 0:
-                lines.append("")
-            for e in entries[at:at + size]:
-                lines.append(entry_line(e.title, e.author, issue_text(e.issue), page_for(e.title, rnd)))
-            at += size
-        lines.append("")
-    assert len(lines) == length, (name, len(lines), length)
-    return lines
+                    continue
+                self.magazine.add(a.author, n)
+                require(self.magazine.count(a.author, n) <= MOST_ARTICLES_IN_ISSUE or a.author in
+                        (desks["letters"], desks["news"]), a.author, "writes too much of", issue_text(n))
+            rest = [a for a in articles if not a.author]
+            self.rnd.shuffle(rest)
+            for a in rest:
+                if (a.subject and a.subject.kind in ("program", "model") and a.template and
+                        self.rnd.below(5) == 0 and self.magazine.count(desks["lab"], n) < MOST_ARTICLES_IN_ISSUE):
+                    a.author = desks["lab"]
+                else:
+                    pool = [w for w in writers.values() if a.topic.section in w.sections and w.first <= n <= w.last
+                            and self.magazine.count(w.name, n) < MOST_ARTICLES_IN_ISSUE]
+                    require(pool, "no writer left for", a.title, "in", issue_text(n))
+                    weights = [(3 if w.staff else 1) * (3 if w.name in regulars[a.topic.heading] else 1) for w in pool]
+                    pick = self.rnd.below(sum(weights))
+                    for w, weight in zip(pool, weights):
+                        if pick < weight:
+                            a.author = w.name
+                            break
+                        pick -= weight
+                self.magazine.add(a.author, n)
+
+    def lay_out_pages(self):
+        """Pages in the magazine's order: the news at the front, the letters
+        after it, then the articles section by section, each section's
+        columns at its end; every article starts on a page of its own, and
+        none on a page of a show report."""
+        codes = [code for code, _, _ in self.lists.sections]
+        by_issue = {}
+        for a in self.articles:
+            by_issue.setdefault(a.issue, []).append(a)
+        for n in sorted(by_issue):
+            taken = self.magazine.pages.get(n, set())
+            articles = by_issue[n]
+            self.rnd.shuffle(articles)
+
+            def place(a):
+                column = self.templates.column(a.title)
+                if column in ("News", "Letters"):
+                    return (0 if column == "News" else 1, 0)
+                return (2 + codes.index(a.topic.section), 1 if column else 0)
+
+            articles.sort(key=place)
+            page = 3 + self.rnd.below(2)
+            for a in articles:
+                column = self.templates.column(a.title)
+                length = {"News": 4 + self.rnd.below(3), "Letters": 2 + self.rnd.below(2)}.get(
+                    column, 1 + self.rnd.below(2) if column else a.pages + self.rnd.below(3))
+                if column not in ("News", "Letters"):
+                    page = max(page, FRONT_PAGES - 4)
+                    while any(p in taken for p in range(page, page + length)):
+                        page += 1
+                a.page = page
+                page += length + (1 if self.rnd.below(3) == 0 else 0)
+            front = [a for a in articles if self.templates.column(a.title) in ("News", "Letters")]
+            require(all(a.page < FRONT_PAGES for a in front), "the front pages of", issue_text(n), "overflow")
+
+    # -- the lines ------------------------------------------------------------
+
+    def section_lines(self, heading, topics, length):
+        lines = ["{section}{pb}{b}%s{/b}" % heading, ""] + header_lines()
+        for topic in topics:
+            lines.append("{b}%s{/b}" % topic.heading)
+            groups = {}
+            for a in self.articles:
+                if a.topic is topic:
+                    groups.setdefault(a.group, []).append(a)
+            ordered = [sorted(g, key=lambda a: sort_key(a.title)) for g in groups.values()]
+            ordered.sort(key=lambda g: sort_key(g[0].title))
+            for k, group in enumerate(ordered):
+                if k:
+                    lines.append("")
+                for a in group:
+                    lines.append(entry_line(a.title, a.author, issue_text(a.issue), a.page))
+            lines.append("")
+        require(len(lines) == length, heading, "has", len(lines), "lines, not", length)
+        return lines
+
+    def make(self):
+        for _, _, topics in self.lists.sections:
+            for topic in topics:
+                self.hand_written(topic)
+        for template, uses in self.pattern_use.items():
+            require(uses <= MOST_PATTERN_USES or self.templates.column(template), "hand-written titles use",
+                    template, uses, "times")
+        self.fill()
+        self.date()
+        self.write()
+        self.lay_out_pages()
+        lines = list(VARDREL_HEAD) + list(VARDREL_ABOUT)
+        for (_, heading, topics), length in zip(self.lists.sections, VARDREL_SECTION_LINES):
+            lines += self.section_lines(heading, topics, length)
+        lines += VARDREL_OTHER
+        require(len(lines) == 7773, "vardrel has", len(lines), "lines")
+        forecasting = [k for k, line in enumerate(lines, 1) if "forecasting" in line.lower()]
+        require(len(forecasting) == 1 and forecasting[0] > 5303, "Forecasting stands at", forecasting)
+        self.check()
+        return lines
+
+    # -- what a reader would notice ----------------------------------------
+
+    def check(self):
+        t = self.templates
+        articles = self.articles
+        for a in articles:
+            subject = t.follow_up_subject(a.title)
+            if subject:
+                require(any(o is not a and names(o.title, subject) and o.issue < a.issue for o in articles),
+                        "follow-up first:", a.title)
+            subject = arrival_subject(a.title)
+            if subject:
+                earlier = [o.title for o in articles if names(o.title, subject) and o.issue < a.issue]
+                require(not earlier, "arrival late:", a.title, issue_text(a.issue), earlier)
+            for dated in dated_names(a.title, self.dated):
+                require(dated.first <= a.issue <= dated.last, a.title, "in", issue_text(a.issue),
+                        "names", dated.text)
+            if a.template:
+                require(a.subject.kind in t.kinds[a.template], a.title, "is of the wrong kind")
+        for template in self.capped:
+            uses = sum(1 for a in articles if slot_text(template, a.title))
+            require(uses <= MOST_PATTERN_USES, template, "stands", uses, "times")
+        one_offs = sum(1 for a in articles if not a.template)
+        require(2 * one_offs >= len(articles), "only", one_offs, "of", len(articles), "titles are one-offs")
+        seen = {}
+        for a in articles:
+            column = t.column(a.title)
+            if column:
+                require((column, a.issue) not in seen, "column twice in an issue:", a.title,
+                        seen.get((column, a.issue)))
+                seen[(column, a.issue)] = a.title
+        pages = {}
+        for a in articles:
+            require((a.issue, a.page) not in pages, "two articles on page", a.page, "of", issue_text(a.issue))
+            pages[(a.issue, a.page)] = a
+            require(a.page not in self.magazine.pages.get(a.issue, set()), "a show report's page:", a.title)
+        for (writer, issue), count in self.magazine.written.items():
+            desk = writer in (self.lists.desks["letters"], self.lists.desks["news"])
+            require(count <= MOST_ARTICLES_IN_ISSUE or desk, writer, "has", count, "pieces in", issue_text(issue))
 
 
 VARDREL_HEAD = ["{b}VARDREL{/b}  -  the article index of the magazine, issues 1/85 to 12/91"]
@@ -484,9 +681,9 @@ VARDREL_ABOUT = [
     "{section}{b}About this index{/b}",
     "",
     "This index lists the articles that the magazine printed from issue 1/85",
-    "to issue 12/91, with their {i}title{/i}, {i}author{/i}, {i}issue{/i} and {i}page{/i}. The",
-    "articles are grouped by subject; within a group they stand in the",
-    "alphabetical order of their titles. Issue 5/89 means May 1989.",
+    "to issue 12/91, with their {i}title{/i}, {i}author{/i}, {i}issue{/i} and {i}page{/i}. Under each",
+    "heading a blank line parts the articles on one subject from the next;",
+    "within a group they stand in alphabetical order. Issue 5/89 is May 1989.",
     "",
     "Press {b}M{/b} or {b}Esc{/b} for the section menu, {b}F{/b} to find a word, {b}R{/b} or Enter",
     "to find it again, {b}P{/b} to print lines, {b}T{/b} to send them to a file and",
@@ -531,203 +728,307 @@ VARDREL_OTHER = [
 ]
 
 
-def check_index(entries):
-    """What a reader of the whole index would notice: a title twice, a
-    follow-up before anything else on its subject, news of an arrival after
-    articles on it, a column twice in one issue, a pattern used too often."""
-    seen = set()
-    for e in entries:
-        assert e.title.lower() not in seen, "twice: " + e.title
-        seen.add(e.title.lower())
-    for e in entries:
-        subject = follow_up_subject(e.title)
-        if subject:
-            earlier = [o for o in entries if o is not e and subject.lower() in o.title.lower() and o.issue < e.issue]
-            assert earlier, "follow-up first: " + e.title
-        subject = arrival_subject(e.title)
-        if subject:
-            earlier = [o.title for o in entries if subject.lower() in o.title.lower() and o.issue < e.issue]
-            assert not earlier, ("arrival late", e.title, issue_text(e.issue), earlier)
-    columns = {}
-    for e in entries:
-        column = column_of(e.title)
-        if column:
-            assert (column, e.issue) not in columns, ("column twice in an issue", e.title, columns.get((column, e.issue)))
-            columns[(column, e.issue)] = e.title
-    for pattern, uses in pattern_uses(entries).items():
-        assert uses <= lists.MOST_PATTERN_USES or column_of(pattern), (pattern, uses)
-
-
-def pattern_uses(entries):
-    uses = {}
-    for e in entries:
-        if e.pattern:
-            uses[e.pattern] = uses.get(e.pattern, 0) + 1
-    return uses
-
-
-def make_vardrel():
-    rnd = Random(1985)
-    lengths = [1021, 1532, 1335, 1270, 1259, 1311]
-    lines = list(VARDREL_HEAD) + list(VARDREL_ABOUT)
-    # Entries a block between blank lines, on average, section by section: the
-    # more a section's lines cost, the shorter its blocks, so that each text
-    # part stays within its 64,512 bytes.
-    averages = [2.3, 2.3, 2.4, 2.4, 2.9, 2.9]
-    state = IndexState(lists.VARDREL_SECTIONS)
-    entries = []
-    for (name, topics), length, average in zip(lists.VARDREL_SECTIONS, lengths, averages):
-        lines += index_section(name, topics, length, rnd, average, state, entries)
-    check_index(entries)
-    assert sum(line.lower().count("forecasting") for line in lines) == 1
-    lines += VARDREL_OTHER
-    assert len(lines) == 7773, len(lines)
-    return lines
-
+# ---------------------------------------------------------------------------
+# The trade-show index
 
 MONTH_NAMES = ["January", "February", "March", "April", "May", "June", "July", "August",
                "September", "October", "November", "December"]
-REPORTERS = ["P. Nakamura", "L. Marchetti", "D. Moreau", "S. Blackwood", "Z. Horvath", "B. Thornley",
-             "N. Abernethy", "J. Lindqvist", "P. Ellery", "H. Lindgren", "G. Tembo", "E. Corrigan"]
+PELLUNE_SECTIONS = [("SPRING FAIRS", "spring", 221), ("SUMMER SHOWS", "summer", 232),
+                    ("AUTUMN FAIRS", "autumn", 316), ("WINTER SHOWS", "winter", 193),
+                    ("SHOWS ABROAD", "abroad", 505), ("SPECIAL EVENTS", "special", 258)]
 
 
-def show_titles(show, short, year, count, rnd, used):
-    """count report titles for one show in one year: now and then an item
-    that names the show, a hand-written title, and titles made from the
-    show's subjects. used holds every title of the index so far (in small
-    letters): no title stands twice."""
-    if show in lists.SPECIAL_SUBJECTS:
-        subjects = items(lists.SPECIAL_SUBJECTS[show])
-        own = []
-    else:
-        subjects = items("|".join(lists.SHOW_REPORT_SUBJECTS))
-        own = [t for t, y in items("|".join(lists.SHOW_TITLES)) if y <= year and t.lower() not in used]
-    subjects = [s for s, y in subjects if y <= year]
-    rnd.shuffle(subjects)
-    rnd.shuffle(own)
-    titles = []
-
-    def take(title):
-        if len(title) <= MAX_TITLE and title.lower() not in used:
-            used.add(title.lower())
-            titles.append(title)
-            return True
-        return False
-
-    if rnd.below(3) == 0:
-        take(rnd.choice(lists.SHOW_FIXED).replace("{show}", "%s '%d" % (short, year)))
-    if own and rnd.below(2) == 0:
-        take(own[0])
-    patterns = list(lists.SHOW_PATTERNS)
-    rnd.shuffle(patterns)
-    # Each subject once in a show's report, each with a pattern of its own.
-    k = 0
-    while len(titles) < count:
-        assert k < len(subjects) * len(patterns), (show, year)
-        subject = subjects[k % len(subjects)]
-        pattern = patterns[(k + k // len(subjects)) % len(patterns)]
-        take(capital(pattern.replace("{s}", subject)))
-        k += 1
-    order = titles[:count]
-    rnd.shuffle(order)
-    return order
+class Report:
+    def __init__(self, title, template=None):
+        self.title = title
+        self.template = template
+        self.author = None
+        self.issue = None
+        self.page = None
+        self.pages = 1
 
 
-def show_section(title, shows, length, rnd, used, new_page=True):
-    # A whole print starts the first section on its first page, under the heading.
-    lines = ["{section}%s{b}%s{/b}" % ("{pb}" if new_page else "", title), "", header_line(), ""]
-    groups = []
-    for year in range(85, 92):
-        for show, short, months in shows:
-            groups.append((year, rnd.choice(months), show, short))
-    # Drop shows until every group can hold at least two reports.
-    while len(lines) + len(groups) * 4 > length:
-        groups.pop(rnd.below(len(groups)))
-    # In the order of their dates; shows of one month in the order of the list.
-    order = [show for show, _, _ in shows]
-    groups.sort(key=lambda g: (g[0], g[1], order.index(g[2])))
-    room = length - len(lines) - 2 * len(groups)
-    counts = split_count(room, [2 + rnd.below(5) for _ in groups])
-    for (year, month, show, short), count in zip(groups, counts):
-        lines.append("{b}%s, %s 19%d{/b}" % (show, MONTH_NAMES[month - 1], year))
-        issue_month = month % 12 + 1
-        issue_year = year + (1 if month == 12 else 0)
-        page = 8 + rnd.below(60)
-        desk = [rnd.choice(REPORTERS) for _ in range(2)]
-        # A big show's main report now and then runs over two issues.
-        two_parts = count >= 4 and rnd.below(4) == 0
-        here = "%d/%d" % (issue_month, issue_year)
-        entries = []
-        if two_parts:
-            name = ("Report from %s '%d" if title == "SHOWS ABROAD" else "%s '%d in full") % (short, year)
-            part = "%s, part %d" if len(name) + 8 <= MAX_TITLE else "%s (%d)"
-            assert len(part % (name, 1)) <= MAX_TITLE, name
-            used.update({(part % (name, 1)).lower(), (part % (name, 2)).lower()})
-            entries.append((part % (name, 1), desk[0], here))
-        for t in show_titles(show, short, year, count - (2 if two_parts else 0), rnd, used):
-            author = rnd.choice(desk) if rnd.below(3) else rnd.choice(lists.STAFF + lists.CONTRIBUTORS)
-            entries.append((t, author, here))
-        for t, author, at in entries:
-            lines.append(entry_line(t, author, at, page))
-            page += 1 + rnd.below(5)
-        if two_parts:
-            nm, ny = issue_month % 12 + 1, issue_year + (1 if issue_month == 12 else 0)
-            lines.append(entry_line(part % (name, 2), desk[0], "%d/%d" % (nm, ny), 10 + rnd.below(50)))
-        lines.append("")
-    assert len(lines) == length, (title, len(lines), length)
-    return lines
+class ShowGroup:
+    def __init__(self, year, month, show):
+        self.year, self.month, self.show = year, month, show
+        self.issue = issue_number("%d/%d" % (month, year)) + 1
+        self.reports = []
+        self.part_two = None        # the second part of a report in two parts, in the next issue
+
+
+class Pellune:
+    def __init__(self, lists, magazine, dated):
+        self.lists = lists
+        self.magazine = magazine
+        self.dated = dated
+        self.rnd = Random(1988)
+        self.titles = set()
+        self.use = {}               # template -> reports made with it
+
+    def fits(self, text, issue):
+        return all(d.first <= issue <= d.last for d in dated_names(text, self.dated))
+
+    def readings(self, title):
+        """The patterns a report title reads as: a report pattern with
+        anything put in, a named one with a show's name ("Brenmark '87")."""
+        whole = part_of(title) or title
+        found = [t for t in self.lists.show_patterns if slot_text(t, title)]
+        for t in self.lists.show_named + self.lists.show_two_part:
+            if is_show_name(slot_text(t, whole, "{show}")):
+                found.append(t)
+        return found
+
+    def take(self, title, issue, template=None, room=1):
+        """The report, its title counted for every pattern it reads as; None
+        if it would stand twice, name a thing outside its time, or take a
+        pattern past its uses (room: uses it needs still free)."""
+        if len(title) > MAX_TITLE or title.lower() in self.titles or not self.fits(title, issue):
+            return None
+        readings = self.readings(title)
+        if any(self.use.get(t, 0) + room > MOST_PATTERN_USES for t in readings):
+            return None
+        self.titles.add(title.lower())
+        for t in readings:
+            self.use[t] = self.use.get(t, 0) + 1
+        return Report(title, template)
+
+    def subjects(self, show, issue):
+        items = self.lists.show_subjects[show.kind]
+        return [d.text for d in items if d.first <= issue - 1 and self.fits(d.text, issue)]
+
+    def hand_written(self, show, issue):
+        items = self.lists.show_titles.get(show.kind, [])
+        return [d.text for d in items if d.first <= issue - 1 and d.text.lower() not in self.titles and
+                self.fits(d.text, issue)]
+
+    def reports(self, group, count):
+        """count reports of one show: now and then one in two parts or an
+        item that names the show, the show's own hand-written titles, then
+        its subjects with the least used patterns."""
+        show, issue = group.show, group.issue
+        name = "%s '%d" % (show.short, group.year % 100)
+        if count >= 4 and self.rnd.below(4) == 0:
+            templates = sorted(self.lists.show_two_part, key=lambda t: (self.use.get(t, 0), self.rnd.next()))
+            for template in templates:
+                text = template.replace("{show}", name)
+                first = self.take(text + ", part 1", issue, template, room=2)
+                if not first:
+                    continue
+                second = self.take(text + ", part 2", issue + 1, template)
+                require(first and second, "a report in two parts:", text)
+                first.pages = second.pages = 3
+                group.reports.append(first)
+                group.part_two = second
+                second.issue = issue + 1
+                break
+        if self.rnd.below(2) == 0:
+            templates = sorted(self.lists.show_named, key=lambda t: (self.use.get(t, 0), self.rnd.next()))
+            for template in templates:
+                report = self.take(template.replace("{show}", name), issue, template)
+                if report:
+                    group.reports.append(report)
+                    break
+        if group.part_two:
+            count -= 1  # the second part takes one of the group's lines
+        own = self.hand_written(show, issue)
+        self.rnd.shuffle(own)
+        for title in own[:max(0, (count - len(group.reports)) // 2 + self.rnd.below(2))]:
+            report = self.take(title, issue)
+            if report:
+                group.reports.append(report)
+        subjects = self.subjects(show, issue)
+        self.rnd.shuffle(subjects)
+        for subject in subjects:
+            if len(group.reports) >= count:
+                break
+            templates = sorted(self.lists.show_patterns, key=lambda t: (self.use.get(t, 0), self.rnd.next()))
+            for template in templates:
+                report = self.take(capital(template.replace("{s}", subject)), issue, template)
+                if report:
+                    group.reports.append(report)
+                    break
+        for title in own:
+            if len(group.reports) >= count:
+                break
+            report = self.take(title, issue)
+            if report:
+                group.reports.append(report)
+        require(len(group.reports) == count, "too little to report from", show.name, group.year,
+                len(group.reports), "of", count)
+        main, rest = group.reports[:1], group.reports[1:]
+        if group.part_two is None:
+            main, rest = [], group.reports
+        self.rnd.shuffle(rest)
+        group.reports = main + rest
+
+    def groups(self, season, length):
+        shows = [s for s in self.lists.shows if s.season == season]
+        groups = []
+        for year in range(85, 92):
+            for show in shows:
+                groups.append(ShowGroup(year, self.rnd.choice(show.months), show))
+        # Drop shows until every one can hold at least two reports.
+        while 4 + len(groups) * 4 > length:
+            groups.pop(self.rnd.below(len(groups)))
+        order = [s.name for s in shows]
+        groups.sort(key=lambda g: (g.year, g.month, order.index(g.show.name)))
+        return groups
+
+    def lay_out(self, groups):
+        """Per issue, the reports of each show on pages of its own, one
+        show after another; a writer of the show's desk for each."""
+        by_issue = {}
+        for g in groups:
+            by_issue.setdefault(g.issue, []).append((g, g.reports))
+            if g.part_two:
+                by_issue.setdefault(g.issue + 1, []).append((g, [g.part_two]))
+        reporters = self.lists.reporters
+        for n in sorted(by_issue):
+            # A second part opens the issue's reports, before the new shows.
+            blocks = sorted(by_issue[n], key=lambda b: (b[0].issue == n, b[0].year, b[0].month))
+            page = FRONT_PAGES + self.rnd.below(12)
+            taken = self.magazine.pages.setdefault(n, set())
+            for group, reports in blocks:
+                desk = [self.rnd.choice(reporters) for _ in range(2)]
+                for r in reports:
+                    r.issue = n
+                    r.page = page
+                    r.pages = r.pages if r.pages > 1 else 1 + self.rnd.below(2)
+                    taken.update(range(page, page + r.pages))
+                    page += r.pages
+                    if r.author is None:
+                        if group.part_two is r:
+                            r.author = group.reports[0].author
+                        else:
+                            free = [w for w in desk if self.magazine.count(w, n) < MOST_ARTICLES_IN_ISSUE]
+                            if not free:
+                                free = [w for w in reporters if self.magazine.count(w, n) < MOST_ARTICLES_IN_ISSUE]
+                            require(free, "no reporter left for", issue_text(n))
+                            r.author = self.rnd.choice(free)
+                    require(self.magazine.count(r.author, n) < MOST_ARTICLES_IN_ISSUE, r.author, "in", issue_text(n))
+                    self.magazine.add(r.author, n)
+                page += 1 + self.rnd.below(3)
+
+    def make(self):
+        lines = list(PELLUNE_HEAD)
+        all_groups = []
+        for k, (title, season, length) in enumerate(PELLUNE_SECTIONS):
+            # A whole print starts the first section on its first page, under the heading.
+            section = ["{section}%s{b}%s{/b}" % ("{pb}" if k else "", title), ""] + header_lines()
+            groups = self.groups(season, length)
+            room = length - len(section) - 4 * len(groups)
+            counts = [2 + n for n in split_count(room, [self.rnd.below(5) + 1 for _ in groups])]
+            for g, count in zip(groups, counts):
+                self.reports(g, count)
+            all_groups.append((section, groups))
+        self.lay_out([g for _, groups in all_groups for g in groups])
+        for (title, season, length), (section, groups) in zip(PELLUNE_SECTIONS, all_groups):
+            for g in groups:
+                section.append("{b}%s, %s 19%d{/b}" % (g.show.name, MONTH_NAMES[g.month - 1], g.year))
+                for r in g.reports + ([g.part_two] if g.part_two else []):
+                    section.append(entry_line(r.title, r.author, issue_text(r.issue), r.page))
+                section.append("")
+            require(len(section) == length, title, "has", len(section), "lines, not", length)
+            lines += section
+        # The shows end the page; the notes after them stand on one page of their own.
+        lines[-1] = "{ff}"
+        reports = sum(len(g.reports) + (1 if g.part_two else 0) for _, groups in all_groups for g in groups)
+        shows = sum(len(groups) for _, groups in all_groups)
+        lines += pellune_about(reports, shows)
+        require(len(lines) == 1746, "pellune has", len(lines), "lines")
+        self.check(all_groups)
+        return lines
+
+    def check(self, all_groups):
+        uses = {}
+        for _, groups in all_groups:
+            for g in groups:
+                for r in g.reports + ([g.part_two] if g.part_two else []):
+                    for t in self.readings(r.title):
+                        uses[t] = uses.get(t, 0) + 1
+        for template, count in uses.items():
+            require(count <= MOST_PATTERN_USES, template, "stands", count, "times")
+        pages = {}
+        for _, groups in all_groups:
+            for g in groups:
+                for r in g.reports + ([g.part_two] if g.part_two else []):
+                    require((r.issue, r.page) not in pages, "two reports on page", r.page, "of", issue_text(r.issue))
+                    pages[(r.issue, r.page)] = r
+                    require(self.fits(r.title, r.issue), r.title, "in", issue_text(r.issue))
+
+
+def split_count(total, weights):
+    """Whole numbers in proportion to weights, adding up to total."""
+    whole = sum(weights)
+    counts = [total * w // whole for w in weights]
+    i = 0
+    while sum(counts) < total:
+        counts[i % len(counts)] += 1
+        i += 1
+    return counts
 
 
 PELLUNE_HEAD = ["{b}PELLUNE{/b}  -  index of the magazine's trade-show reports, 1985 to 1991"]
 
-PELLUNE_ABOUT = [
-    "{section}{pb}{b}ABOUT THIS INDEX{/b}",
-    "",
-    "Every report that the magazine printed from the computer shows of 1985",
-    "to 1991 is listed here under its show: title, author, issue and page.",
-    "Shows abroad are reported in the issue after the show, like the others.",
-    "",
-    "{b}Keys{/b}: {b}M{/b} or {b}Esc{/b} the section menu, {b}F{/b} find, {b}R{/b} find again,",
-    "{b}B{/b} mark a block, {b}P{/b} print, {b}T{/b} send to a file, {b}I{/b} information,",
-    "{b}F1{/b} or {b}H{/b} the key help, {b}Q{/b} quit.",
-    "{ff}",
-    "{cellsattr} 1F,\u2554,1 1F,\u2550,52 1F,\u2557,1",
-    "{cellsattr} 1F,\u2551,1 1F,#20,2 1E,#2A,1 1F,#20,1 1F,I,1 1F,n,1 1F,d,1 1F,e,1 1F,x,1 "
-    "1F,#20,1 1F,d,1 1F,e,1 1F,s,1 1F,k,1 1F,#20,38 1F,\u2551,1",
-    "{cellsattr} 1F,\u255A,1 1F,\u2550,52 1F,\u255D,1",
-    "",
-    "The index desk compiled this index from the bound volumes. A report",
-    "that ran over several issues is listed once for each part.",
-    "",
-    "{screen}{i}Shown on the screen only: print and send leave this line out.{/i}",
-    "",
-    "{b}End of the index.{/b}",
-]
+
+def box_row(text):
+    """The middle row of the notes' box: a yellow star, then text, 52 cells in all."""
+    require(len(text) <= 48, "too long for the box:", text)
+    cells = ["1F,\u2551,1", "1F,#20,2", "1E,#2A,1", "1F,#20,1"]
+    for ch in text:
+        cells.append("1F,%s,1" % {" ": "#20", ",": "#2C"}.get(ch, ch))
+    cells += ["1F,#20,%d" % (48 - len(text)), "1F,\u2551,1"]
+    return "{cellsattr} " + " ".join(cells)
 
 
-def make_pellune():
-    rnd = Random(1988)
-    lines = list(PELLUNE_HEAD)
-    used = set()
-    lines += show_section("SPRING FAIRS", lists.SHOWS["spring"], 221, rnd, used, new_page=False)
-    lines += show_section("SUMMER SHOWS", lists.SHOWS["summer"], 232, rnd, used)
-    lines += show_section("AUTUMN FAIRS", lists.SHOWS["autumn"], 316, rnd, used)
-    lines += show_section("WINTER SHOWS", lists.SHOWS["winter"], 193, rnd, used)
-    lines += show_section("SHOWS ABROAD", lists.SHOWS["abroad"], 505, rnd, used)
-    lines += show_section("SPECIAL EVENTS", lists.SHOWS["special"], 258, rnd, used)
-    lines += PELLUNE_ABOUT
-    assert len(lines) == 1746, len(lines)
-    return lines
+def pellune_about(reports, shows):
+    return [
+        "{section}{b}ABOUT THIS INDEX{/b}",
+        "",
+        "{cellsattr} 1F,\u2554,1 1F,\u2550,52 1F,\u2557,1",
+        box_row("Index desk: {:,} reports from {} shows".format(reports, shows)),
+        "{cellsattr} 1F,\u255A,1 1F,\u2550,52 1F,\u255D,1",
+        "",
+        "Every report that the magazine printed from the computer shows of 1985",
+        "to 1991 is listed here under its show: title, author, issue and page.",
+        "Shows abroad are reported in the issue after the show, like the others.",
+        "",
+        "{b}Keys{/b}: {b}M{/b} or {b}Esc{/b} the section menu, {b}F{/b} find, {b}R{/b} find again,",
+        "{b}B{/b} mark a block, {b}P{/b} print, {b}T{/b} send to a file, {b}I{/b} information,",
+        "{b}F1{/b} or {b}H{/b} the key help, {b}Q{/b} quit.",
+        "",
+        "The index desk compiled this index from the bound volumes. A report",
+        "that ran over two issues is listed once for each part.",
+        "",
+        "{screen}{i}Shown on the screen only: print and send leave this line out.{/i}",
+        "",
+        "{b}End of the index.{/b}",
+    ]
 
 
 def write(name, lines):
     path = os.path.join(DOCUMENTS, name, "text.txt")
     with open(path, "w", encoding="utf-8", newline="\n") as out:
-        out.write("{# Generated by documents/generate/make_indexes.py from lists.py: do not edit. }\n")
+        out.write("{# Generated by documents/generate/make_indexes.py from articles.txt and shows.txt: "
+                  "do not edit. }\n")
         for line in lines:
             out.write(line + "\n")
 
 
+def main():
+    try:
+        lists = index_lists.read_lists()
+        magazine = Magazine()
+        vardrel = Vardrel(lists, magazine)
+        pellune_lines = Pellune(lists, magazine, vardrel.dated).make()
+        vardrel_lines = vardrel.make()
+    except (index_lists.ListError, GenerationError) as problem:
+        print("make_indexes.py: %s" % problem, file=sys.stderr)
+        return 1
+    write("vardrel", vardrel_lines)
+    write("pellune", pellune_lines)
+    return 0
+
+
 if __name__ == "__main__":
-    write("vardrel", make_vardrel())
-    write("pellune", make_pellune())
+    sys.exit(main())

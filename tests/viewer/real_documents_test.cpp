@@ -195,15 +195,15 @@ std::vector<Key> Find(const std::string& text) {
   return keys;
 }
 
-// "Forecasting" stands once in the main index, at line 6650 in its third
+// "Forecasting" stands once in the main index, at line 6655 in its third
 // text part; found from line 1 it is shown on row 12.
 TEST(RealDocument, VardrelFindsTextInTheThirdPartFromLineOne) {
   StartOnItem(0);
   ASSERT_EQ(View().TopLine, 1);
   ASSERT_EQ(document::PartsLinked(), 3);
-  ASSERT_GT(6650, document::PartLastLine(2));
+  ASSERT_GT(6655, document::PartLastLine(2));
   RunKeys(Find("forecasting"));
-  EXPECT_EQ(View().TopLine, 6650 - 10);
+  EXPECT_EQ(View().TopLine, 6655 - 10);
   EXPECT_NE(RowText(12).find("Forecasting"), std::string::npos) << RowText(12);
   const std::size_t at = RowText(12).find("Forecasting");
   for (std::size_t col = at + 1; col <= at + 11; ++col) {
@@ -211,7 +211,7 @@ TEST(RealDocument, VardrelFindsTextInTheThirdPartFromLineOne) {
   }
   // Nothing after it: the repeat fails and the view stays.
   RunKeys({Plain('r')});
-  EXPECT_EQ(View().TopLine, 6650 - 10);
+  EXPECT_EQ(View().TopLine, 6655 - 10);
 }
 #endif
 
